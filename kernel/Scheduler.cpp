@@ -1,0 +1,194 @@
+#include "kernel/Scheduler.h"
+
+#include "kernel/ContextSwitch.h"
+#include "kernel/KernelFail.h"
+#include "kernel/KernelLock.h"
+#include "kernel/MailboxRegistry.h"
+#include "kernel/Task.h"
+#include "platform/PlatformThread.h"
+
+Task* CurrentTask = nullptr;
+TaskList ReadyList;
+TaskList WaitingList;
+TaskList DelayedList;
+int16_t InterruptNesting = 0;
+uint8_t TimeSliceFlag = 0;
+
+namespace {
+
+void MakeReady(Task* task)
+{
+    task->state = TaskReady;
+    ReadyList.Insert(task);
+}
+
+// The current task gives way to the first ready task: it has already been put where it belongs.
+void SwitchToFirstReady(Task* outgoing)
+{
+    Task* incoming = ReadyList.PopFirst();
+    if (incoming == nullptr) KernelFail("no task is ready to run");
+    incoming->state = TaskRunning;
+    CurrentTask = incoming;
+    SwitchTask(outgoing, incoming);
+}
+
+// The current task is pre-empted by task, which is in no list.
+void PreemptBy(Task* task)
+{
+    Task* outgoing = CurrentTask;
+    MakeReady(outgoing);
+    task->state = TaskRunning;
+    CurrentTask = task;
+    SwitchTask(outgoing, task);
+}
+
+void RequireCurrentTaskThread()
+{
+    if (CurrentTask == nullptr || CurrentTask->thread != PlatformCurrentThread())
+        KernelFail("a task operation was called from a thread that is not the current task");
+}
+
+}  // namespace
+
+void StartFirstTask(Task* task)
+{
+    KernelLock();
+    task->state = TaskRunning;
+    CurrentTask = task;
+    ResumeTaskThread(task->thread);
+    SwitchDoneEvent.Set();
+    KernelUnlock();
+}
+
+void MakeTaskReady(Task* task)
+{
+    KernelLock();
+    if (CurrentTask != nullptr && task->priority > CurrentTask->priority) {
+        RequireCurrentTaskThread();
+        PreemptBy(task);
+        return;
+    }
+    MakeReady(task);
+    KernelUnlock();
+}
+
+void BlockCurrentTask(int waitReason)
+{
+    RequireCurrentTaskThread();
+    Task* outgoing = CurrentTask;
+    outgoing->waitReason = static_cast<WaitReason>(waitReason);
+    outgoing->state = TaskWaiting;
+    WaitingList.Insert(outgoing);
+    SwitchToFirstReady(outgoing);
+}
+
+void WakeTask(Task* task)
+{
+    WaitingList.Unlink(task);
+    if (task->priority > CurrentTask->priority) {
+        PreemptBy(task);
+        return;
+    }
+    MakeReady(task);
+    KernelUnlock();
+}
+
+void ReadyWaitingTask(Task* task)
+{
+    WaitingList.Unlink(task);
+    MakeReady(task);
+}
+
+void Reschedule()
+{
+    Task* first = ReadyList.First();
+    if (InterruptNesting == 0 && first != nullptr && first->priority > CurrentTask->priority) {
+        Task* outgoing = CurrentTask;
+        MakeReady(outgoing);
+        SwitchToFirstReady(outgoing);
+        return;
+    }
+    KernelUnlock();
+}
+
+void ExitTask()
+{
+    KernelLock();
+    RequireCurrentTaskThread();
+    Task* ended = CurrentTask;
+    ended->state = TaskEnded;
+    Task* incoming = ReadyList.PopFirst();
+    if (incoming == nullptr) KernelFail("no task is ready to run");
+    incoming->state = TaskRunning;
+    CurrentTask = incoming;
+    ResumeTaskThread(incoming->thread);
+    // The handle goes; the platform keeps the thread's record until the thread has ended, because
+    // this thread still leaves the kernel lock after the next task was resumed.
+    PlatformCloseThread(ended->thread);
+    ended->thread = nullptr;
+}
+
+void DelayTask(int ms)
+{
+    KernelLock();
+    int ticks = ms / 100;
+    if (ticks == 0) {
+        KernelUnlock();
+        return;
+    }
+    RequireCurrentTaskThread();
+    Task* outgoing = CurrentTask;
+    outgoing->delayTicks = static_cast<int16_t>(ticks);
+    outgoing->state = TaskDelayed;
+    DelayedList.Insert(outgoing);
+    SwitchToFirstReady(outgoing);
+}
+
+void DelayTick()
+{
+    Task* task = DelayedList.First();
+    while (task != nullptr) {
+        Task* following = task->next;
+        if (--task->delayTicks == 0) {
+            DelayedList.Unlink(task);
+            MakeReady(task);
+        }
+        task = following;
+    }
+    TimeSliceFlag = 1;
+}
+
+void KernelTick()
+{
+    KernelLock();
+    MailboxRegistry::TickTimeouts();
+    DelayTick();
+    KernelUnlock();
+}
+
+void InterruptEnter()
+{
+    KernelLock();
+    // No thread switch may be half done while the interrupt looks at the current task.
+    SwitchDoneEvent.Wait();
+    SuspendTaskThread(CurrentTask->thread);
+    ++InterruptNesting;
+    TimeSliceFlag = 0;
+}
+
+void InterruptLeave()
+{
+    if (--InterruptNesting == 0) {
+        Task* first = ReadyList.First();
+        Task* current = CurrentTask;
+        if (first != nullptr && (first->priority > current->priority ||
+                                 (TimeSliceFlag != 0 && first->priority == current->priority))) {
+            MakeReady(current);
+            ReadyList.Unlink(first);
+            first->state = TaskRunning;
+            CurrentTask = first;
+        }
+    }
+    ResumeTaskThread(CurrentTask->thread);
+    KernelUnlock();
+}

@@ -1,0 +1,39 @@
+#include "platform/PlatformCriticalSection.h"
+
+#include "platform/ThreadGate.h"
+
+void PlatformCriticalSection::Enter()
+{
+    PlatformThread* self = PlatformCurrentThread();
+    std::unique_lock<std::mutex> lock(ThreadGate::Mutex());
+    if (owner_ == self) {
+        ++recursion_;
+        return;
+    }
+    if (owner_ != nullptr || self->suspendCount > 0) {
+        PlatformWaitNode node{self, false, waiters_};
+        waiters_ = &node;
+        ThreadGate::Wait(lock, self, [this] { return owner_ == nullptr; });
+        ThreadGate::Unlink(waiters_, &node);
+    }
+    owner_ = self;
+    recursion_ = 1;
+    if (parkGuard_) ++self->guardedSections;
+}
+
+void PlatformCriticalSection::Leave()
+{
+    std::lock_guard<std::mutex> lock(ThreadGate::Mutex());
+    if (owner_ != PlatformCurrentThread()) ThreadGate::Fail("a critical section was left by a thread that does not own it");
+    if (--recursion_ > 0) return;
+    if (parkGuard_) --owner_->guardedSections;
+    owner_ = nullptr;
+    // Wake them all: the first may be suspended and unable to take the section.
+    ThreadGate::NotifyAll(waiters_);
+}
+
+bool PlatformCriticalSection::OwnedByCurrentThread() const
+{
+    std::lock_guard<std::mutex> lock(ThreadGate::Mutex());
+    return owner_ == PlatformCurrentThread();
+}

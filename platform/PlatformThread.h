@@ -1,0 +1,49 @@
+// Host threads with counted, synchronous suspension, and the platform sleep.
+//
+// A thread is never stopped by a signal. PlatformSuspendThread raises the target's suspend count
+// and, on the step from 0 to 1, waits until the target is stopped: blocked inside a platform wait
+// (an event, a critical section, a sleep) or parked at a safe point. Safe points are the return
+// of every platform wait and PlatformYieldPoint; a thread whose count is above 0 parks there, and
+// a platform wait whose condition is met returns only once the count is 0. So a stopped thread is
+// never inside the C library and holds no lock of it. Limits: a thread that runs a long stretch
+// of code without reaching a safe point delays whoever suspends it until it does, and so does a
+// thread blocked in a system call that is not a platform wait.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct PlatformThread;
+
+using PlatformThreadEntry = void (*)(void* argument);
+
+enum class PlatformPriority { Normal, Highest, TimeCritical };
+
+// Creates a thread that runs entry(argument) at once, with a stack of at least stackSize bytes
+// (never less than 256 KiB). Returns null when the host refuses. The handle stays valid until
+// PlatformCloseThread, and the record behind it until the thread has also ended.
+PlatformThread* PlatformCreateThread(std::size_t stackSize, PlatformThreadEntry entry, void* argument);
+// Drops the handle. The thread itself may still be running (it keeps its own record).
+void PlatformCloseThread(PlatformThread* thread);
+
+// The calling thread's record; threads that the platform did not create get one on first use.
+PlatformThread* PlatformCurrentThread();
+// A small number that names the thread, never 0.
+uint32_t PlatformThreadId(const PlatformThread* thread);
+
+// Names the calling thread as the host shows it (at most 15 characters are kept).
+void PlatformSetThreadName(const char* name);
+// Tries to give the thread a host scheduling priority; false when the host refuses (as it does
+// without privileges), in which case the thread runs at normal priority.
+bool PlatformSetThreadPriority(PlatformThread* thread, PlatformPriority priority);
+
+// Raises the suspend count; when it goes from 0 to 1, returns only once the thread is stopped.
+// Returns the previous count. Never called on the calling thread itself.
+int PlatformSuspendThread(PlatformThread* thread);
+// Lowers the suspend count (not below 0); at 0 the thread goes on. Returns the previous count.
+int PlatformResumeThread(PlatformThread* thread);
+
+// A safe point for long loops: parks here while the calling thread's suspend count is above 0.
+void PlatformYieldPoint();
+// Sleeps at least ms milliseconds on the monotonic clock; a platform wait.
+void PlatformSleep(int ms);

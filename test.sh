@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds every test under AddressSanitizer and UndefinedBehaviorSanitizer and runs it, repeats
+# the kernel suite, then builds the kernel and platform suites again under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/setup.sh
+
+jobs=$(nproc)
+
+cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug -DT7_SANITIZE=address,undefined
+cmake --build build/debug -j"$jobs"
+ctest --test-dir build/debug --output-on-failure -j"$jobs" --timeout 120
+ctest --test-dir build/debug --output-on-failure -j"$jobs" --timeout 120 -L kernel --repeat until-fail:20
+
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DT7_SANITIZE=thread -DT7_KERNEL_ONLY=ON
+cmake --build build/tsan -j"$jobs"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir build/tsan --output-on-failure -j"$jobs" --timeout 300 -L 'kernel|platform'
+
+echo "All tests passed."

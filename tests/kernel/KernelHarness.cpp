@@ -1,0 +1,77 @@
+#include "tests/kernel/KernelHarness.h"
+
+#include "kernel/ContextSwitch.h"
+#include "kernel/KernelLock.h"
+#include "kernel/Mailbox.h"
+#include "platform/PlatformClock.h"
+#include "platform/PlatformThread.h"
+
+Task* TestIdleTask = nullptr;
+std::atomic<long> TestIdleRounds{0};
+
+namespace {
+
+TaskEntry bootBody = nullptr;
+
+void TestIdle()
+{
+    for (;;) {
+        ++TestIdleRounds;
+        PlatformSleep(1);
+    }
+}
+
+void BootTask()
+{
+    TestIdleTask = new Task(0, TestIdle, nullptr, 3000, "Idle");
+    MakeTaskReady(TestIdleTask);
+    bootBody();
+}
+
+}  // namespace
+
+void BootKernel(TaskEntry body)
+{
+    bootBody = body;
+    KernelRunning = 1;
+    Task* first = new Task(250, BootTask, nullptr, 10240, "Initialization");
+    StartFirstTask(first);
+    StartContextSwitchThread();
+}
+
+void AsInterrupt(const std::function<void()>& fn)
+{
+    InterruptEnter();
+    fn();
+    InterruptLeave();
+}
+
+void TickKernel(int count)
+{
+    for (int i = 0; i < count; ++i) AsInterrupt(KernelTick);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    uint32_t start = PlatformTickCount();
+    for (;;) {
+        bool holds = false;
+        AsInterrupt([&] { holds = condition(); });
+        if (holds) return true;
+        if (PlatformTickCount() - start > static_cast<uint32_t>(timeoutMs)) return false;
+        PlatformSleep(1);
+    }
+}
+
+Task* StartTask(int priority, TaskEntry entry, const char* name)
+{
+    Task* task = new Task(priority, entry, nullptr, 4096, name);
+    MakeTaskReady(task);
+    return task;
+}
+
+void WaitForever()
+{
+    Mailbox* mailbox = new Mailbox;
+    for (;;) mailbox->Wait(-1);
+}

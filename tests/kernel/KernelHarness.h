@@ -1,0 +1,36 @@
+// Boots the kernel inside a test process and lets the test thread act as the interrupt source.
+//
+// The test owns time: kernel ticks happen only when the test calls TickKernel. The test thread
+// looks at the tasks only from inside an interrupt, where every task thread is stopped, so what
+// it reads is a still picture. Each test runs in its own process (the kernel starts only once).
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+#include "kernel/Scheduler.h"
+#include "kernel/Task.h"
+
+// Starts the kernel with a first task (priority 250) running body, and "ContextSwitchThread".
+// Also makes a test idle task of priority 0 that never blocks, so the ready list is never empty.
+void BootKernel(TaskEntry body);
+
+// The idle task of BootKernel and the rounds it has run.
+extern Task* TestIdleTask;
+extern std::atomic<long> TestIdleRounds;
+
+// Runs fn inside one interrupt of the calling thread.
+void AsInterrupt(const std::function<void()>& fn);
+
+// Runs count kernel ticks, each in an interrupt of its own.
+void TickKernel(int count = 1);
+
+// Checks condition inside an interrupt until it holds; false after timeoutMs of real time (a
+// failure, not a way of waiting for time to pass).
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+
+// Makes a task and readies it from the calling task.
+Task* StartTask(int priority, TaskEntry entry, const char* name);
+
+// Blocks the calling task for ever (on a mailbox nobody sends to).
+[[noreturn]] void WaitForever();
