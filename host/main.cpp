@@ -1,29 +1,11 @@
-// The emulator's entry. The window does not exist yet: the kernel runs headless with its first
-// task and an idle task until the process is told to stop.
+// The emulator's entry. The window does not exist yet: the kernel runs headless until the
+// process is told to stop.
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
 #include "host/KernelStart.h"
-#include "kernel/Mailbox.h"
-#include "kernel/Scheduler.h"
-#include "platform/PlatformThread.h"
-
-namespace {
-
-void Idle()
-{
-    for (;;) PlatformSleep(50);
-}
-
-void Initialization()
-{
-    MakeTaskReady(new Task(0, Idle, nullptr, 3000, "Idle"));
-    Mailbox* mailbox = new Mailbox;
-    for (;;) mailbox->Wait(-1);
-}
-
-}  // namespace
+#include "host/TaskTable.h"
 
 int main()
 {

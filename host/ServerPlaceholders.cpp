@@ -1,0 +1,47 @@
+#include "host/ServerPlaceholders.h"
+
+#include "kernel/ComponentRegistry.h"
+#include "kernel/KernelResult.h"
+#include "kernel/Mailbox.h"
+
+namespace {
+
+void ReleaseMessage(MessageRef& message) { message.Release(); }
+
+// A stackless server's mailbox, redirected to the shared one and registered under id.
+void RegisterStackless(StacklessServerStart& start, int serverId, bool takesMessages)
+{
+    Mailbox* mailbox = new Mailbox;
+    mailbox->Redirect(start.sharedMailbox->Address());
+    ComponentRegistry::Register(serverId, RegistrationPriority, mailbox->Address(), {1, 0});
+    if (takesMessages) {
+        start.mailboxIndex = mailbox->Address().index;
+        start.handler = ReleaseMessage;
+    }
+}
+
+void ServeNothing(int serverId)
+{
+    Mailbox* mailbox = new Mailbox;
+    ComponentRegistry::Register(serverId, RegistrationPriority, mailbox->Address(), {1, 0});
+    for (;;) {
+        if (mailbox->Wait(-1) != KernelSuccess) continue;
+        MessageRef message;
+        mailbox->Get(message);
+    }
+}
+
+}  // namespace
+
+void AudioPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerAudio, false); }
+void KeyServerPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerKeyServer, true); }
+void TestsPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerTests, true); }
+void GraphicsPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerGraphics, false); }
+void MenuServerPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerMenuServer, false); }
+void ModeServerPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerModeServer, false); }
+void AlarmsPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerAlarms, true); }
+
+void SonarPlaceholder() { ServeNothing(ServerSonar); }
+void DataStoragePlaceholder() { ServeNothing(ServerDataStorage); }
+void EventGeneratorPlaceholder() { ServeNothing(ServerEventGenerator); }
+void GroupManagerPlaceholder() { ServeNothing(ServerGroupManager); }

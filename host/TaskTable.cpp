@@ -1,0 +1,38 @@
+#include "host/TaskTable.h"
+
+#include <cstdint>
+
+#include "host/ServerPlaceholders.h"
+#include "kernel/ComponentRegistry.h"
+#include "kernel/IdleTask.h"
+
+namespace {
+
+// The stack areas the table names. The host threads have stacks of their own; these only mark
+// a row as a task.
+alignas(8) uint8_t IdleStack[3000];
+alignas(8) uint8_t ComponentServerStack[500];
+alignas(8) uint8_t SonarStack[4096];
+alignas(8) uint8_t DataStorageStack[4096];
+alignas(8) uint8_t EventGeneratorStack[10240];
+alignas(8) uint8_t GroupManagerStack[10240];
+
+}  // namespace
+
+const TaskTableRecord TaskTable[TaskTableSize] = {
+    {0, Idle, nullptr, IdleStack, sizeof IdleStack, "Idle"},
+    {255, ComponentServer, nullptr, ComponentServerStack, sizeof ComponentServerStack, "ComponentServer"},
+    {210, nullptr, AudioPlaceholder, nullptr, 0, "Audio"},
+    {200, nullptr, KeyServerPlaceholder, nullptr, 0, "KeyServer"},
+    {190, SonarPlaceholder, nullptr, SonarStack, sizeof SonarStack, "Sonar"},
+    {70, nullptr, TestsPlaceholder, nullptr, 0, "Tests"},
+    {180, nullptr, GraphicsPlaceholder, nullptr, 0, "Graphics"},
+    {160, DataStoragePlaceholder, nullptr, DataStorageStack, sizeof DataStorageStack, "DataStorage"},
+    {150, nullptr, MenuServerPlaceholder, nullptr, 0, "MenuServer"},
+    {150, nullptr, ModeServerPlaceholder, nullptr, 0, "ModeServer"},
+    {140, EventGeneratorPlaceholder, nullptr, EventGeneratorStack, sizeof EventGeneratorStack, "EventGenerator"},
+    {130, nullptr, AlarmsPlaceholder, nullptr, 0, "Alarms"},
+    {100, GroupManagerPlaceholder, nullptr, GroupManagerStack, sizeof GroupManagerStack, "GroupManager"},
+};
+
+void Initialization() { RunTaskTable(TaskTable, TaskTableSize); }

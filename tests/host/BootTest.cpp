@@ -1,0 +1,38 @@
+// The firmware's own task table, started as the program starts it.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/KernelStart.h"
+#include "host/TaskTable.h"
+#include "kernel/ComponentRegistry.h"
+#include "kernel/KernelResult.h"
+#include "kernel/Mailbox.h"
+#include "kernel/Scheduler.h"
+#include "kernel/Task.h"
+#include "platform/PlatformClock.h"
+#include "tests/kernel/KernelHarness.h"
+
+TEST(Boot, ServersRegisterInTheOrderOfTheTaskTable)
+{
+    const std::vector<int> expected = {1, 3, 12, 22, 10, 14, 13, 2, 20, 6, 25, 11};
+    // Watching before the kernel runs: the notices queue here in the order of registration.
+    Mailbox* watcher = new Mailbox;
+    for (int id : expected) ComponentRegistry::WatchRegistered(id, watcher->Address());
+
+    uint32_t start = PlatformTickCount();
+    StartKernel(Initialization);
+    // Done when every server has registered and everything has blocked but the idle task.
+    ASSERT_TRUE(WaitUntil([&] {
+        return watcher->QueuedCount() == static_cast<int>(expected.size()) && std::string(CurrentTask->name) == "Idle";
+    }, 2000));
+    EXPECT_LT(PlatformTickCount() - start, 2000u);
+
+    std::vector<int> order;
+    AsInterrupt([&] {
+        MessageRef message;
+        while (watcher->Get(message) == KernelSuccess) order.push_back(static_cast<RegistryNotice*>(message.Get())->serverId);
+    });
+    EXPECT_EQ(order, expected);
+}

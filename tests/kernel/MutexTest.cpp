@@ -1,0 +1,233 @@
+// Mutexes and event groups between tasks, in virtual time.
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kernel/EventGroup.h"
+#include "kernel/KernelLock.h"
+#include "kernel/Mailbox.h"
+#include "kernel/MailboxRegistry.h"
+#include "kernel/Mutex.h"
+#include "kernel/Scheduler.h"
+#include "kernel/Task.h"
+#include "tests/kernel/KernelHarness.h"
+
+namespace {
+
+std::vector<std::string> trace;
+std::atomic<bool> done{false};
+std::atomic<long> mediumRounds{0};
+Task* low;
+Task* medium;
+Task* high;
+Mailbox* highInbox;
+Mutex mutex;
+EventGroup group(0b11);
+
+void Note(const std::string& what)
+{
+    KernelLock();
+    trace.push_back(what);
+    KernelUnlock();
+}
+
+void Poke(Mailbox* inbox)
+{
+    MessageRef message = new Message(99, 1);
+    MailboxRegistry::Send(inbox->Address(), message, 12000);
+}
+
+void WaitForMessage(Mailbox* inbox)
+{
+    while (inbox->Wait(-1) != 0) {
+    }
+    MessageRef message;
+    inbox->Get(message);
+}
+
+}  // namespace
+
+void InheritanceBody()
+{
+    high = StartTask(30, [] {
+        highInbox = new Mailbox;
+        WaitForMessage(highInbox);
+        Note("high locks");
+        mutex.Lock();
+        Note("high owns, low at " + std::to_string(low->priority) + ", medium rounds " +
+             std::to_string(mediumRounds.load()));
+        mutex.Unlock();
+        done = true;
+        WaitForever();
+    }, "High");
+    medium = new Task(20, [] {
+        for (;;) {
+            ++mediumRounds;
+            KernelLock();
+            KernelUnlock();
+        }
+    }, nullptr, 4096, "Medium");
+    low = StartTask(10, [] {
+        mutex.Lock();
+        Note("low owns");
+        Poke(highInbox);
+        Note("low raised to " + std::to_string(low->priority));
+        // The busy medium task is ready now, but the raised owner stays ahead of it.
+        MakeTaskReady(medium);
+        for (int i = 0; i < 1000; ++i) {
+            KernelLock();
+            KernelUnlock();
+        }
+        Note("low unlocks, medium rounds " + std::to_string(mediumRounds.load()));
+        mutex.Unlock();
+        Note("low back");
+        WaitForever();
+    }, "Low");
+    WaitForever();
+}
+
+TEST(Mutex, OwnerInheritsTheWaitersPriorityUntilItUnlocks)
+{
+    BootKernel(InheritanceBody);
+    ASSERT_TRUE(WaitUntil([] { return done && mediumRounds > 0; }));
+    AsInterrupt([] {
+        // Back at its own priority, the low task now waits behind the busy medium one.
+        EXPECT_EQ(trace, (std::vector<std::string>{"low owns", "high locks", "low raised to 30",
+                                                   "low unlocks, medium rounds 0",
+                                                   "high owns, low at 10, medium rounds 0"}));
+        EXPECT_EQ(low->priority, 10);
+        EXPECT_EQ(low->state, TaskReady);
+        EXPECT_EQ(mutex.Owner(), nullptr);
+        EXPECT_EQ(mutex.Lockers(), 0);
+    });
+}
+
+namespace {
+
+Task* waiters[3];
+Mailbox* inboxes[3];
+
+template <int N>
+void QueueForMutex()
+{
+    inboxes[N] = new Mailbox;
+    WaitForMessage(inboxes[N]);
+    Note("asks " + std::string(waiters[N]->name));
+    mutex.Lock();
+    Note("gets " + std::string(waiters[N]->name));
+    mutex.Unlock();
+    WaitForever();
+}
+
+}  // namespace
+
+Task* owner;
+Mailbox* ownerInbox;
+
+void OrderBody()
+{
+    waiters[0] = StartTask(20, QueueForMutex<0>, "W1");
+    waiters[1] = StartTask(20, QueueForMutex<1>, "W2");
+    waiters[2] = StartTask(25, QueueForMutex<2>, "W3");
+    owner = StartTask(10, [] {
+        ownerInbox = new Mailbox;
+        mutex.Lock();
+        mutex.Lock();
+        mutex.Lock();
+        mutex.Unlock();
+        mutex.Unlock();
+        // Holds the mutex while it waits for the test to line the waiters up.
+        WaitForMessage(ownerInbox);
+        Note("owner unlocks");
+        mutex.Unlock();
+        done = true;
+        WaitForever();
+    }, "Owner");
+    WaitForever();
+}
+
+TEST(Mutex, WaitersGetItByPriorityThenInOrder)
+{
+    BootKernel(OrderBody);
+    ASSERT_TRUE(WaitUntil([] { return ownerInbox != nullptr && owner->state == TaskWaiting; }));
+    AsInterrupt([] {
+        EXPECT_EQ(mutex.Owner(), owner);
+        EXPECT_EQ(mutex.Lockers(), 1);
+        EXPECT_EQ(mutex.Depth(), 0);
+    });
+    // Equal waiters in the order they ask; a later, higher one ahead of both.
+    for (int n : {0, 1, 2}) {
+        AsInterrupt([n] { Poke(inboxes[n]); });
+        ASSERT_TRUE(WaitUntil([n] { return waiters[n]->state == TaskWaiting && waiters[n]->waitReason == WaitMutex; }));
+    }
+    AsInterrupt([] {
+        EXPECT_EQ(owner->priority, 25);
+        Poke(ownerInbox);
+    });
+    ASSERT_TRUE(WaitUntil([] { return done && trace.size() == 7; }));
+    AsInterrupt([] {
+        EXPECT_EQ(trace, (std::vector<std::string>{"asks W1", "asks W2", "asks W3", "owner unlocks", "gets W3",
+                                                   "gets W1", "gets W2"}));
+        EXPECT_EQ(owner->priority, 10);
+        EXPECT_EQ(mutex.Lockers(), 0);
+        EXPECT_EQ(mutex.Depth(), 0);
+    });
+}
+
+namespace {
+
+template <int N>
+void WaitForGroup()
+{
+    inboxes[N] = new Mailbox;
+    WaitForMessage(inboxes[N]);
+    group.Wait();
+    Note("woke " + std::string(waiters[N]->name));
+    WaitForever();
+}
+
+}  // namespace
+
+void GroupBody()
+{
+    waiters[0] = StartTask(15, WaitForGroup<0>, "G15");
+    waiters[1] = StartTask(25, WaitForGroup<1>, "G25");
+    waiters[2] = StartTask(20, WaitForGroup<2>, "G20");
+    StartTask(10, [] {
+        // A bit outside the mask stays, and the next complete wait clears it too.
+        group.Set(0b100);
+        group.Set(0b11);
+        EXPECT_EQ(group.Flags(), 0b111);
+        group.Wait();
+        EXPECT_EQ(group.Flags(), 0);
+        // Completing the mask with nobody waiting leaves the flags for the next wait.
+        group.Set(0b01);
+        group.Set(0b10);
+        EXPECT_EQ(group.Flags(), 0b11);
+        group.Wait();
+        EXPECT_EQ(group.Flags(), 0);
+        Note("no wait");
+
+        for (Mailbox* inbox : inboxes) Poke(inbox);
+        group.Set(0b01);
+        EXPECT_EQ(group.Waiting(), 3);
+        Note("completing");
+        group.Set(0b10);
+        EXPECT_EQ(group.Flags(), 0);
+        done = true;
+        WaitForever();
+    }, "Setter");
+    WaitForever();
+}
+
+TEST(EventGroup, WaitConsumesFlagsAndSetWakesEveryWaiter)
+{
+    BootKernel(GroupBody);
+    ASSERT_TRUE(WaitUntil([] { return done && trace.size() == 5; }));
+    AsInterrupt([] {
+        EXPECT_EQ(trace, (std::vector<std::string>{"no wait", "completing", "woke G25", "woke G20", "woke G15"}));
+        EXPECT_EQ(group.Waiting(), 0);
+    });
+}
