@@ -1,13 +1,17 @@
 #include "host/KernelStart.h"
 
+#include "host/CommandLine.h"
+#include "host/TickThread.h"
 #include "kernel/ContextSwitch.h"
 #include "kernel/KernelLock.h"
 #include "kernel/Scheduler.h"
 
-void StartKernel(TaskEntry initialization)
+void StartKernel(std::string_view commandLine, TaskEntry initialization)
 {
     KernelRunning = 1;
+    FileNames = DeriveFileNames(commandLine);
     Task* first = new Task(250, initialization, nullptr, 10240, "Initialization");
     StartFirstTask(first);
     StartContextSwitchThread();
+    StartTickThread();
 }

@@ -1,8 +1,12 @@
-// Starts the kernel: the first task and the context-switch thread.
+// Starts the kernel: the file names, the first task, the context-switch thread and the host tick
+// thread.
 #pragma once
+
+#include <string_view>
 
 #include "kernel/Task.h"
 
-// Sets KernelRunning, makes the "Initialization" task (priority 250) with the given body current,
-// and starts "ContextSwitchThread". Called once, on the main thread, before any other kernel use.
-void StartKernel(TaskEntry initialization);
+// Sets KernelRunning, derives the file names from the command line, makes the "Initialization"
+// task (priority 250) with the given body current, and starts "ContextSwitchThread" and the host
+// tick thread. Called once, on the main thread, before any other kernel use.
+void StartKernel(std::string_view commandLine, TaskEntry initialization);

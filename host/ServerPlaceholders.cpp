@@ -34,7 +34,6 @@ void ServeNothing(int serverId)
 }  // namespace
 
 void AudioPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerAudio, false); }
-void KeyServerPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerKeyServer, true); }
 void TestsPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerTests, true); }
 void GraphicsPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerGraphics, false); }
 void MenuServerPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerMenuServer, false); }

@@ -8,7 +8,6 @@
 #include "kernel/Initialization.h"
 
 void AudioPlaceholder(StacklessServerStart& start);
-void KeyServerPlaceholder(StacklessServerStart& start);
 void TestsPlaceholder(StacklessServerStart& start);
 void GraphicsPlaceholder(StacklessServerStart& start);
 void MenuServerPlaceholder(StacklessServerStart& start);

@@ -5,6 +5,7 @@
 #include "host/ServerPlaceholders.h"
 #include "kernel/ComponentRegistry.h"
 #include "kernel/IdleTask.h"
+#include "ui/KeyServer.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ const TaskTableRecord TaskTable[TaskTableSize] = {
     {0, Idle, nullptr, IdleStack, sizeof IdleStack, "Idle"},
     {255, ComponentServer, nullptr, ComponentServerStack, sizeof ComponentServerStack, "ComponentServer"},
     {210, nullptr, AudioPlaceholder, nullptr, 0, "Audio"},
-    {200, nullptr, KeyServerPlaceholder, nullptr, 0, "KeyServer"},
+    {200, nullptr, KeyServer, nullptr, 0, "KeyServer"},
     {190, SonarPlaceholder, nullptr, SonarStack, sizeof SonarStack, "Sonar"},
     {70, nullptr, TestsPlaceholder, nullptr, 0, "Tests"},
     {180, nullptr, GraphicsPlaceholder, nullptr, 0, "Graphics"},

@@ -22,7 +22,7 @@ TEST(Boot, ServersRegisterInTheOrderOfTheTaskTable)
     for (int id : expected) ComponentRegistry::WatchRegistered(id, watcher->Address());
 
     uint32_t start = PlatformTickCount();
-    StartKernel(Initialization);
+    StartKernel("\"/tmp/t7boot\"", Initialization);
     // Done when every server has registered and everything has blocked but the idle task.
     ASSERT_TRUE(WaitUntil([&] {
         return watcher->QueuedCount() == static_cast<int>(expected.size()) && std::string(CurrentTask->name) == "Idle";

@@ -1,0 +1,54 @@
+#include "host/TickThread.h"
+
+#include "kernel/KernelFail.h"
+#include "kernel/Scheduler.h"
+#include "platform/PlatformClock.h"
+#include "platform/PlatformThread.h"
+#include "services/EventGeneratorServer.h"
+#include "sonar/SonarEngine.h"
+
+TickGrid::TickGrid(const TickHost& host) : host_(host)
+{
+    uint32_t start = host_.now();
+    kernelMark_ = eventGeneratorMark_ = sonarMark_ = start;
+    next_ = host_.now() + 20;
+}
+
+void TickGrid::RunStep(const TickTargets& targets)
+{
+    int32_t wait = static_cast<int32_t>(next_ - host_.now());
+    host_.sleep(wait > 0 ? wait : 15);
+    host_.enter();
+    if (next_ - kernelMark_ >= 100) {
+        kernelMark_ = next_;
+        targets.kernelTick();
+    }
+    if (next_ - eventGeneratorMark_ >= 20) {
+        eventGeneratorMark_ = next_;
+        targets.eventGeneratorTick();
+    }
+    if (next_ - sonarMark_ >= 50) {
+        sonarMark_ = next_;
+        targets.sonarStep();
+    }
+    host_.leave();
+    next_ += 20;
+}
+
+namespace {
+
+void TickThread(void*)
+{
+    TickGrid grid({PlatformTickCount, PlatformSleep, InterruptEnter, InterruptLeave});
+    const TickTargets targets{KernelTick, EventGeneratorServer::PostTick, SonarEngine::Tick};
+    for (;;) grid.RunStep(targets);
+}
+
+}  // namespace
+
+void StartTickThread()
+{
+    PlatformThread* thread = PlatformCreateThread(256, TickThread, nullptr);
+    if (thread == nullptr) KernelFail("cannot create the host tick thread");
+    PlatformSetThreadPriority(thread, PlatformPriority::Highest);
+}

@@ -1,0 +1,44 @@
+// The host tick thread: the device's timer interrupt.
+//
+// On a fixed 20 ms grid it enters the kernel as an interrupt and runs the kernel tick every
+// 100 ms, the EventGenerator tick every 20 ms and the sonar step every 60 ms (the first grid point
+// at or past 50 ms), all judged by grid time, not by the time read. The grid never skips a point:
+// a late thread runs every missed step, each after a 15 ms sleep, so it catches up 5 ms a step.
+// All comparisons are differences of unsigned 32-bit values, so the wrap of the clock does no
+// harm.
+#pragma once
+
+#include <cstdint>
+
+// What a step needs of its host, so that tests can run the grid in virtual time.
+struct TickHost {
+    uint32_t (*now)();
+    void (*sleep)(int ms);
+    void (*enter)();
+    void (*leave)();
+};
+
+// What a step drives.
+struct TickTargets {
+    void (*kernelTick)();
+    void (*eventGeneratorTick)();
+    void (*sonarStep)();
+};
+
+class TickGrid {
+public:
+    explicit TickGrid(const TickHost& host);
+    // One round of the thread: wait for the next grid point, then run what is due there inside one
+    // interrupt section.
+    void RunStep(const TickTargets& targets);
+
+private:
+    TickHost host_;
+    uint32_t next_;
+    uint32_t kernelMark_;
+    uint32_t eventGeneratorMark_;
+    uint32_t sonarMark_;
+};
+
+// Starts the tick thread at the host's highest priority with the real clock and targets.
+void StartTickThread();

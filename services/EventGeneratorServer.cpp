@@ -1,0 +1,3 @@
+#include "services/EventGeneratorServer.h"
+
+void EventGeneratorServer::PostTick() {}

@@ -1,0 +1,3 @@
+#include "sonar/SonarEngine.h"
+
+void SonarEngine::Tick() {}

@@ -1,0 +1,79 @@
+// The KeyServer: the one publisher of the device's key presses and releases.
+//
+// The host window publishes from inside an interrupt entry; every subscriber (in practice the
+// GroupManager) gets a key event message, in the order they subscribed. The subscriber list is
+// guarded by the kernel lock, so it never changes while a key is being published. The server has
+// no task: its table row runs once on the Initialization task, registers server id 12 and leaves
+// a handler for its (empty) command table.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "kernel/Initialization.h"
+#include "kernel/MailboxAddress.h"
+#include "kernel/Message.h"
+#include "kernel/ServerId.h"
+#include "kernel/SubscriberList.h"
+
+enum KeyCode : int32_t {
+    KeyUpArrow = 0,
+    KeyDownArrow = 1,
+    KeyLeftArrow = 2,
+    KeyRightArrow = 3,
+    KeyMenu = 4,
+    KeyExit = 5,
+    KeyEnter = 6,
+    KeyPages = 8,
+    KeyZoomOut = 9,
+    KeyZoomIn = 10,
+    KeyPower = 11,
+    KeyWaypoint = 12,
+};
+
+enum KeyEventCommand : int16_t {
+    KeyPressMessage = 0,
+    KeyReleaseMessage = 1,
+};
+
+// Type 12, command 0 (press) or 1 (release).
+class KeyEventMessage : public Message {
+public:
+    KeyEventMessage(int16_t command, int16_t tag, int32_t keyCode)
+        : Message(ServerKeyServer, command), tag(tag), keyCode(keyCode)
+    {
+    }
+    int16_t tag;
+    int32_t keyCode;
+};
+
+// Set by every press and release; the demo-mode watch reads and clears it.
+extern std::atomic<uint8_t> KeyActivity;
+
+class KeySubscriberRegistry {
+public:
+    // Publish a key event to every subscriber. Interrupt path (the host window thread inside
+    // InterruptEnter/InterruptLeave); never switches tasks.
+    static void PublishPress(int32_t keyCode);
+    static void PublishRelease(int32_t keyCode);
+
+    // Each takes the kernel lock itself; never switches tasks.
+    static void Subscribe(int16_t tag, const MailboxAddress& address);
+    static void Unsubscribe(int16_t tag, const MailboxAddress& address);
+    static void Clear();
+    static int Count();
+
+private:
+    static void Publish(int16_t command, int32_t keyCode);
+    static SubscriberList subscribers_;
+};
+
+// The client through which tasks subscribe; it acts on the registry directly.
+class KeyServerClient : public ArenaObject {
+public:
+    void Subscribe(int16_t tag, const MailboxAddress& address) { KeySubscriberRegistry::Subscribe(tag, address); }
+    void Unsubscribe(int16_t tag, const MailboxAddress& address) { KeySubscriberRegistry::Unsubscribe(tag, address); }
+};
+
+// The KeyServer's table row (stackless).
+void KeyServer(StacklessServerStart& start);
