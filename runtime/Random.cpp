@@ -1,0 +1,54 @@
+#include "runtime/Random.h"
+
+#include "kernel/KernelLock.h"
+
+namespace {
+
+// Constant-initialised, so it is ready before any static constructor draws from it.
+constinit Random systemRandom;
+
+constexpr int SeedDraws = 310;
+constexpr uint32_t SeedMultiplier = 1103515145;
+constexpr uint32_t SeedIncrement = 12345;
+
+}  // namespace
+
+int32_t Random::Next()
+{
+    KernelLock();
+    words_[rear_] += words_[front_];
+    const int32_t result = static_cast<int32_t>(words_[rear_]) >> 1;
+    if (++rear_ >= RandomStateWords) {
+        rear_ = 1;
+        ++front_;
+    } else if (++front_ >= RandomStateWords) {
+        front_ = 1;
+    }
+    KernelUnlock();
+    return result;
+}
+
+uint32_t Random::Below(uint32_t n)
+{
+    const uint32_t draw = static_cast<uint32_t>(Next());
+    return n == 0 ? 0 : draw % n;
+}
+
+int32_t Random::Seed(int32_t seed)
+{
+    KernelLock();
+    words_[1] = static_cast<uint32_t>(seed ^ Next());
+    for (int i = 2; i < RandomStateWords; ++i) words_[i] = words_[i - 1] * SeedMultiplier + SeedIncrement;
+    front_ = 1;
+    rear_ = 4;
+    int32_t last = 0;
+    for (int i = 0; i < SeedDraws; ++i) last = Next();
+    KernelUnlock();
+    return last;
+}
+
+Random& SystemRandom() { return systemRandom; }
+
+int32_t RandomNext() { return systemRandom.Next(); }
+
+uint32_t RandomBelow(uint32_t n) { return systemRandom.Below(n); }

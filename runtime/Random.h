@@ -1,0 +1,48 @@
+// Random: the additive-feedback generator of 4.3BSD random(3), type 3 (31 words, separation 3).
+//
+// Each draw adds the front word into the rear word and returns the new rear word shifted right by
+// one with its sign kept, so draws may be negative; RandomBelow gives the unsigned remainder most
+// callers want. The system has one shared generator, SystemRandom(), never seeded at run time:
+// its sequence is the same on every start. Every operation takes the kernel lock itself (any task
+// or interrupt path may draw; never switches tasks).
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/CountedBlock.h"
+
+constexpr int RandomStateWords = 32;
+
+// Word 0 is never read; words 1 to 31 are the 4.3BSD default table.
+inline constexpr uint32_t RandomDefaultState[RandomStateWords] = {
+    3,          0x9a319039, 0x32d9c024, 0x9b663182, 0x5da1f342, 0xde3b81e0, 0xdf0a6fb5, 0xf103bc02,
+    0x48f340fb, 0x7449e56b, 0xbeb1dbb0, 0xab5c5918, 0x946554fd, 0x8c2e680f, 0xeb3d799f, 0xb11ee0b7,
+    0x2d436b86, 0xda672e2a, 0x1588ca88, 0xe369735d, 0x904f35f7, 0xd7158fd6, 0x6fa6f051, 0x616e6b96,
+    0xac94efdc, 0x36413f93, 0xc622c298, 0xf5a42ab8, 0x8a88d77b, 0xf5ad9d0e, 0x8999220b, 0x27fb47b9,
+};
+
+class Random : public ArenaObject {
+public:
+    // The default state: rear cursor at word 4, front cursor at word 1.
+    constexpr Random()
+    {
+        for (int i = 0; i < RandomStateWords; ++i) words_[i] = RandomDefaultState[i];
+    }
+
+    int32_t Next();
+    // The unsigned remainder of one draw by n; 0 when n is 0 (the draw is still taken).
+    uint32_t Below(uint32_t n);
+    // Restarts the sequence from seed, mixed with one draw of the current one; returns the last of
+    // the 310 draws that stir the new state.
+    int32_t Seed(int32_t seed);
+
+private:
+    uint32_t words_[RandomStateWords] = {};
+    int front_ = 1;
+    int rear_ = 4;
+};
+
+// The system's one generator.
+Random& SystemRandom();
+int32_t RandomNext();
+uint32_t RandomBelow(uint32_t n);
