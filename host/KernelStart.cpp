@@ -5,11 +5,13 @@
 #include "kernel/ContextSwitch.h"
 #include "kernel/KernelLock.h"
 #include "kernel/Scheduler.h"
+#include "services/FlashImage.h"
 
 void StartKernel(std::string_view commandLine, TaskEntry initialization)
 {
     KernelRunning = 1;
     FileNames = DeriveFileNames(commandLine);
+    FlashImage::SetPath(FileNames.settings);
     Task* first = new Task(250, initialization, nullptr, 10240, "Initialization");
     StartFirstTask(first);
     StartContextSwitchThread();

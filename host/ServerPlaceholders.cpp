@@ -41,6 +41,5 @@ void ModeServerPlaceholder(StacklessServerStart& start) { RegisterStackless(star
 void AlarmsPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerAlarms, true); }
 
 void SonarPlaceholder() { ServeNothing(ServerSonar); }
-void DataStoragePlaceholder() { ServeNothing(ServerDataStorage); }
 void EventGeneratorPlaceholder() { ServeNothing(ServerEventGenerator); }
 void GroupManagerPlaceholder() { ServeNothing(ServerGroupManager); }

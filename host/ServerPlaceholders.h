@@ -15,6 +15,5 @@ void ModeServerPlaceholder(StacklessServerStart& start);
 void AlarmsPlaceholder(StacklessServerStart& start);
 
 void SonarPlaceholder();
-void DataStoragePlaceholder();
 void EventGeneratorPlaceholder();
 void GroupManagerPlaceholder();

@@ -5,6 +5,7 @@
 #include "host/ServerPlaceholders.h"
 #include "kernel/ComponentRegistry.h"
 #include "kernel/IdleTask.h"
+#include "services/DataStorageServer.h"
 #include "ui/KeyServer.h"
 
 namespace {
@@ -28,7 +29,7 @@ const TaskTableRecord TaskTable[TaskTableSize] = {
     {190, SonarPlaceholder, nullptr, SonarStack, sizeof SonarStack, "Sonar"},
     {70, nullptr, TestsPlaceholder, nullptr, 0, "Tests"},
     {180, nullptr, GraphicsPlaceholder, nullptr, 0, "Graphics"},
-    {160, DataStoragePlaceholder, nullptr, DataStorageStack, sizeof DataStorageStack, "DataStorage"},
+    {160, DataStorageTask, nullptr, DataStorageStack, sizeof DataStorageStack, "DataStorage"},
     {150, nullptr, MenuServerPlaceholder, nullptr, 0, "MenuServer"},
     {150, nullptr, ModeServerPlaceholder, nullptr, 0, "ModeServer"},
     {140, EventGeneratorPlaceholder, nullptr, EventGeneratorStack, sizeof EventGeneratorStack, "EventGenerator"},

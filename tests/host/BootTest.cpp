@@ -1,5 +1,7 @@
 // The firmware's own task table, started as the program starts it.
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,7 +24,11 @@ TEST(Boot, ServersRegisterInTheOrderOfTheTaskTable)
     for (int id : expected) ComponentRegistry::WatchRegistered(id, watcher->Address());
 
     uint32_t start = PlatformTickCount();
-    StartKernel("\"/tmp/t7boot\"", Initialization);
+    // The settings file goes beside a program path of the test's own.
+    char directory[] = "/tmp/t7-boot-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    std::string program = std::string(directory) + "/t7emu";
+    StartKernel("\"" + program + "\"", Initialization);
     // Done when every server has registered and everything has blocked but the idle task.
     ASSERT_TRUE(WaitUntil([&] {
         return watcher->QueuedCount() == static_cast<int>(expected.size()) && std::string(CurrentTask->name) == "Idle";
@@ -35,4 +41,11 @@ TEST(Boot, ServersRegisterInTheOrderOfTheTaskTable)
         while (watcher->Get(message) == KernelSuccess) order.push_back(static_cast<RegistryNotice*>(message.Get())->serverId);
     });
     EXPECT_EQ(order, expected);
+
+    // DataStorage registered after loading: the missing settings file was made, erased.
+    struct stat info{};
+    ASSERT_EQ(stat((program + ".dat").c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, 32768);
+    unlink((program + ".dat").c_str());
+    rmdir(directory);
 }

@@ -1,0 +1,34 @@
+// The settings flash: 32 KB in eight 4096-byte sectors, kept on the host in the settings file.
+//
+// FlashImage is the only code that touches the file. Every transfer is one pread or pwrite at
+// its offset under the kernel lock, so two callers never interleave; each reports what it did, so
+// that the store can reject a short bank and notice a failed save. Writing is a plain overwrite:
+// no flash programming rule is imitated. The file is opened once and stays open.
+#pragma once
+
+#include <cstdint>
+
+constexpr int FlashSize = 0x8000;
+constexpr int FlashSectorSize = 4096;
+constexpr int FlashBankSize = FlashSize / 2;
+
+class FlashImage {
+public:
+    // Names the settings file; set once by the start-up before the store loads.
+    static void SetPath(const char* path);
+    // Opens the settings file for reading and writing; when it cannot, creates it (mode 0600) as
+    // 32,768 bytes of 0xFF and opens that. False when neither works. Takes the kernel lock itself.
+    static bool Open();
+    // Each takes the kernel lock itself and never switches tasks; not on an interrupt path.
+    // The bytes read (a short read leaves the rest of the buffer as it was), or -1.
+    static int Read(int offset, void* buffer, int length);
+    // True when all length bytes were written.
+    static bool Write(int offset, const void* data, int length);
+    // Writes 4096 bytes of 0xFF at offset.
+    static bool EraseSector(int offset);
+    // Makes what was written so far durable (fdatasync).
+    static bool Sync();
+    // Closes the file (the next Open opens it again); for tests and the end of the process.
+    static void Close();
+    static bool IsOpen();
+};
