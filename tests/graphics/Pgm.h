@@ -1,0 +1,31 @@
+// Grey images of 16 levels for the golden-image tests, and their PGM files.
+//
+// The files are binary PGM (P5) with maxval 15: one byte a pixel holding the level itself, so a
+// golden file compares byte for byte with what the canvas holds. Any PGM reader shows them (level
+// 15 is white).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Canvas;
+
+struct GreyImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> levels;
+
+    bool operator==(const GreyImage&) const = default;
+};
+
+// The canvas's pixels, one level a byte.
+GreyImage CaptureCanvas(const Canvas& canvas);
+bool WritePgm(const std::string& path, const GreyImage& image);
+// Reads a P5 file with maxval 15; false for anything else.
+bool ReadPgm(const std::string& path, GreyImage& image);
+// Where the two agree, the expected picture dimmed to a quarter; where they differ, white. Sizes
+// that differ give the expected picture alone.
+GreyImage DifferenceImage(const GreyImage& expected, const GreyImage& actual);
+// The number of pixels that differ (every pixel when the sizes differ).
+int CountDifferences(const GreyImage& expected, const GreyImage& actual);
