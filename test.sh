@@ -7,6 +7,16 @@ cd "$(dirname "$0")"
 
 jobs=$(nproc)
 
+# The window tests need an X server: a private Xvfb on the first free display number.
+display=90
+while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do display=$((display + 1)); done
+Xvfb ":${display}" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display}" ] && break; sleep 0.1; done
+[ -e "/tmp/.X11-unix/X${display}" ] || { echo "Xvfb did not start on :${display}"; exit 1; }
+export DISPLAY=":${display}"
+
 cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug -DT7_SANITIZE=address,undefined
 cmake --build build/debug -j"$jobs"
 ctest --test-dir build/debug --output-on-failure -j"$jobs" --timeout 120

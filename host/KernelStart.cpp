@@ -1,6 +1,8 @@
 #include "host/KernelStart.h"
 
+#include "graphics/FrameBuffer.h"
 #include "host/CommandLine.h"
+#include "host/Lcd.h"
 #include "host/TickThread.h"
 #include "kernel/ContextSwitch.h"
 #include "kernel/KernelLock.h"
@@ -12,6 +14,9 @@ void StartKernel(std::string_view commandLine, TaskEntry initialization)
     KernelRunning = 1;
     FileNames = DeriveFileNames(commandLine);
     FlashImage::SetPath(FileNames.settings);
+    // Frames the canvases flush go to the emulated display.
+    SetFrameSink(LcdUpdate);
+    SetDisplayBitsSource(LcdGetFrameBits);
     Task* first = new Task(250, initialization, nullptr, 10240, "Initialization");
     StartFirstTask(first);
     StartContextSwitchThread();

@@ -1,8 +1,10 @@
 #include "host/ServerPlaceholders.h"
 
+#include "host/Lcd.h"
 #include "kernel/ComponentRegistry.h"
 #include "kernel/KernelResult.h"
 #include "kernel/Mailbox.h"
+#include "windowing/GroupManager.h"
 
 namespace {
 
@@ -31,6 +33,16 @@ void ServeNothing(int serverId)
     }
 }
 
+// Part of the GroupManager's placeholder: its redraw pass only flushes the display as it stands,
+// which is what the window's Screen Copy needs to reach LcdUpdate.
+void FlushDisplayOnRedrawRequest()
+{
+    if (!GroupManager::TakeRedrawRequest()) return;
+    uint8_t* bits = nullptr;
+    LcdGetFrameBits(bits);
+    if (bits != nullptr) LcdUpdate(bits);
+}
+
 }  // namespace
 
 void AudioPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerAudio, false); }
@@ -42,4 +54,16 @@ void AlarmsPlaceholder(StacklessServerStart& start) { RegisterStackless(start, S
 
 void SonarPlaceholder() { ServeNothing(ServerSonar); }
 void EventGeneratorPlaceholder() { ServeNothing(ServerEventGenerator); }
-void GroupManagerPlaceholder() { ServeNothing(ServerGroupManager); }
+// Placeholder: looks for a redraw request at every kernel tick (100 ms) and between messages.
+void GroupManagerPlaceholder()
+{
+    Mailbox* mailbox = new Mailbox;
+    ComponentRegistry::Register(ServerGroupManager, RegistrationPriority, mailbox->Address(), {1, 0});
+    for (;;) {
+        if (mailbox->Wait(100) == KernelSuccess) {
+            MessageRef message;
+            mailbox->Get(message);
+        }
+        FlushDisplayOnRedrawRequest();
+    }
+}

@@ -1,14 +1,17 @@
-// The emulator's entry. The window does not exist yet: the kernel runs headless until the
-// process is told to stop.
+// The emulator's entry: the start-mode switches, the kernel, then the window on this thread.
+//
+// The window loop ends the process itself when the quit flag is set, so RunMainWindow returns
+// only when there is no X display; the emulator then ends at once with a message.
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 
 #include "host/CommandLine.h"
 #include "host/KernelStart.h"
+#include "host/MainWindow.h"
 #include "host/TaskTable.h"
+#include "host/WindowWake.h"
 
 namespace {
 
@@ -24,21 +27,13 @@ std::string ProgramPath(const char* fallback)
 
 int main(int argc, char** argv)
 {
-    // Every thread inherits the mask, so only the wait below takes the stop signals.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
     std::string commandLine = BuildCommandLine(ProgramPath(argv[0]), argc, argv);
     ApplyCommandLineSwitches(commandLine);
     StartKernel(commandLine, Initialization);
-    std::printf("t7emu: the window is not built yet; the kernel runs headless (pid %d). Ctrl+C stops it.\n",
-                static_cast<int>(getpid()));
+    int result = RunMainWindow();
+    HostPowerOff();
     std::fflush(stdout);
-
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    _exit(0);
+    std::fflush(stderr);
+    // Task threads are parked: no static destructor may run under them.
+    _exit(result);
 }

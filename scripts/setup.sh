@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 
-packages=(build-essential cmake g++ pkg-config libgtest-dev googletest)
+packages=(build-essential cmake g++ pkg-config libgtest-dev googletest
+          libgtk-3-dev fonts-dejavu-core xvfb xdotool xclip x11-utils imagemagick)
 
 missing=()
 for p in "${packages[@]}"; do

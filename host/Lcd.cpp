@@ -1,0 +1,157 @@
+#include "host/Lcd.h"
+
+#include <cstring>
+#include <vector>
+
+#include "host/WindowWake.h"
+#include "platform/PlatformCriticalSection.h"
+
+namespace {
+
+struct LcdBlock {
+    LcdColour colours[LcdGreyCount];
+    uint8_t pixels[LcdPixelAreaBytes];
+};
+
+// parkGuard: a task stopped while holding it would stop the window thread's painting for ever.
+PlatformCriticalSection displayLock(true);
+
+LcdBlock* display = nullptr;
+int16_t contrast = 10;
+int16_t backlightLevel = 10;
+uint8_t backlightOn = 0;
+bool clipboardCopyPending = false;
+bool clipboardPictureReady = false;
+LcdPicture clipboardPicture;
+
+class DisplayLockScope {
+public:
+    DisplayLockScope() { displayLock.Enter(); }
+    ~DisplayLockScope() { displayLock.Leave(); }
+    DisplayLockScope(const DisplayLockScope&) = delete;
+    DisplayLockScope& operator=(const DisplayLockScope&) = delete;
+};
+
+int ClampChannel(int c) { return c <= 0 ? 0 : c >= 255 ? 255 : c; }
+
+// The panel's contrast pulls the middle greys toward 128 (or pushes them away above 14); the
+// ends of the scale stay. Division truncates toward zero, as the panel's table was computed.
+int ContrastTransform(int c)
+{
+    if (c >= 16 && c <= 240) c = (contrast + 6) * (c - 128) / 20 + 128;
+    return ClampChannel(c);
+}
+
+int BacklightTransform(int c)
+{
+    return ClampChannel(backlightOn != 0 ? backlightLevel * 64 / 10 + c - 64 : c - 96);
+}
+
+// Display lock held.
+void RebuildPaletteLocked()
+{
+    if (display == nullptr) return;
+    for (int i = 0; i < LcdGreyCount; ++i) {
+        uint8_t level = static_cast<uint8_t>(BacklightTransform(ContrastTransform(17 * i)));
+        display->colours[i] = {level, level, level, 0};
+    }
+}
+
+void CopyPictureLocked(LcdPicture& out)
+{
+    std::memcpy(out.pixels, display->pixels, LcdFrameBytes);
+    std::memcpy(out.colours, display->colours, sizeof out.colours);
+}
+
+}  // namespace
+
+void LcdBitmap()
+{
+    DisplayLockScope scope;
+    if (display != nullptr) return;
+    display = new LcdBlock{};
+    RebuildPaletteLocked();
+    std::vector<uint8_t> blank(LcdPixelAreaBytes);
+    uint8_t* bits = blank.data();
+    LcdUpdate(bits);
+}
+
+void LcdSetContrast(int16_t value)
+{
+    DisplayLockScope scope;
+    contrast = value;
+    RebuildPaletteLocked();
+}
+
+void LcdSetBacklightLevel(int16_t value)
+{
+    DisplayLockScope scope;
+    backlightLevel = value;
+    RebuildPaletteLocked();
+}
+
+void LcdSetBacklightOn(uint8_t on)
+{
+    DisplayLockScope scope;
+    backlightOn = on;
+    RebuildPaletteLocked();
+}
+
+void LcdRebuildPalette()
+{
+    DisplayLockScope scope;
+    RebuildPaletteLocked();
+}
+
+void LcdGetFrameBits(uint8_t*& bits)
+{
+    DisplayLockScope scope;
+    bits = display != nullptr ? display->pixels : nullptr;
+}
+
+void LcdGetBackBufferBits(uint8_t*&) { DisplayLockScope scope; }
+
+int LcdUpdate(uint8_t*& bits)
+{
+    uint32_t work = WindowWorkFrame;
+    {
+        DisplayLockScope scope;
+        if (display == nullptr) return 0;
+        if (clipboardCopyPending) {
+            CopyPictureLocked(clipboardPicture);
+            clipboardPictureReady = true;
+            clipboardCopyPending = false;
+            work |= WindowWorkClipboard;
+        }
+        if (bits != display->pixels) std::memcpy(display->pixels, bits, LcdFrameBytes);
+    }
+    WindowWake::Post(work);
+    return 1;
+}
+
+void LcdBacklightHook() {}
+
+void LcdDisplayHook() {}
+
+bool LcdCopyPicture(LcdPicture& out)
+{
+    DisplayLockScope scope;
+    if (display == nullptr) return false;
+    CopyPictureLocked(out);
+    return true;
+}
+
+void LcdRequestClipboardCopy()
+{
+    DisplayLockScope scope;
+    clipboardCopyPending = true;
+}
+
+bool LcdTakeClipboardPicture(LcdPicture& out)
+{
+    DisplayLockScope scope;
+    if (!clipboardPictureReady) return false;
+    out = clipboardPicture;
+    clipboardPictureReady = false;
+    return true;
+}

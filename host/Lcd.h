@@ -1,0 +1,71 @@
+// The emulated display: the device's 320 x 320 panel of sixteen greys, as one 4-bit picture and
+// a colour table that imitates the panel's contrast and backlight.
+//
+// The picture is kept in the frame buffer's own format (two pixels a byte, the left one in the
+// high nibble, rows of 160 bytes, top row first), so a frame is one copy and the grey mapping
+// happens only when the window paints. The display lock guards the picture, the colour table,
+// the settings and the clipboard snapshot; it is held only for copies, is never held while the
+// kernel is entered, and a thread holding it never reaches a safe point (the platform aborts if
+// one is stopped inside it). The picture is made when the window is created and then lives until
+// the process ends, because canvases draw straight into it; frames shown before are dropped.
+// Known limit: a canvas that draws straight into the picture can be painted half drawn.
+#pragma once
+
+#include <cstdint>
+
+constexpr int LcdWidth = 320;
+constexpr int LcdHeight = 320;
+constexpr int LcdRowBytes = LcdWidth / 2;
+constexpr int LcdFrameBytes = LcdRowBytes * LcdHeight;
+// What a canvas drawing straight into the display may address.
+constexpr int LcdPixelAreaBytes = 2 * LcdFrameBytes;
+constexpr int LcdGreyCount = 16;
+// Where the picture sits in the main window.
+constexpr int LcdLeft = 97;
+constexpr int LcdTop = 84;
+
+struct LcdColour {
+    uint8_t blue;
+    uint8_t green;
+    uint8_t red;
+    uint8_t reserved;
+};
+
+// A still copy of what the display shows.
+struct LcdPicture {
+    uint8_t pixels[LcdFrameBytes];
+    LcdColour colours[LcdGreyCount];
+};
+
+// Makes the picture (all black) with the colour table of the current settings. Window thread,
+// when the main window is created; a second call does nothing.
+void LcdBitmap();
+
+// Store the setting and rebuild the colour table (before the picture exists they only store).
+// Any task; never enter the kernel.
+void LcdSetContrast(int16_t contrast);
+void LcdSetBacklightLevel(int16_t level);
+void LcdSetBacklightOn(uint8_t on);
+void LcdRebuildPalette();
+
+// The address of the picture's pixels, or null before it exists.
+void LcdGetFrameBits(uint8_t*& bits);
+// The host has no second buffer: bits is left as it is, so the caller makes its own.
+void LcdGetBackBufferBits(uint8_t*& bits);
+
+// Shows a frame: makes a pending clipboard copy of the picture as it stood, copies the frame
+// from bits unless bits already is the picture, and asks the window thread to repaint. bits comes
+// back unchanged. Returns 1 when the frame was shown, 0 when it was dropped because the picture
+// does not exist yet. Any task; takes the display lock; never enters the kernel.
+int LcdUpdate(uint8_t*& bits);
+
+// Places for target hardware; nothing to do on the host.
+void LcdBacklightHook();
+void LcdDisplayHook();
+
+// Window thread. A copy of what to paint; false before the picture exists.
+bool LcdCopyPicture(LcdPicture& out);
+// The next frame shown first copies the picture for the clipboard.
+void LcdRequestClipboardCopy();
+// The copy that a frame made, once; false when none waits.
+bool LcdTakeClipboardPicture(LcdPicture& out);

@@ -1,0 +1,36 @@
+// The emulator's main window: the faceplate with the display, the key buttons, the menu, the
+// Key Help dialog and the window position kept in the INI file.
+//
+// The window is a GTK 3 toplevel on the X11 backend, undecorated and shaped to the faceplate's
+// opaque pixels by a 1-bit shape (there may be no compositor, so alpha would show black). It is
+// dragged by any point of the faceplate outside the buttons; since the shape hides any menu bar,
+// the menu opens on a right click, and its accelerators work at any time. Only the process's main
+// thread runs this module; tasks and host threads reach it through WindowWake. Everything the
+// window tells the firmware (keys, the close request, the redraw for a screen copy) enters the
+// kernel as an interrupt. The emulator ends only through the quit flag: the window loop then
+// writes the INI file and ends the process with exit code 0. The close box and File > Exit only
+// ask the GroupManager to shut down; the window stays until its shutdown sequence has run.
+#pragma once
+
+// Builds the main window and runs the window loop on the calling thread (the main thread); ends
+// the process when the quit flag is set. Returns 1 at once when no X display can be opened.
+int RunMainWindow();
+
+// Sends the GroupManager its shutdown command from inside an interrupt; the result is ignored.
+// Window thread.
+void RequestShutdown();
+
+// A window coordinate as the INI file holds it: decimal text with optional blanks and sign;
+// text that does not fit an int (as the default "2147483648" for a missing key) gives INT_MIN,
+// which lies off every work area; text without digits gives 0.
+int ParseWindowCoordinate(const char* text);
+
+struct ScreenArea {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// True when a faceplate at (x, y) would lie wholly off the work area, so that it is centred.
+bool FaceplateOffWorkArea(int x, int y, const ScreenArea& workArea);

@@ -1,0 +1,174 @@
+// The emulated display: its colour table, what a frame does to the picture, and the clipboard
+// copy. The display is one per process; the first test sees it before it exists.
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/Lcd.h"
+#include "host/WindowWake.h"
+
+namespace {
+
+int Grey(int index)
+{
+    LcdPicture picture;
+    EXPECT_TRUE(LcdCopyPicture(picture));
+    const LcdColour& c = picture.colours[index];
+    EXPECT_TRUE(c.red == c.green && c.green == c.blue && c.reserved == 0) << "entry " << index;
+    return c.red;
+}
+
+void UseSettings(int16_t contrast, int16_t level, uint8_t on)
+{
+    LcdSetContrast(contrast);
+    LcdSetBacklightLevel(level);
+    LcdSetBacklightOn(on);
+}
+
+TEST(Lcd, BeforeTheDisplayExistsFramesAreDroppedAndSettingsWaitForIt)
+{
+    WindowWake::Take();
+    std::vector<uint8_t> frame(LcdPixelAreaBytes, 0x77);
+    uint8_t* bits = frame.data();
+    EXPECT_EQ(LcdUpdate(bits), 0);
+    EXPECT_EQ(bits, frame.data());
+    EXPECT_EQ(WindowWake::Take(), 0u) << "nothing to repaint";
+    uint8_t* frameBits = frame.data();
+    LcdGetFrameBits(frameBits);
+    EXPECT_EQ(frameBits, nullptr);
+    LcdPicture picture;
+    EXPECT_FALSE(LcdCopyPicture(picture));
+
+    // Contrast 14 makes the contrast factor 1; level 10 with the backlight on adds nothing.
+    UseSettings(14, 10, 1);
+    LcdBitmap();
+    for (int i = 0; i < LcdGreyCount; ++i) EXPECT_EQ(Grey(i), 17 * i);
+    ASSERT_TRUE(LcdCopyPicture(picture));
+    EXPECT_EQ(picture.pixels[0], 0);
+    EXPECT_EQ(picture.pixels[LcdFrameBytes - 1], 0);
+    EXPECT_EQ(WindowWake::Take() & WindowWorkFrame, WindowWorkFrame) << "the blank frame is shown";
+    UseSettings(10, 10, 0);
+}
+
+TEST(Lcd, ColourTableFollowsContrastAndBacklight)
+{
+    LcdBitmap();
+    struct Case {
+        int16_t contrast, level;
+        uint8_t on;
+        int index, grey;
+    };
+    const Case cases[] = {
+        // At start 0x88 goes to 134 by contrast and 38 by the backlight; 0x11 to 40 and 0.
+        {10, 10, 0, 8, 38},
+        {10, 10, 0, 1, 0},
+        {10, 10, 1, 8, 134},
+        {10, 10, 1, 1, 40},
+        // Black and white lie outside the contrast range and stay with the backlight on at 10.
+        {10, 10, 1, 0, 0},
+        {10, 10, 1, 15, 255},
+        {10, 10, 0, 15, 159},
+        // 16 x -9 / 20 truncates toward zero to -7, not down to -8.
+        {10, 10, 1, 7, 121},
+        // Beyond the ends: 26 x 110 / 20 + 128 = 271 and 26 x -111 / 20 + 128 = -16 clamp.
+        {20, 10, 1, 14, 255},
+        {20, 10, 1, 1, 0},
+        {14, 0, 1, 8, 72},
+        {14, 5, 1, 8, 104},
+    };
+    for (const Case& c : cases) {
+        UseSettings(c.contrast, c.level, c.on);
+        EXPECT_EQ(Grey(c.index), c.grey) << "contrast " << c.contrast << " level " << c.level << " on "
+                                         << int(c.on) << " grey " << c.index;
+    }
+    UseSettings(10, 10, 0);
+}
+
+TEST(Lcd, UpdateCopiesAForeignFrameAndShowsItsOwnPixelsWithoutACopy)
+{
+    LcdBitmap();
+    uint8_t* own = nullptr;
+    LcdGetFrameBits(own);
+    ASSERT_NE(own, nullptr);
+    uint8_t* back = own;
+    LcdGetBackBufferBits(back);
+    EXPECT_EQ(back, own) << "no second buffer: the address is left alone";
+
+    std::vector<uint8_t> frame(LcdPixelAreaBytes);
+    for (int i = 0; i < LcdFrameBytes; ++i) frame[i] = static_cast<uint8_t>(i * 7);
+    std::memset(frame.data() + LcdFrameBytes, 0xAB, LcdFrameBytes);
+    uint8_t* bits = frame.data();
+    WindowWake::Take();
+    EXPECT_EQ(LcdUpdate(bits), 1);
+    EXPECT_EQ(bits, frame.data());
+    EXPECT_EQ(WindowWake::Take(), static_cast<uint32_t>(WindowWorkFrame));
+    LcdPicture picture;
+    ASSERT_TRUE(LcdCopyPicture(picture));
+    EXPECT_EQ(std::memcmp(picture.pixels, frame.data(), LcdFrameBytes), 0);
+    EXPECT_EQ(own[LcdFrameBytes], 0) << "only the picture's 51,200 bytes are copied";
+
+    // Drawn straight into the display; a copy onto itself would overlap (and the address
+    // sanitizer would stop here).
+    std::memset(own, 0x5A, LcdFrameBytes);
+    bits = own;
+    EXPECT_EQ(LcdUpdate(bits), 1);
+    EXPECT_EQ(bits, own);
+    EXPECT_EQ(WindowWake::Take(), static_cast<uint32_t>(WindowWorkFrame));
+    ASSERT_TRUE(LcdCopyPicture(picture));
+    EXPECT_EQ(picture.pixels[0], 0x5A);
+    EXPECT_EQ(picture.pixels[LcdFrameBytes - 1], 0x5A);
+}
+
+TEST(Lcd, ScreenCopyTakesThePictureAsItWasBeforeTheNextFrame)
+{
+    LcdBitmap();
+    LcdPicture picture;
+    EXPECT_FALSE(LcdTakeClipboardPicture(picture)) << "nothing asked for";
+
+    std::vector<uint8_t> before(LcdPixelAreaBytes, 0x12);
+    std::vector<uint8_t> after(LcdPixelAreaBytes, 0x34);
+    uint8_t* bits = before.data();
+    LcdUpdate(bits);
+    WindowWake::Take();
+
+    LcdRequestClipboardCopy();
+    LcdSetBacklightOn(1);
+    bits = after.data();
+    LcdUpdate(bits);
+    EXPECT_EQ(WindowWake::Take(), static_cast<uint32_t>(WindowWorkFrame | WindowWorkClipboard));
+    ASSERT_TRUE(LcdTakeClipboardPicture(picture));
+    EXPECT_EQ(picture.pixels[0], 0x12);
+    EXPECT_EQ(picture.pixels[LcdFrameBytes - 1], 0x12);
+    EXPECT_EQ(picture.colours[15].red, 255) << "through the colour table in force";
+    EXPECT_FALSE(LcdTakeClipboardPicture(picture)) << "one copy per request";
+
+    // The next frame makes no copy.
+    bits = before.data();
+    LcdUpdate(bits);
+    EXPECT_EQ(WindowWake::Take(), static_cast<uint32_t>(WindowWorkFrame));
+    EXPECT_FALSE(LcdTakeClipboardPicture(picture));
+    LcdSetBacklightOn(0);
+}
+
+TEST(WindowWake, PostsAreTakenTogetherAndQuitSticks)
+{
+    WindowWake::Take();
+    ASSERT_GE(WindowWake::Fd(), 0);
+    WindowWake::Post(WindowWorkFrame);
+    WindowWake::Post(WindowWorkFrame);
+    WindowWake::Post(WindowWorkClipboard);
+    uint64_t count = 0;
+    EXPECT_EQ(read(WindowWake::Fd(), &count, sizeof count), static_cast<ssize_t>(sizeof count));
+    EXPECT_EQ(count, 1u) << "one wake for work that was already pending";
+    EXPECT_EQ(WindowWake::Take(), static_cast<uint32_t>(WindowWorkFrame | WindowWorkClipboard));
+    EXPECT_EQ(WindowWake::Take(), 0u);
+    EXPECT_FALSE(HostQuitRequested());
+    HostPowerOff();
+    EXPECT_TRUE(HostQuitRequested());
+    EXPECT_EQ(WindowWake::Take(), static_cast<uint32_t>(WindowWorkQuit));
+    EXPECT_TRUE(HostQuitRequested());
+}
+
+}  // namespace

@@ -1,0 +1,319 @@
+// The emulator window under a real X server (the tests' Xvfb): what keys, buttons, menu
+// commands and the clipboard copy tell the firmware, the shape, the saved position, and the
+// idle cost. Each test starts the probe program, which records every message that reaches the
+// GroupManager's place. A sentinel key after each sequence proves that nothing more arrived.
+#include <cairo.h>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/host/window/WindowDriver.h"
+
+namespace {
+
+constexpr int Sentinel = 8;  // PAGES, from F1
+const std::string SentinelKey = "F1";
+
+class MainWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
+        stem_ = folder_.Path() + "/t7probe";
+        ASSERT_TRUE(probe_.Start(stem_));
+    }
+
+    // The events so far must be expected, followed by the sentinel's press and release.
+    void ExpectEventsThenSentinel(std::vector<std::string> expected)
+    {
+        probe_.Focus();
+        probe_.Keys(SentinelKey);
+        std::vector<std::string> sentinel = PressesAndReleases({Sentinel});
+        expected.insert(expected.end(), sentinel.begin(), sentinel.end());
+        EXPECT_TRUE(probe_.WaitForEvents(expected.size()));
+        EXPECT_EQ(probe_.Events(), expected);
+    }
+
+    std::string IniPath() const { return stem_ + ".ini"; }
+
+    TemporaryFolder folder_;
+    std::string stem_;
+    WindowProbe probe_;
+};
+
+struct Shortcut {
+    const char* keys;
+    int keyCode;
+};
+
+TEST_F(MainWindow, EachShortcutPressesAndReleasesItsKeyOnce)
+{
+    const Shortcut shortcuts[] = {
+        {"KP_Subtract", 9}, {"a", 9}, {"A", 9},      {"KP_Add", 10},  {"z", 10},     {"Z", 10},
+        {"F2", 4},          {"F3", 12}, {"Escape", 5}, {"Return", 6},   {"KP_Enter", 6}, {"End", 11},
+        {"KP_End", 11},     {"Up", 0},  {"KP_Up", 0},  {"Down", 1},     {"KP_Down", 1}, {"Left", 2},
+        {"KP_Left", 2},     {"Right", 3}, {"KP_Right", 3},
+    };
+    std::string keys;
+    std::vector<int> codes;
+    for (const Shortcut& shortcut : shortcuts) {
+        keys += std::string(shortcut.keys) + " ";
+        codes.push_back(shortcut.keyCode);
+    }
+    probe_.Focus();
+    probe_.Keys(keys);
+    ExpectEventsThenSentinel(PressesAndReleases(codes));
+}
+
+TEST_F(MainWindow, DeleteAndF5DoNothing)
+{
+    probe_.Focus();
+    probe_.Keys("Delete F5 space b");
+    ExpectEventsThenSentinel({});
+    EXPECT_TRUE(probe_.Running());
+}
+
+TEST_F(MainWindow, AHeldKeyPressesOnceThoughTheKeyRepeats)
+{
+    KeyRepeatWatch watch(probe_.Window());
+    ASSERT_TRUE(watch.Ready());
+    probe_.Focus();
+    probe_.Xdotool("keydown End");
+    // Held until the X server has repeated it to the window three times.
+    EXPECT_TRUE(watch.WaitForRepeats(3));
+    probe_.Xdotool("keyup End");
+    ExpectEventsThenSentinel(PressesAndReleases({11}));
+}
+
+TEST_F(MainWindow, EachClickedButtonPressesAndReleasesItsKeyOnceAndTheLogoNothing)
+{
+    struct Button {
+        int x, y, keyCode;
+    };
+    // The centre of every button of the faceplate, the logo (no key code) in the middle.
+    const Button buttons[] = {
+        {520, 206, 9}, {591, 206, 10}, {520, 264, 8},  {591, 264, 12}, {520, 322, 4},  {591, 322, 5},
+        {557, 157, -1}, {520, 381, 6}, {591, 381, 11}, {557, 52, 0},   {557, 117, 1},  {511, 84, 2},
+        {601, 84, 3},
+    };
+    std::vector<int> codes;
+    for (const Button& button : buttons) {
+        probe_.Click(button.x, button.y);
+        if (button.keyCode >= 0) codes.push_back(button.keyCode);
+    }
+    ExpectEventsThenSentinel(PressesAndReleases(codes));
+}
+
+TEST_F(MainWindow, DraggingOffAButtonReleasesItsKeyOnce)
+{
+    std::string window = std::to_string(probe_.Window());
+    probe_.Xdotool("mousemove --sync --window " + window + " 520 206 mousedown 1");
+    ASSERT_TRUE(probe_.WaitForEvents(1));
+    // Leaving the button releases the key while the mouse button is still down.
+    probe_.Xdotool("mousemove --sync --window " + window + " 520 240");
+    ASSERT_TRUE(probe_.WaitForEvents(2));
+    EXPECT_EQ(probe_.Events(), PressesAndReleases({9}));
+    // Along the body, back onto the button and up there: nothing more.
+    probe_.Xdotool("mousemove --sync --window " + window + " 300 460");
+    probe_.Xdotool("mousemove --sync --window " + window + " 520 206 mouseup 1");
+    ExpectEventsThenSentinel(PressesAndReleases({9}));
+}
+
+TEST_F(MainWindow, ScreenCopyPutsThePictureOnTheClipboard)
+{
+    probe_.Send("pattern");
+    ASSERT_TRUE(probe_.WaitForLine("pattern"));
+    probe_.Focus();
+    probe_.Keys("ctrl+c");
+
+    std::string png;
+    ASSERT_TRUE(PollUntil([&] {
+        CommandResult result = RunCommand("xclip -selection clipboard -t image/png -o 2>/dev/null");
+        png = result.output;
+        return result.status == 0 && png.size() > 8 && png.compare(1, 3, "PNG") == 0;
+    }));
+
+    struct Reader {
+        const std::string* bytes;
+        std::size_t at;
+    } reader{&png, 0};
+    auto read = [](void* closure, unsigned char* data, unsigned int length) {
+        auto* r = static_cast<Reader*>(closure);
+        if (r->at + length > r->bytes->size()) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, r->bytes->data() + r->at, length);
+        r->at += length;
+        return CAIRO_STATUS_SUCCESS;
+    };
+    cairo_surface_t* image = cairo_image_surface_create_from_png_stream(read, &reader);
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(image), 320);
+    EXPECT_EQ(cairo_image_surface_get_height(image), 320);
+    auto grey = [&](int x, int y) {
+        const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+        uint32_t pixel;
+        std::memcpy(&pixel, row + 4 * x, 4);
+        int red = (pixel >> 16) & 0xFF;
+        EXPECT_EQ(red, static_cast<int>(pixel & 0xFF)) << "not grey at " << x << "," << y;
+        return red;
+    };
+    // Levels 15, 8 and 14 through the colour table at start (contrast 10, backlight off).
+    EXPECT_EQ(grey(0, 0), 159);
+    EXPECT_EQ(grey(1, 0), 38);
+    EXPECT_EQ(grey(318, 159), 159);
+    EXPECT_EQ(grey(319, 159), 38);
+    EXPECT_EQ(grey(0, 160), 120);
+    EXPECT_EQ(grey(319, 319), 120);
+    cairo_surface_destroy(image);
+    ExpectEventsThenSentinel({});
+}
+
+TEST_F(MainWindow, TheShapeIsTheFaceplate)
+{
+    std::vector<ShapeRectangle> shape;
+    ASSERT_TRUE(WindowShape(probe_.Window(), shape));
+    auto inside = [&](int x, int y) {
+        for (const ShapeRectangle& r : shape)
+            if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
+        return false;
+    };
+    EXPECT_FALSE(inside(0, 0)) << "the rounded corner is cut away";
+    EXPECT_FALSE(inside(12, 12));
+    EXPECT_TRUE(inside(40, 40));
+    EXPECT_FALSE(inside(670, 503)) << "nothing beyond the faceplate";
+    EXPECT_TRUE(inside(30, 250));
+    EXPECT_TRUE(inside(257, 244)) << "the display";
+    EXPECT_TRUE(inside(557, 157)) << "the logo";
+}
+
+TEST_F(MainWindow, ExitAndTheCloseBoxAskTheGroupManagerToShutDownAndTheWindowStays)
+{
+    probe_.Click(300, 460, 3);
+    probe_.Keys("f x");
+    ASSERT_TRUE(probe_.WaitForEvents(1));
+
+    ASSERT_TRUE(SendCloseRequest(probe_.Window()));
+
+    ExpectEventsThenSentinel({"message 11 18", "message 11 18"});
+    CommandResult visible = RunCommand("xdotool search --onlyvisible --pid " + std::to_string(probe_.Pid()) +
+                                       " --name 'Tarnwell T7'");
+    EXPECT_EQ(visible.status, 0);
+}
+
+TEST_F(MainWindow, KeyHelpOpensModalAndClosesWithOk)
+{
+    probe_.Click(300, 460, 3);
+    probe_.Keys("h k");
+    std::string dialog;
+    ASSERT_TRUE(PollUntil([&] {
+        CommandResult result = RunCommand("xdotool search --onlyvisible --name '^Key Help$'");
+        dialog = result.output;
+        return result.status == 0 && !dialog.empty();
+    }));
+    probe_.Xdotool("windowfocus --sync " + dialog.substr(0, dialog.find('\n')) + " key Return");
+    EXPECT_TRUE(PollUntil([&] { return RunCommand("xdotool search --onlyvisible --name '^Key Help$'").status != 0; }));
+    // The Return that closed the dialog is no ENTER key.
+    ExpectEventsThenSentinel({});
+}
+
+TEST_F(MainWindow, PositionIsSavedAtPowerOffAndUsedAtTheNextStart)
+{
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(probe_.Position(x, y));
+    EXPECT_EQ(x, (1280 - 671) / 2) << "centred without an INI file";
+    EXPECT_EQ(y, (1024 - 504) / 2);
+
+    // Dragged by the body: the window follows the pointer.
+    std::string window = std::to_string(probe_.Window());
+    probe_.Xdotool("mousemove --sync --window " + window + " 300 460 mousedown 1");
+    probe_.Xdotool("mousemove_relative --sync 40 30");
+    probe_.Xdotool("mousemove_relative --sync -- -240 -160 mouseup 1");
+    EXPECT_TRUE(PollUntil([&] { return probe_.Position(x, y) && x == 304 - 200 && y == 260 - 130; }))
+        << "at " << x << "," << y;
+
+    probe_.Xdotool("windowmove --sync " + window + " 100 120");
+    ASSERT_TRUE(PollUntil([&] { return probe_.Position(x, y) && x == 100 && y == 120; }));
+    probe_.Send("poweroff");
+    EXPECT_EQ(probe_.WaitForExit(), 0);
+
+    std::ifstream ini(IniPath());
+    std::stringstream text;
+    text << ini.rdbuf();
+    EXPECT_NE(text.str().find("[WINDOW POSITION]"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("X=100\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("Y=120\n"), std::string::npos) << text.str();
+
+    WindowProbe second;
+    ASSERT_TRUE(second.Start(stem_));
+    ASSERT_TRUE(second.Position(x, y));
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 120);
+    second.Send("poweroff");
+    EXPECT_EQ(second.WaitForExit(), 0);
+
+    // A position off the work area is centred again.
+    std::ofstream(IniPath()) << "[WINDOW POSITION]\nX=5000\nY=120\n";
+    WindowProbe third;
+    ASSERT_TRUE(third.Start(stem_));
+    ASSERT_TRUE(third.Position(x, y));
+    EXPECT_EQ(x, 304);
+    EXPECT_EQ(y, 260);
+}
+
+// utime + stime of a /proc stat line, in clock ticks.
+long CpuTicks(const std::string& statPath)
+{
+    std::ifstream file(statPath);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::atol(field.c_str());
+    return ticks;
+}
+
+long VoluntarySwitches(const std::string& statusPath)
+{
+    std::ifstream file(statusPath);
+    std::string line;
+    while (std::getline(file, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::atol(line.c_str() + 24);
+    return -1;
+}
+
+TEST_F(MainWindow, IdleCostsLittleAndTheWindowThreadSleeps)
+{
+    std::string proc = "/proc/" + std::to_string(probe_.Pid());
+    // The window thread is the main thread, whose id is the process's.
+    std::string windowThread = proc + "/task/" + std::to_string(probe_.Pid()) + "/status";
+    // Start-up ends with a one-shot timer of GTK's about half a second after the window shows:
+    // wait for a quiet second first.
+    ASSERT_TRUE(PollUntil([&] {
+        long before = VoluntarySwitches(windowThread);
+        RunCommand("sleep 1");
+        return VoluntarySwitches(windowThread) == before;
+    }, 20000));
+
+    long ticksBefore = CpuTicks(proc + "/stat");
+    long switchesBefore = VoluntarySwitches(windowThread);
+    // Measuring a rate needs an interval: 5 s of idle, with nothing to show.
+    RunCommand("sleep 5");
+    long ticks = CpuTicks(proc + "/stat") - ticksBefore;
+    long switches = VoluntarySwitches(windowThread) - switchesBefore;
+    double share = static_cast<double>(ticks) / sysconf(_SC_CLK_TCK) / 5.0;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers about double the cost of the kernel's thread hand-offs (the tick thread's
+    // 50 interrupts a second and the Idle task's wakes), which is nearly all the idle cost.
+    const double budget = 0.04;
+#else
+    const double budget = 0.02;
+#endif
+    EXPECT_LT(share, budget) << ticks << " clock ticks in 5 s";
+    EXPECT_EQ(switches, 0) << "the window thread woke with nothing to show";
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+#include "tests/host/window/WindowDriver.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/shape.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+CommandResult RunCommand(const std::string& command)
+{
+    CommandResult result{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+bool PollUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+TemporaryFolder::TemporaryFolder()
+{
+    char pattern[] = "/tmp/t7windowXXXXXX";
+    const char* made = mkdtemp(pattern);
+    path_ = made != nullptr ? made : "/tmp";
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    std::error_code ignored;
+    if (path_ != "/tmp") std::filesystem::remove_all(path_, ignored);
+}
+
+WindowProbe::~WindowProbe()
+{
+    if (pid_ > 0 && Running()) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (input_ >= 0) close(input_);
+    if (output_ >= 0) close(output_);
+}
+
+bool WindowProbe::Start(const std::string& stem)
+{
+    int toChild[2];
+    int fromChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return false;
+    pid_ = fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+        dup2(toChild[0], STDIN_FILENO);
+        dup2(fromChild[1], STDOUT_FILENO);
+        close(toChild[1]);
+        close(fromChild[0]);
+        execl(WINDOW_PROBE, WINDOW_PROBE, stem.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    input_ = toChild[1];
+    output_ = fromChild[0];
+    fcntl(output_, F_SETFL, O_NONBLOCK);
+
+    std::string search = "xdotool search --onlyvisible --pid " + std::to_string(pid_) + " --name 'Tarnwell T7' 2>/dev/null";
+    bool found = PollUntil([&] {
+        CommandResult result = RunCommand(search);
+        if (result.status != 0 || result.output.empty()) return false;
+        window_ = std::strtoul(result.output.c_str(), nullptr, 10);
+        return window_ != 0;
+    });
+    return found && WaitForLine("ready");
+}
+
+void WindowProbe::Send(const std::string& line)
+{
+    std::string text = line + "\n";
+    (void)!write(input_, text.data(), text.size());
+}
+
+void WindowProbe::ReadOutput()
+{
+    char buffer[1024];
+    ssize_t n;
+    while ((n = read(output_, buffer, sizeof buffer)) > 0) pending_.append(buffer, static_cast<std::size_t>(n));
+    std::size_t end;
+    while ((end = pending_.find('\n')) != std::string::npos) {
+        lines_.push_back(pending_.substr(0, end));
+        pending_.erase(0, end + 1);
+    }
+}
+
+std::vector<std::string> WindowProbe::Events()
+{
+    ReadOutput();
+    std::vector<std::string> events;
+    for (const std::string& line : lines_)
+        if (line != "ready" && line != "pattern") events.push_back(line);
+    return events;
+}
+
+bool WindowProbe::WaitForEvents(std::size_t count, int timeoutMs)
+{
+    return PollUntil([&] { return Events().size() >= count; }, timeoutMs);
+}
+
+bool WindowProbe::WaitForLine(const std::string& line, int timeoutMs)
+{
+    return PollUntil([&] {
+        ReadOutput();
+        for (const std::string& seen : lines_)
+            if (seen == line) return true;
+        return false;
+    }, timeoutMs);
+}
+
+void WindowProbe::Xdotool(const std::string& arguments) { RunCommand("xdotool " + arguments); }
+
+void WindowProbe::Focus() { Xdotool("windowfocus --sync " + std::to_string(window_)); }
+
+void WindowProbe::Keys(const std::string& keys) { Xdotool("key --delay 20 " + keys); }
+
+void WindowProbe::Click(int x, int y, int button)
+{
+    Xdotool("mousemove --sync --window " + std::to_string(window_) + " " + std::to_string(x) + " " + std::to_string(y) +
+            " click " + std::to_string(button));
+}
+
+bool WindowProbe::Position(int& x, int& y)
+{
+    CommandResult result = RunCommand("xdotool getwindowgeometry --shell " + std::to_string(window_));
+    if (result.status != 0) return false;
+    std::istringstream lines(result.output);
+    std::string line;
+    bool haveX = false;
+    bool haveY = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("X=", 0) == 0) haveX = (x = std::atoi(line.c_str() + 2), true);
+        if (line.rfind("Y=", 0) == 0) haveY = (y = std::atoi(line.c_str() + 2), true);
+    }
+    return haveX && haveY;
+}
+
+bool WindowProbe::Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+int WindowProbe::WaitForExit(int timeoutMs)
+{
+    int status = 0;
+    bool ended = PollUntil([&] {
+        pid_t done = waitpid(pid_, &status, WNOHANG);
+        return done == pid_;
+    }, timeoutMs);
+    if (!ended) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> PressesAndReleases(const std::vector<int>& codes)
+{
+    std::vector<std::string> events;
+    for (int code : codes) {
+        events.push_back("press " + std::to_string(code));
+        events.push_back("release " + std::to_string(code));
+    }
+    return events;
+}
+
+bool WindowShape(unsigned long window, std::vector<ShapeRectangle>& out)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    int count = 0;
+    int ordering = 0;
+    XRectangle* rectangles = XShapeGetRectangles(display, window, ShapeBounding, &count, &ordering);
+    for (int i = 0; i < count; ++i) out.push_back({rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height});
+    if (rectangles != nullptr) XFree(rectangles);
+    XCloseDisplay(display);
+    return true;
+}
+
+bool SendCloseRequest(unsigned long window)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+    return sent != 0;
+}
+
+KeyRepeatWatch::KeyRepeatWatch(unsigned long window)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return;
+    int event = 0;
+    int error = 0;
+    int major = 2;
+    int minor = 0;
+    if (!XQueryExtension(display, "XInputExtension", &opcode_, &event, &error) ||
+        XIQueryVersion(display, &major, &minor) != Success) {
+        XCloseDisplay(display);
+        return;
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_KeyPress);
+    XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
+    XISelectEvents(display, window, &mask, 1);
+    XSync(display, False);
+    display_ = display;
+}
+
+KeyRepeatWatch::~KeyRepeatWatch()
+{
+    if (display_ != nullptr) XCloseDisplay(static_cast<Display*>(display_));
+}
+
+bool KeyRepeatWatch::WaitForRepeats(int count, int timeoutMs)
+{
+    auto* display = static_cast<Display*>(display_);
+    if (display == nullptr) return false;
+    return PollUntil([&] {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            XGenericEventCookie* cookie = &event.xcookie;
+            if (cookie->type != GenericEvent || cookie->extension != opcode_ || !XGetEventData(display, cookie))
+                continue;
+            if (cookie->evtype == XI_KeyPress && (static_cast<XIDeviceEvent*>(cookie->data)->flags & XIKeyRepeat) != 0)
+                ++repeats_;
+            XFreeEventData(display, cookie);
+        }
+        return repeats_ >= count;
+    }, timeoutMs);
+}

@@ -1,0 +1,104 @@
+// Drives the window probe under an X server: starts it, reads what its recorder saw, and works
+// the window through xdotool and xclip. Every wait is a bounded poll for a condition.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct CommandResult {
+    int status;
+    std::string output;
+};
+
+// Runs a shell command and returns its exit status and standard output.
+CommandResult RunCommand(const std::string& command);
+
+// Polls condition every 10 ms until it holds; false after timeoutMs.
+bool PollUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+// A fresh folder under /tmp, removed with everything in it when the object goes.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+class WindowProbe {
+public:
+    WindowProbe() = default;
+    ~WindowProbe();
+    WindowProbe(const WindowProbe&) = delete;
+    WindowProbe& operator=(const WindowProbe&) = delete;
+
+    // Starts the probe with stem as its program path and waits until its window is visible and
+    // its recorder listens.
+    bool Start(const std::string& stem);
+    void Send(const std::string& line);
+
+    // What the recorder saw, without the probe's own "ready" and "pattern" lines.
+    std::vector<std::string> Events();
+    bool WaitForEvents(std::size_t count, int timeoutMs = 10000);
+    bool WaitForLine(const std::string& line, int timeoutMs = 10000);
+
+    // xdotool against the window; coordinates are the window's.
+    void Focus();
+    void Keys(const std::string& keys);
+    void Click(int x, int y, int button = 1);
+    void Xdotool(const std::string& arguments);
+    bool Position(int& x, int& y);
+
+    // The probe's exit status, or -1 when it did not end in time.
+    int WaitForExit(int timeoutMs = 10000);
+    bool Running();
+
+    pid_t Pid() const { return pid_; }
+    unsigned long Window() const { return window_; }
+
+private:
+    void ReadOutput();
+
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    unsigned long window_ = 0;
+    std::string pending_;
+    std::vector<std::string> lines_;
+};
+
+struct ShapeRectangle {
+    int x, y, width, height;
+};
+
+// The bounding shape of an X window; false when it cannot be read.
+bool WindowShape(unsigned long window, std::vector<ShapeRectangle>& out);
+// What a window manager's close box sends: WM_DELETE_WINDOW.
+bool SendCloseRequest(unsigned long window);
+
+// Watches the key presses that reach a window, the X server's auto-repeats among them (through
+// the X input extension, beside the window's own client).
+class KeyRepeatWatch {
+public:
+    explicit KeyRepeatWatch(unsigned long window);
+    ~KeyRepeatWatch();
+    KeyRepeatWatch(const KeyRepeatWatch&) = delete;
+    KeyRepeatWatch& operator=(const KeyRepeatWatch&) = delete;
+    bool Ready() const { return display_ != nullptr; }
+    // Waits until count auto-repeated presses have reached the window.
+    bool WaitForRepeats(int count, int timeoutMs = 10000);
+
+private:
+    void* display_ = nullptr;
+    int opcode_ = 0;
+    int repeats_ = 0;
+};
+
+// "press <code>" and "release <code>" for each code in turn.
+std::vector<std::string> PressesAndReleases(const std::vector<int>& codes);

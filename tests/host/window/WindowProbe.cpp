@@ -1,0 +1,100 @@
+// The emulator as the window tests drive it: the real kernel, task table and window, plus a
+// recording task that stands where the GroupManager will stand.
+//
+// Usage: WindowProbe <program path>. The file names are derived from the given path instead of
+// the probe's own, so every test has an INI file of its own. The recorder subscribes to the keys
+// and registers as the primary GroupManager, and writes one line to stdout for each message:
+// "press <code>", "release <code>", or "message <type> <command>"; "ready" once it listens.
+// Lines read from stdin: "poweroff" calls HostPowerOff; "pattern" draws a test picture into the
+// display (top half: even pixels 15, odd pixels 8; bottom half: 14) and shows it.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "host/CommandLine.h"
+#include "host/KernelStart.h"
+#include "host/Lcd.h"
+#include "host/MainWindow.h"
+#include "host/TaskTable.h"
+#include "host/WindowWake.h"
+#include "kernel/ComponentRegistry.h"
+#include "kernel/KernelResult.h"
+#include "kernel/Mailbox.h"
+#include "kernel/Scheduler.h"
+#include "kernel/Task.h"
+#include "ui/KeyServer.h"
+
+namespace {
+
+void WriteLine(const char* text)
+{
+    std::string line = std::string(text) + "\n";
+    (void)!write(STDOUT_FILENO, line.data(), line.size());
+}
+
+void Recorder()
+{
+    Mailbox* mailbox = new Mailbox;
+    KeySubscriberRegistry::Subscribe(7, mailbox->Address());
+    // Above the placeholder's priority, so that the window's shutdown command comes here.
+    ComponentRegistry::Register(ServerGroupManager, 200, mailbox->Address(), {0, 0});
+    WriteLine("ready");
+    for (;;) {
+        if (mailbox->Wait(-1) != KernelSuccess) continue;
+        MessageRef message;
+        if (mailbox->Get(message) != KernelSuccess) continue;
+        char text[64];
+        if (message->type == ServerKeyServer)
+            std::snprintf(text, sizeof text, "%s %d", message->command == KeyPressMessage ? "press" : "release",
+                          static_cast<int>(static_cast<KeyEventMessage*>(message.Get())->keyCode));
+        else
+            std::snprintf(text, sizeof text, "message %d %d", static_cast<int>(message->type),
+                          static_cast<int>(message->command));
+        WriteLine(text);
+    }
+}
+
+void ProbeInitialization()
+{
+    MakeTaskReady(new Task(120, Recorder, nullptr, 4096, "KeyRecorder"));
+    Initialization();
+}
+
+void DrawPattern()
+{
+    uint8_t* bits = nullptr;
+    LcdGetFrameBits(bits);
+    if (bits == nullptr) return;
+    std::memset(bits, 0xF8, LcdFrameBytes / 2);
+    std::memset(bits + LcdFrameBytes / 2, 0xEE, LcdFrameBytes / 2);
+    LcdUpdate(bits);
+    WriteLine("pattern");
+}
+
+void ReadCommands()
+{
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "poweroff") HostPowerOff();
+        if (line == "pattern") DrawPattern();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <program path>\n", argv[0]);
+        return 2;
+    }
+    std::string commandLine = BuildCommandLine(argv[1], 1, argv);
+    StartKernel(commandLine, ProbeInitialization);
+    std::thread(ReadCommands).detach();
+    int result = RunMainWindow();
+    std::fflush(stdout);
+    _exit(result);
+}
