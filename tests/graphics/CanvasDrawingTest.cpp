@@ -239,12 +239,7 @@ TEST(CanvasDrawingTest, OtherStylesFillTheBackgroundAndPatternTilesFromTheCorner
     EXPECT_EQ(PixelMap(*canvas), (Map{"AAAAAA", "AAAAAA", "EEEEEE"}));
 
     ImageRow row;
-    row.entries = NewCountedArray<ImageEntry>(1);
-    row.entryCount = 1;
-    PixelBuffer* pattern = new PixelBuffer(Point(2, 2));
-    pattern->Bytes()[0] = 0x12;
-    pattern->Bytes()[1] = 0x34;
-    row.entries.At(0)->packed = pattern;
+    MakePatternRow(row);
     CanvasRef tiled = MakeCanvas(7, 5, 0xE);
     tiled->SetIconSet(&row);
     tiled->SetPattern(0);

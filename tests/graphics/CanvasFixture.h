@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "graphics/Canvas.h"
+#include "graphics/ImageRow.h"
+#include "graphics/PixelBuffer.h"
 
 // A canvas with pixels of its own, every pixel (and the padding nibble) at level.
 inline CanvasRef MakeCanvas(int width, int height, uint8_t level = 0xE)
@@ -33,4 +35,15 @@ inline void SetNamedRoles(Canvas& canvas)
 {
     const int levels[ColourRoleCount] = {0, 1, 2, 3, 4, 0xA, 6, 7, 8, 9, 0xC, 0xB, 0xC, 0xD, 0xC, 0xC, 4};
     for (int role = 0; role < ColourRoleCount; ++role) canvas.SetColourCode(role, 16 + levels[role]);
+}
+
+// An icon set of one 2 x 2 pattern: levels 1 2 over 3 4.
+inline void MakePatternRow(ImageRow& row)
+{
+    row.entries = NewCountedArray<ImageEntry>(1);
+    row.entryCount = 1;
+    PixelBuffer* pattern = new PixelBuffer(Point(2, 2));
+    pattern->Bytes()[0] = 0x12;
+    pattern->Bytes()[1] = 0x34;
+    row.entries.At(0)->packed = pattern;
 }

@@ -238,12 +238,7 @@ TEST(CanvasImagesTest, BitmapsGoThroughTheLevelMap)
 TEST(CanvasImagesTest, PatternRowSkipsTransparentPatternPixels)
 {
     ImageRow row;
-    row.entries = NewCountedArray<ImageEntry>(1);
-    row.entryCount = 1;
-    PixelBuffer* pattern = new PixelBuffer(Point(2, 2));
-    pattern->Bytes()[0] = 0x12;
-    pattern->Bytes()[1] = 0x34;
-    row.entries.At(0)->packed = pattern;
+    MakePatternRow(row);
     CanvasRef canvas = MakeCanvas(6, 3, 0xE);
     canvas->SetIconSet(&row);
     canvas->SetPattern(0);
