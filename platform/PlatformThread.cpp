@@ -9,6 +9,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "platform/PlatformClock.h"
 #include "platform/ThreadGate.h"
 
 namespace {
@@ -26,11 +27,15 @@ std::array<PlatformThread, ForeignThreadCapacity> foreignThreads;
 std::atomic<int> foreignThreadsUsed{0};
 thread_local PlatformThread* currentThread = nullptr;
 
-void DropReference(PlatformThread* thread)
+// Gate lock not held.
+void DropReference(PlatformThread* thread, bool ending)
 {
     bool last;
     {
         std::lock_guard<std::mutex> lock(gateMutex);
+        // An ended thread stays stopped: it runs no more of the caller's code, and a suspender
+        // waiting for it (or coming later, while the handle is open) must not wait for ever.
+        if (ending) ThreadGate::MarkStopped(thread);
         last = --thread->references == 0;
     }
     if (last) delete thread;
@@ -41,7 +46,7 @@ void* ThreadTrampoline(void* raw)
     PlatformThread* self = static_cast<PlatformThread*>(raw);
     currentThread = self;
     self->entry(self->argument);
-    DropReference(self);
+    DropReference(self, true);
     return nullptr;
 }
 
@@ -120,7 +125,7 @@ PlatformThread* PlatformCreateThread(std::size_t stackSize, PlatformThreadEntry 
 
 void PlatformCloseThread(PlatformThread* thread)
 {
-    if (thread != nullptr) DropReference(thread);
+    if (thread != nullptr) DropReference(thread, false);
 }
 
 PlatformThread* PlatformCurrentThread()
@@ -169,8 +174,15 @@ int PlatformResumeThread(PlatformThread* thread)
 {
     std::lock_guard<std::mutex> lock(gateMutex);
     int previous = thread->suspendCount;
-    if (previous > 0 && --thread->suspendCount == 0) thread->wake.notify_one();
+    // A waiter whose condition does not hold yet is woken by whatever makes it hold.
+    if (previous > 0 && --thread->suspendCount == 0 && thread->parked) thread->wake.notify_one();
     return previous;
+}
+
+uint32_t PlatformThreadWaitWakes(const PlatformThread* thread)
+{
+    std::lock_guard<std::mutex> lock(gateMutex);
+    return thread->waitWakes;
 }
 
 void PlatformYieldPoint()
@@ -186,6 +198,19 @@ void PlatformSleep(int ms)
 {
     PlatformThread* self = PlatformCurrentThread();
     auto deadline = ThreadGate::Clock::now() + std::chrono::milliseconds(std::max(ms, 0));
+    std::unique_lock<std::mutex> lock(gateMutex);
+    ThreadGate::WaitUntil(lock, self, deadline, [] { return false; });
+}
+
+void PlatformSleepUntilTick(uint32_t tick)
+{
+    PlatformThread* self = PlatformCurrentThread();
+    // The millisecond clock is CLOCK_MONOTONIC cut to whole milliseconds, and so is the gate's
+    // steady clock; the deadline is the start of the millisecond that reads tick.
+    auto now = ThreadGate::Clock::now();
+    auto sinceStart = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    int32_t ahead = static_cast<int32_t>(tick - static_cast<uint32_t>(sinceStart.count()));
+    auto deadline = ThreadGate::Clock::time_point(sinceStart + std::chrono::milliseconds(std::max(ahead, 0)));
     std::unique_lock<std::mutex> lock(gateMutex);
     ThreadGate::WaitUntil(lock, self, deadline, [] { return false; });
 }

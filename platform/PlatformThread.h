@@ -2,12 +2,17 @@
 //
 // A thread is never stopped by a signal. PlatformSuspendThread raises the target's suspend count
 // and, on the step from 0 to 1, waits until the target is stopped: blocked inside a platform wait
-// (an event, a critical section, a sleep) or parked at a safe point. Safe points are the return
-// of every platform wait and PlatformYieldPoint; a thread whose count is above 0 parks there, and
-// a platform wait whose condition is met returns only once the count is 0. So a stopped thread is
-// never inside the C library and holds no lock of it. Limits: a thread that runs a long stretch
-// of code without reaching a safe point delays whoever suspends it until it does, and so does a
-// thread blocked in a system call that is not a platform wait.
+// (an event, a critical section, a sleep), parked at a safe point, or ended (its entry has
+// returned; it stays stopped for good). Safe points are the return of every platform wait and
+// PlatformYieldPoint; a thread whose count is above 0 parks there, and a platform wait whose
+// condition is met returns only once the count is 0. So a stopped thread is never inside the C
+// library and holds no lock of it. A resume wakes the thread only when it is parked (its wait's
+// condition or deadline has come); one still waiting for its condition sleeps on, so the kernel's
+// resume of a sleeping or waiting task costs that thread no wake-up.
+//
+// Limits: a thread that runs a long stretch of code without reaching a safe point delays whoever
+// suspends it until it does, and so does a thread blocked in a system call that is not a platform
+// wait. Threads that the platform did not create are never marked ended.
 #pragma once
 
 #include <cstddef>
@@ -38,12 +43,23 @@ void PlatformSetThreadName(const char* name);
 bool PlatformSetThreadPriority(PlatformThread* thread, PlatformPriority priority);
 
 // Raises the suspend count; when it goes from 0 to 1, returns only once the thread is stopped.
-// Returns the previous count. Never called on the calling thread itself.
+// Returns the previous count. Never called on the calling thread itself. Takes only the gate
+// lock; may be called with the kernel lock held and on an interrupt path. Its wait for the target
+// is not a platform wait: the caller does not count as stopped meanwhile.
 int PlatformSuspendThread(PlatformThread* thread);
 // Lowers the suspend count (not below 0); at 0 the thread goes on. Returns the previous count.
+// Takes only the gate lock and never waits; may be called with the kernel lock held and on an
+// interrupt path.
 int PlatformResumeThread(PlatformThread* thread);
+// How many times the thread has woken inside platform waits (set, leave, deadline, resume, or a
+// spurious wake of the host). For tests and diagnostics; takes the gate lock.
+uint32_t PlatformThreadWaitWakes(const PlatformThread* thread);
 
 // A safe point for long loops: parks here while the calling thread's suspend count is above 0.
 void PlatformYieldPoint();
 // Sleeps at least ms milliseconds on the monotonic clock; a platform wait.
 void PlatformSleep(int ms);
+// Sleeps until PlatformTickCount() first reads tick: an absolute deadline on the monotonic clock,
+// so the time spent before the call does not stretch the sleep. A tick already past (by the
+// signed 32-bit difference) returns at once. A platform wait.
+void PlatformSleepUntilTick(uint32_t tick);

@@ -5,6 +5,11 @@
 // as it blocks and lets it go only when its condition holds and its suspend count is 0, both
 // decided under the gate lock together with clearing "stopped". PlatformSuspendThread reads
 // "stopped" under the same lock, so it can never return while its target is leaving a wait.
+//
+// Before each block the waiter records whether its condition held ("parked"): then only the
+// suspend count keeps it, and PlatformResumeThread must wake it. A waiter whose condition does
+// not hold is left asleep by a resume; whatever makes the condition true (a set, a leave, its
+// deadline) wakes it, and if it is suspended by then it records "parked" before it blocks again.
 #pragma once
 
 #include <chrono>
@@ -20,7 +25,9 @@ struct PlatformThread {
     pthread_t handle{};
     uint32_t id = 0;
     int suspendCount = 0;
-    bool stopped = false;
+    bool stopped = false;  // inside a platform wait (a safe point included), or ended
+    bool parked = false;   // inside a platform wait whose condition held when it blocked
+    uint32_t waitWakes = 0;  // returns from the condition wait, for diagnostics
     int guardedSections = 0;  // parkGuard critical sections it owns
     int references = 0;       // the handle and the running thread
     PlatformThreadEntry entry = nullptr;
@@ -51,7 +58,14 @@ template <class Done>
 void Wait(std::unique_lock<std::mutex>& lock, PlatformThread* self, Done done)
 {
     MarkStopped(self);
-    while (!(done() && self->suspendCount == 0)) self->wake.wait(lock);
+    for (;;) {
+        bool met = done();
+        if (met && self->suspendCount == 0) break;
+        self->parked = met;
+        self->wake.wait(lock);
+        ++self->waitWakes;
+    }
+    self->parked = false;
     self->stopped = false;
 }
 
@@ -63,12 +77,16 @@ void WaitUntil(std::unique_lock<std::mutex>& lock, PlatformThread* self, Clock::
     MarkStopped(self);
     for (;;) {
         bool timeUp = Clock::now() >= deadline;
-        if ((timeUp || done()) && self->suspendCount == 0) break;
+        bool met = timeUp || done();
+        if (met && self->suspendCount == 0) break;
+        self->parked = met;
         if (timeUp)
             self->wake.wait(lock);
         else
             self->wake.wait_until(lock, deadline);
+        ++self->waitWakes;
     }
+    self->parked = false;
     self->stopped = false;
 }
 

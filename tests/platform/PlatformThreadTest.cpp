@@ -1,7 +1,13 @@
 // Counted, synchronous suspension at safe points, and the waits built on it.
+//
+// Nothing here waits for a state that lasts only a moment: a thread under test stays in the state
+// the test looks at until the test lets it go, and the real-time bounds below are hang guards.
+// Sleeps that "give a thread every chance" only make a fault more likely to show; they never
+// decide a correct run.
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,21 +19,53 @@
 
 namespace {
 
-// Waits (in real time, bounded) for a condition that another thread is about to make true.
+constexpr uint32_t HangGuardMs = 60000;
+
+// Waits for a condition that, once true, stays true; false only when it is still false after the
+// hang guard.
 template <class Condition>
 bool Eventually(Condition condition)
 {
     uint32_t start = PlatformTickCount();
     while (!condition()) {
-        if (PlatformTickCount() - start > 10000) return false;
+        if (PlatformTickCount() - start > HangGuardMs) return false;
         PlatformSleep(1);
     }
     return true;
 }
 
+// Runs body on a thread of its own; false when it has not returned within the hang guard (the
+// thread is then left behind).
+bool Finishes(std::function<void()> body)
+{
+    struct Run {
+        std::function<void()> body;
+        std::atomic<bool> done{false};
+    };
+    Run* run = new Run{std::move(body)};
+    PlatformThread* thread = PlatformCreateThread(0, [](void* raw) {
+        Run* self = static_cast<Run*>(raw);
+        self->body();
+        self->done = true;
+    }, run);
+    if (thread == nullptr) return false;
+    bool finished = Eventually([run] { return run->done.load(); });
+    if (finished) delete run;
+    PlatformCloseThread(thread);
+    return finished;
+}
+
+// Waits until thread has woken inside its wait more often than before: it has then seen whatever
+// woke it, under the gate lock, and either left the wait or blocked again.
+bool WokeSince(PlatformThread* thread, uint32_t before)
+{
+    return Eventually([=] { return PlatformThreadWaitWakes(thread) > before; });
+}
+
 struct Worker {
     std::atomic<long> rounds{0};
     std::atomic<bool> stop{false};
+    PlatformEvent ended;
     PlatformThread* thread = nullptr;
 
     void Start()
@@ -41,8 +79,16 @@ struct Worker {
             ++rounds;
             PlatformYieldPoint();
         }
+        ended.Set();
     }
-    // True when the worker makes progress within a bounded real time.
+    // The worker lives on the test's stack, so its thread must be done with it first.
+    ~Worker()
+    {
+        if (thread == nullptr) return;
+        stop = true;
+        ended.Wait();
+        PlatformCloseThread(thread);
+    }
     bool Advances()
     {
         long before = rounds;
@@ -75,7 +121,6 @@ TEST(PlatformThread, SuspendIsCountedAndSynchronous)
     // Resuming a running thread changes nothing.
     EXPECT_EQ(PlatformResumeThread(worker.thread), 0);
     EXPECT_TRUE(worker.Advances());
-    worker.stop = true;
 }
 
 TEST(PlatformThread, SetEventReleasesASuspendedWaiterOnlyWhenResumed)
@@ -87,15 +132,47 @@ TEST(PlatformThread, SetEventReleasesASuspendedWaiterOnlyWhenResumed)
         event.Wait();
         phase = 2;
     }, nullptr);
-    ASSERT_TRUE(Eventually([] { return phase == 1; }));
+    ASSERT_NE(waiter, nullptr);
+    // The event wait is the waiter's first stop.
     PlatformSuspendThread(waiter);
+    EXPECT_EQ(phase, 1);
+    uint32_t wakes = PlatformThreadWaitWakes(waiter);
     event.Set();
     // The wait is satisfied at the set, even though the event is reset before the waiter runs.
     event.Reset();
-    PlatformSleep(30);
+    ASSERT_TRUE(WokeSince(waiter, wakes));
     EXPECT_EQ(phase, 1);
     PlatformResumeThread(waiter);
     EXPECT_TRUE(Eventually([] { return phase == 2; }));
+}
+
+TEST(PlatformThread, ResumeLeavesAWaiterAsleepUntilItsWaitIsOver)
+{
+    static PlatformEvent event;
+    static std::atomic<bool> passed{false};
+    PlatformThread* eventWaiter = PlatformCreateThread(0, [](void*) {
+        event.Wait();
+        passed = true;
+    }, nullptr);
+    // A deadline far beyond the test, so only a resume could wake it.
+    PlatformThread* sleeper =
+        PlatformCreateThread(0, [](void*) { PlatformSleepUntilTick(PlatformTickCount() + 0x7fffffffu); }, nullptr);
+    ASSERT_NE(eventWaiter, nullptr);
+    ASSERT_NE(sleeper, nullptr);
+    // As the kernel does with a task that waits while interrupts come and go.
+    for (PlatformThread* thread : {eventWaiter, sleeper}) {
+        for (int i = 0; i < 1000; ++i) {
+            EXPECT_EQ(PlatformSuspendThread(thread), 0);
+            EXPECT_EQ(PlatformResumeThread(thread), 1);
+        }
+    }
+    EXPECT_EQ(PlatformThreadWaitWakes(eventWaiter), 0u);
+    event.Set();
+    ASSERT_TRUE(Eventually([] { return passed.load(); }));
+    EXPECT_EQ(PlatformThreadWaitWakes(eventWaiter), 1u);
+    EXPECT_EQ(PlatformThreadWaitWakes(sleeper), 0u);
+    PlatformCloseThread(eventWaiter);
+    PlatformCloseThread(sleeper);
 }
 
 TEST(PlatformThread, SuspendedThreadNeverTakesACriticalSection)
@@ -113,54 +190,94 @@ TEST(PlatformThread, SuspendedThreadNeverTakesACriticalSection)
     ASSERT_NE(waiter, nullptr);
     // The waiter blocks in Enter, which counts as stopped, so Suspend returns.
     PlatformSuspendThread(waiter);
+    uint32_t wakes = PlatformThreadWaitWakes(waiter);
     section.Leave();
     EXPECT_TRUE(section.OwnedByCurrentThread());
     section.Leave();
     EXPECT_FALSE(section.OwnedByCurrentThread());
-    PlatformSleep(30);
+    ASSERT_TRUE(WokeSince(waiter, wakes));
     EXPECT_EQ(taken, 0);
     // The free section is not held by the suspended waiter: this thread can take it again.
+    wakes = PlatformThreadWaitWakes(waiter);
     section.Enter();
     section.Leave();
+    ASSERT_TRUE(WokeSince(waiter, wakes));
+    EXPECT_EQ(taken, 0);
     PlatformResumeThread(waiter);
     EXPECT_TRUE(Eventually([] { return taken == 1; }));
 }
 
-TEST(PlatformThread, SleepFollowsTheMonotonicClock)
+TEST(PlatformThread, SleepsFollowTheMonotonicClock)
 {
     uint32_t start = PlatformTickCount();
     PlatformSleep(40);
-    uint32_t elapsed = PlatformTickCount() - start;
-    EXPECT_GE(elapsed, 40u);
-    EXPECT_LT(elapsed, 1000u);
+    EXPECT_GE(PlatformTickCount() - start, 40u);
+
+    start = PlatformTickCount();
+    PlatformSleepUntilTick(start + 40);
+    EXPECT_GE(PlatformTickCount() - start, 40u);
+}
+
+TEST(PlatformThread, SleepUntilATickAlreadyPastReturns)
+{
+    // Past by the signed 32-bit difference, up to the half-way point of the wrap.
+    for (uint32_t behind : {0u, 1u, 1000u, 0x7fffffffu, 0x80000000u}) {
+        SCOPED_TRACE(behind);
+        EXPECT_TRUE(Finishes([behind] { PlatformSleepUntilTick(PlatformTickCount() - behind); }));
+    }
 }
 
 TEST(PlatformThread, SuspendedSleeperWakesOnlyWhenResumed)
 {
+    static PlatformEvent release;
     static std::atomic<int> phase{0};
     PlatformThread* sleeper = PlatformCreateThread(0, [](void*) {
         phase = 1;
-        PlatformSleep(5);
+        while (!release.IsSet()) PlatformSleep(1);
         phase = 2;
     }, nullptr);
-    ASSERT_TRUE(Eventually([] { return phase == 1; }));
+    ASSERT_NE(sleeper, nullptr);
+    // Its only stops are inside the sleeps, and it cannot pass phase 1 before the release.
     PlatformSuspendThread(sleeper);
+    EXPECT_EQ(phase, 1);
+    release.Set();
+    // 30 ms on the clock: its 1 ms deadline passes while it is suspended. (Whether it has woken to
+    // see that is not observable: a thread that finds its deadline gone on entry parks unwoken.)
     PlatformSleep(30);
     EXPECT_EQ(phase, 1);
     PlatformResumeThread(sleeper);
     EXPECT_TRUE(Eventually([] { return phase == 2; }));
 }
 
+TEST(PlatformThread, AnEndedThreadCountsAsStopped)
+{
+    static PlatformEvent lastStep;
+    PlatformThread* ended = PlatformCreateThread(0, [](void*) { lastStep.Set(); }, nullptr);
+    ASSERT_NE(ended, nullptr);
+    lastStep.Wait();
+    // Whether the thread is already gone or still on its way out, suspending it returns.
+    EXPECT_TRUE(Finishes([ended] {
+        EXPECT_EQ(PlatformSuspendThread(ended), 0);
+        EXPECT_EQ(PlatformSuspendThread(ended), 1);
+        EXPECT_EQ(PlatformResumeThread(ended), 2);
+        EXPECT_EQ(PlatformResumeThread(ended), 1);
+        EXPECT_EQ(PlatformSuspendThread(ended), 0);
+        EXPECT_EQ(PlatformResumeThread(ended), 1);
+        EXPECT_EQ(PlatformResumeThread(ended), 0);
+    }));
+    PlatformCloseThread(ended);
+}
+
 TEST(PlatformThread, NamesShowInProc)
 {
-    static std::atomic<bool> named{false};
+    static PlatformEvent named;
     static PlatformEvent done;
     PlatformCreateThread(0, [](void*) {
         PlatformSetThreadName("ContextSwitchThread");
-        named = true;
+        named.Set();
         done.Wait();
     }, nullptr);
-    ASSERT_TRUE(Eventually([] { return named.load(); }));
+    named.Wait();
     bool found = false;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream comm(entry.path() / "comm");
@@ -177,14 +294,14 @@ TEST(PlatformThreadDeathTest, StoppingAThreadThatHoldsAGuardedSectionAborts)
     EXPECT_DEATH(
         {
             static PlatformCriticalSection guarded(true);
+            static PlatformEvent holding;
             static PlatformEvent never;
-            static std::atomic<bool> holding{false};
             PlatformThread* holder = PlatformCreateThread(0, [](void*) {
                 guarded.Enter();
-                holding = true;
+                holding.Set();
                 never.Wait();
             }, nullptr);
-            while (!holding) PlatformSleep(1);
+            holding.Wait();
             PlatformSuspendThread(holder);
         },
         "stopped holding the kernel lock");
