@@ -3,19 +3,19 @@
 #include "kernel/KernelLock.h"
 #include "kernel/Scheduler.h"
 #include "kernel/Task.h"
-#include "platform/PlatformThread.h"
 
 void DestroyEventGroup(void* p) { DestroyCounted<EventGroup>(p); }
 
 void EventGroup::Wait()
 {
     KernelLock();
+    bool task = RequireTaskCaller("EventGroup::Wait");
     if (Complete()) {
         flags_ = 0;
         KernelUnlock();
         return;
     }
-    if (KernelRunning == 0 || CurrentTask == nullptr || CurrentTask->thread != PlatformCurrentThread()) {
+    if (!task) {
         KernelUnlock();
         return;
     }
@@ -27,6 +27,7 @@ void EventGroup::Wait()
 void EventGroup::Set(int bits)
 {
     KernelLock();
+    RequireTaskCaller("EventGroup::Set");
     flags_ |= bits;
     if (!Complete() || waiters_.Count() == 0) {
         KernelUnlock();

@@ -2,8 +2,11 @@
 //
 // A wait that finds the mask complete consumes all flags; a set that completes the mask while
 // tasks wait wakes every waiter and consumes the flags itself. Bits set while the mask is
-// incomplete, or with nobody waiting, stay set for the next wait. A thread that is not the
-// current task passes through Wait without effect.
+// incomplete, or with nobody waiting, stay set for the next wait. Tasks only: once the first task
+// is current, Wait or Set from any other thread (an interrupt, a plain host thread) stops the
+// process with KernelFail, since a wait that returned there would claim a mask that is not
+// complete. Before that, the start-up thread's Wait consumes a complete mask and otherwise passes
+// through.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +20,11 @@ public:
     EventGroup(const EventGroup&) = delete;
     EventGroup& operator=(const EventGroup&) = delete;
 
-    // Lock not held; may switch tasks; not on an interrupt path.
+    // Lock not held; may switch tasks; task only (fails on an interrupt path or another host
+    // thread).
     void Wait();
-    // Lock not held; may switch tasks (to a woken waiter of higher priority); not on an interrupt
-    // path.
+    // Lock not held; may switch tasks (to a woken waiter of higher priority); task only (fails on
+    // an interrupt path or another host thread).
     void Set(int bits);
 
     int Flags() const { return flags_; }

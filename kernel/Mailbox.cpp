@@ -81,7 +81,7 @@ int Mailbox::WaitLocked(int timeoutMs, const WaitFilter& waitFilter)
     }
     filter = waitFilter;
     if (!waitFilter.IsZero() || timeoutMs != -1) {
-        if (timeoutMs != -1) timeoutTicks = static_cast<int16_t>(timeoutMs / 100);
+        if (timeoutMs != -1) timeoutTicks = KernelTicksFromMs(timeoutMs);
         MailboxRegistry::AddTimeout(address.index);
     }
     waitingTask = CurrentTask;

@@ -4,8 +4,9 @@
 // Resets), which gives it its address. Messages are linked through their own links; a queued
 // message is held by two references of the queue, one from its predecessor (or the head) and one
 // from its successor (or the tail). Time-outs are counted in whole 100 ms kernel ticks from the
-// next tick; a time-out below 100 ms arms no expiry. Only the task that owns a mailbox waits on
-// it and gets from it.
+// next tick, at most 32767 ticks (MaxKernelTicks, about 55 minutes; a longer one is cut to that);
+// a time-out below 100 ms, or negative other than -1, arms no expiry. Only the task that owns a
+// mailbox waits on it and gets from it.
 #pragma once
 
 #include <cstdint>

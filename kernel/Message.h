@@ -3,7 +3,9 @@
 // The type is the id of the server whose interface defines the message and the command selects
 // the operation; the payload is the derived class's fields. A queued message is linked through
 // its own counted links, so queuing allocates nothing. Commands from 10000 up mark synchronous
-// requests, which carry their reply address first.
+// requests, which carry their reply address first. A StatusMessage is known by a mark that only
+// its own constructor sets, not by its type and command: a default-made message is type 0,
+// command 0 as well, and reading it as a status would read past its end.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,7 @@ public:
     virtual ~Message();
 
     bool IsRequest() const { return command >= MessageFirstRequestCommand; }
+    bool IsStatus() const { return isStatus_; }
 
     int32_t type = 0;
     int16_t command = 0;
@@ -38,6 +41,13 @@ public:
     int16_t destinationIndex = 0;
     MessageRef next;
     MessageRef previous;
+
+private:
+    friend class StatusMessage;
+    struct StatusMark {};
+    explicit Message(StatusMark) : isStatus_(true) {}
+
+    bool isStatus_ = false;
 };
 
 // A synchronous request: the sender waits on replyAddress for the answer.
@@ -53,8 +63,8 @@ public:
 // Type 0, command 0: what a mailbox wait consumes and returns as its result.
 class StatusMessage : public Message {
 public:
-    explicit StatusMessage(int code) : Message(0, 0), code(code) {}
-    static bool Is(const Message* m) { return m->type == 0 && m->command == 0; }
+    explicit StatusMessage(int code) : Message(StatusMark()), code(code) {}
+    static bool Is(const Message* m) { return m->IsStatus(); }
     int code;
 };
 

@@ -4,16 +4,10 @@
 #include "kernel/KernelLock.h"
 #include "kernel/Scheduler.h"
 #include "kernel/Task.h"
-#include "platform/PlatformThread.h"
 
 void DestroyMutex(void* p) { DestroyCounted<Mutex>(p); }
 
 namespace {
-
-bool CallerIsCurrentTask()
-{
-    return KernelRunning != 0 && CurrentTask != nullptr && CurrentTask->thread == PlatformCurrentThread();
-}
 
 // The list a task that is not running sits in.
 TaskList* ListOf(const Task* task)
@@ -35,7 +29,7 @@ TaskList* ListOf(const Task* task)
 void Mutex::Lock()
 {
     KernelLock();
-    if (!CallerIsCurrentTask()) {
+    if (!RequireTaskCaller("Mutex::Lock")) {
         KernelUnlock();
         return;
     }
@@ -67,7 +61,7 @@ void Mutex::Lock()
 void Mutex::Unlock()
 {
     KernelLock();
-    if (!CallerIsCurrentTask() || lockers_ == 0) {
+    if (!RequireTaskCaller("Mutex::Unlock") || lockers_ == 0) {
         KernelUnlock();
         return;
     }

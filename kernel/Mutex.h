@@ -2,11 +2,21 @@
 // priority inheritance.
 //
 // A waiter of higher priority lends the owner its priority at once (the owner is re-sorted in the
-// list it is in), so the owner runs ahead of tasks of intermediate priority. Inheritance is one
-// level deep: an owner that is itself waiting for another mutex does not pass the raise on. When
-// the owner hands the mutex on it gets back the priority it had when it took the mutex. A thread
-// that is not the current task (before the kernel runs, or a host thread inside an interrupt,
-// while no task can run anyway) passes through Lock and Unlock without effect.
+// list it is in), so the owner runs ahead of tasks of intermediate priority. When the owner hands
+// the mutex on it gets back the priority it had when it took the mutex.
+//
+// Tasks only: once the first task is current, Lock or Unlock from any other thread (an interrupt,
+// a plain host thread) stops the process with KernelFail; there is no owner to give it, and going
+// on would let it into the critical section beside the parked owner. Before that, the start-up
+// thread passes through both without effect.
+//
+// Known limits of the inheritance:
+// - It is one level deep: an owner that is itself waiting for another mutex does not pass the
+//   raise on to that mutex's owner.
+// - The hand-over restores the priority saved when the owner took this mutex, whatever else it
+//   still holds. A task that holds an outer and an inner mutex and hands the inner one on first
+//   drops to the priority it had when it took the inner one, though a higher task may still wait
+//   for the outer one; that waiter then waits behind any task of intermediate priority.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +32,11 @@ public:
     Mutex(const Mutex&) = delete;
     Mutex& operator=(const Mutex&) = delete;
 
-    // Lock not held; may switch tasks (when another task owns it); not on an interrupt path.
+    // Lock not held; may switch tasks (when another task owns it); task only (fails on an
+    // interrupt path or another host thread).
     void Lock();
-    // Lock not held; may switch tasks (to a waiter of higher priority); not on an interrupt path.
-    // Called by the owner.
+    // Lock not held; may switch tasks (to a waiter of higher priority); task only (fails on an
+    // interrupt path or another host thread). Called by the owner.
     void Unlock();
 
     Task* Owner() const { return owner_; }

@@ -1,5 +1,7 @@
 #include "kernel/Scheduler.h"
 
+#include <cstdio>
+
 #include "kernel/ContextSwitch.h"
 #include "kernel/KernelFail.h"
 #include "kernel/KernelLock.h"
@@ -42,13 +44,39 @@ void PreemptBy(Task* task)
     SwitchTask(outgoing, task);
 }
 
-void RequireCurrentTaskThread()
+bool CallerIsCurrentTask() { return CurrentTask != nullptr && CurrentTask->thread == PlatformCurrentThread(); }
+
+// Lock held, so when an interrupt is inside, the caller is that interrupt.
+[[noreturn]] void FailNotATask(const char* operation)
 {
-    if (CurrentTask == nullptr || CurrentTask->thread != PlatformCurrentThread())
-        KernelFail("a task operation was called from a thread that is not the current task");
+    char message[200];
+    std::snprintf(message, sizeof message, "%s was called %s; only the current task may call it", operation,
+                  InterruptNesting > 0 ? "inside an interrupt" : "from a host thread that is not a task");
+    KernelFail(message);
+}
+
+void RequireCurrentTaskThread(const char* operation)
+{
+    if (!CallerIsCurrentTask()) FailNotATask(operation);
 }
 
 }  // namespace
+
+int16_t KernelTicksFromMs(int ms)
+{
+    int ticks = ms / 100;
+    if (ticks < 0) return 0;
+    return static_cast<int16_t>(ticks < MaxKernelTicks ? ticks : MaxKernelTicks);
+}
+
+bool TasksScheduled() { return KernelRunning != 0 && CurrentTask != nullptr; }
+
+bool RequireTaskCaller(const char* operation)
+{
+    if (!TasksScheduled()) return false;
+    RequireCurrentTaskThread(operation);
+    return true;
+}
 
 void StartFirstTask(Task* task)
 {
@@ -64,7 +92,7 @@ void MakeTaskReady(Task* task)
 {
     KernelLock();
     if (CurrentTask != nullptr && task->priority > CurrentTask->priority) {
-        RequireCurrentTaskThread();
+        RequireCurrentTaskThread("MakeTaskReady");
         PreemptBy(task);
         return;
     }
@@ -74,7 +102,7 @@ void MakeTaskReady(Task* task)
 
 void BlockCurrentTask(int waitReason)
 {
-    RequireCurrentTaskThread();
+    RequireCurrentTaskThread("BlockCurrentTask");
     Task* outgoing = CurrentTask;
     outgoing->waitReason = static_cast<WaitReason>(waitReason);
     outgoing->state = TaskWaiting;
@@ -84,6 +112,7 @@ void BlockCurrentTask(int waitReason)
 
 void WakeTask(Task* task)
 {
+    RequireCurrentTaskThread("WakeTask");
     WaitingList.Unlink(task);
     if (task->priority > CurrentTask->priority) {
         PreemptBy(task);
@@ -101,8 +130,11 @@ void ReadyWaitingTask(Task* task)
 
 void Reschedule()
 {
+    if (InterruptNesting == 0 && TasksScheduled())
+        RequireCurrentTaskThread("Reschedule (by a send or an event-group set)");
     Task* first = ReadyList.First();
-    if (InterruptNesting == 0 && first != nullptr && first->priority > CurrentTask->priority) {
+    if (InterruptNesting == 0 && CurrentTask != nullptr && first != nullptr &&
+        first->priority > CurrentTask->priority) {
         Task* outgoing = CurrentTask;
         MakeReady(outgoing);
         SwitchToFirstReady(outgoing);
@@ -114,7 +146,7 @@ void Reschedule()
 void ExitTask()
 {
     KernelLock();
-    RequireCurrentTaskThread();
+    RequireCurrentTaskThread("ExitTask");
     Task* ended = CurrentTask;
     ended->state = TaskEnded;
     Task* incoming = ReadyList.PopFirst();
@@ -131,14 +163,14 @@ void ExitTask()
 void DelayTask(int ms)
 {
     KernelLock();
-    int ticks = ms / 100;
+    int16_t ticks = KernelTicksFromMs(ms);
     if (ticks == 0) {
         KernelUnlock();
         return;
     }
-    RequireCurrentTaskThread();
+    RequireCurrentTaskThread("DelayTask");
     Task* outgoing = CurrentTask;
-    outgoing->delayTicks = static_cast<int16_t>(ticks);
+    outgoing->delayTicks = ticks;
     outgoing->state = TaskDelayed;
     DelayedList.Insert(outgoing);
     SwitchToFirstReady(outgoing);

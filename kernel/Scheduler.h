@@ -11,7 +11,11 @@
 //
 // Every operation that may switch tasks leaves exactly one level of the kernel lock on the way:
 // those marked "lock held once" must be called with the lock held exactly once, those marked
-// "lock not held" take it themselves.
+// "lock not held" take it themselves. Once the first task is current, the calls that belong to
+// tasks (blocking, delaying, waking, mutexes, event groups) stop the process with KernelFail when
+// another thread makes them: an interrupt or a plain host thread that went on as if it had waited
+// or owned something would corrupt what it guards without a trace. Before that the start-up
+// thread runs alone, and the blocking primitives let it pass through.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +31,23 @@ extern TaskList DelayedList;
 extern int16_t InterruptNesting;
 extern uint8_t TimeSliceFlag;
 
+// The largest count the 16-bit tick fields hold (a task's delay, a mailbox's time-out): 32767
+// ticks of 100 ms, about 55 minutes.
+constexpr int MaxKernelTicks = 32767;
+
+// ms as whole kernel ticks, truncated and clamped to 0 .. MaxKernelTicks (a negative ms gives 0).
+// Any context.
+int16_t KernelTicksFromMs(int ms);
+
+// Whether the start-up has made the first task current; until then only the start-up thread runs
+// kernel code. Any context.
+bool TasksScheduled();
+
+// The check of every call that only tasks may make: once tasks are scheduled, stops the process
+// with a message that names operation unless the caller is the current task's thread. Returns
+// false before that (the caller then passes through), true otherwise. Lock held; never switches.
+bool RequireTaskCaller(const char* operation);
+
 // Makes the first task current and lets its thread run. Used once by the start-up; lock not
 // held.
 void StartFirstTask(Task* task);
@@ -36,11 +57,12 @@ void StartFirstTask(Task* task);
 void MakeTaskReady(Task* task);
 
 // The current task waits; returns without the lock when it runs again. Lock held once; switches
-// tasks; not on an interrupt path.
+// tasks; current task only (fails otherwise).
 void BlockCurrentTask(int waitReason);
 
 // A waiting task becomes ready and runs at once when its priority is higher than the caller's;
-// returns without the lock. Lock held once; may switch tasks; not on an interrupt path.
+// returns without the lock. Lock held once; may switch tasks; current task only (fails on an
+// interrupt path or another host thread).
 void WakeTask(Task* task);
 
 // A waiting task leaves the waiting list and joins the ready list; no switch yet. Lock held;
@@ -49,15 +71,18 @@ void ReadyWaitingTask(Task* task);
 
 // Switches to the first ready task when its priority is higher and no interrupt is inside;
 // returns without the lock. Lock held once; may switch tasks; safe on an interrupt path (it never
-// switches there).
+// switches there). Once tasks are scheduled, a host thread that is neither the current task nor
+// inside an interrupt fails here: it cannot give way, and tasks it readied would wait behind a
+// lower one.
 void Reschedule();
 
 // Ends the current task and lets the first ready task run; returns with the kernel lock held,
 // which the ended thread leaves as its last act. Lock not held.
 void ExitTask();
 
-// Puts the current task to sleep for ms / 100 kernel ticks; 0 ticks returns at once. Lock not
-// held; may switch tasks; not on an interrupt path.
+// Puts the current task to sleep for ms / 100 kernel ticks, at most MaxKernelTicks; 0 ticks (or a
+// negative ms) returns at once. Lock not held; may switch tasks; current task only (fails
+// otherwise).
 void DelayTask(int ms);
 
 // Counts down the delayed tasks and marks the time slice. Lock held; never switches; interrupt

@@ -1,6 +1,7 @@
 // Load on the kernel: many interrupt-path sends, and tasks switching among themselves while
 // interrupts come from two host threads. Every task checks on every round that it is the only
-// task thread running.
+// task thread running. Both tests count work done, never time: how fast it goes is
+// KernelBenchmark's figure.
 #include <atomic>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "kernel/Scheduler.h"
 #include "kernel/Task.h"
 #include "platform/PlatformClock.h"
+#include "platform/PlatformEvent.h"
 #include "platform/PlatformThread.h"
 #include "runtime/ArenaHeap.h"
 #include "tests/kernel/KernelHarness.h"
@@ -52,9 +54,12 @@ void Receive()
     inboxes[N] = new Mailbox;
     for (;;) {
         if (inboxes[N]->Wait(-1) != KernelSuccess) continue;
-        MessageRef message;
-        while (inboxes[N]->Get(message) == KernelSuccess) {
+        for (;;) {
+            MessageRef message;
+            if (inboxes[N]->Get(message) != KernelSuccess) break;
             CheckAlone(receivers[N]);
+            // Counted only once it is gone: the test reads the heap as soon as the count is full.
+            message.Release();
             ++received;
         }
     }
@@ -103,13 +108,24 @@ TEST(KernelStress, TenThousandInterruptSendsAreAllAccountedFor)
 
 namespace {
 
-// A ring of tasks of mixed priorities that pass a token and compute between kernel calls.
+// A ring of tasks of mixed priorities that pass tokens and compute between kernel calls. Each
+// token makes a fixed number of hops and is then dropped.
 constexpr int RingSize = 4;
+constexpr int Tokens = 2;
+constexpr int HopsPerToken = 1000;
 Mailbox* ring[RingSize];
 Task* ringTasks[RingSize];
 std::atomic<long> hops{0};
+std::atomic<int> refusedHops{0};
+std::atomic<int> tokensDone{0};
 std::atomic<bool> stopInterrupts{false};
+PlatformEvent otherStopped;
 
+class Token : public Message {
+public:
+    Token() : Message(99, 2) {}
+    int hopsLeft = HopsPerToken;
+};
 
 template <int N>
 void RingMember()
@@ -122,7 +138,13 @@ void RingMember()
         CheckAlone(ringTasks[N]);
         Spin(2000);
         ++hops;
-        MailboxRegistry::Send(ring[(N + 1) % RingSize]->Address(), token, 12000);
+        if (--static_cast<Token*>(token.Get())->hopsLeft == 0) {
+            // Released before it is counted, as above.
+            token.Release();
+            ++tokensDone;
+            continue;
+        }
+        if (MailboxRegistry::Send(ring[(N + 1) % RingSize]->Address(), token, 12000) != KernelSuccess) ++refusedHops;
     }
 }
 
@@ -144,16 +166,19 @@ TEST(KernelStress, TaskSwitchesUnderInterruptsFromTwoThreads)
     ASSERT_TRUE(WaitUntil([] {
         for (Mailbox* m : ring)
             if (m == nullptr) return false;
-        return booted.load();
+        return booted && Running(TestIdleTask);
     }));
-    AsInterrupt([] {
-        for (int t = 0; t < 2; ++t) {
-            MessageRef token = new Message(99, 2);
+    int baseline = 0;
+    AsInterrupt([&] {
+        baseline = HeapBytesInUse();
+        for (int t = 0; t < Tokens; ++t) {
+            MessageRef token = new Token;
             MailboxRegistry::Send(ring[t * 2]->Address(), token, 12000);
         }
     });
 
-    // A second interrupt source beside the test thread, as the window and tick threads are.
+    // A second interrupt source beside the test thread, as the window and tick threads are; its
+    // ticks rotate the two ring members of equal priority.
     PlatformThread* other = PlatformCreateThread(0, [](void*) {
         while (!stopInterrupts) {
             InterruptEnter();
@@ -161,20 +186,26 @@ TEST(KernelStress, TaskSwitchesUnderInterruptsFromTwoThreads)
             InterruptLeave();
             PlatformSleep(1);
         }
+        otherStopped.Set();
     }, nullptr);
     ASSERT_NE(other, nullptr);
 
+    // Interrupts back to back from the test thread until both tokens have made all their hops. The
+    // bound only keeps a lost token from hanging the run; it is no rate.
+    constexpr uint32_t HangBoundMs = 300000;
+    bool finished = false;
     uint32_t start = PlatformTickCount();
-    long interrupts = 0;
-    while (PlatformTickCount() - start < 2000) {
-        AsInterrupt([] {});
-        ++interrupts;
-    }
+    while (!finished && PlatformTickCount() - start < HangBoundMs) AsInterrupt([&] { finished = tokensDone == Tokens; });
     stopInterrupts = true;
-    long total = hops;
-    uint32_t elapsed = PlatformTickCount() - start;
-    std::printf("%ld token hops and %ld interrupts in %u ms (%ld hops a second)\n", total, interrupts, elapsed,
-                total * 1000 / static_cast<long>(elapsed));
-    AsInterrupt([] { EXPECT_EQ(violations, 0); });
-    EXPECT_GT(total, 1000);
+    otherStopped.Wait();
+    PlatformCloseThread(other);
+    ASSERT_TRUE(finished) << "only " << hops << " of " << Tokens * HopsPerToken << " hops were made";
+
+    AsInterrupt([&] {
+        EXPECT_EQ(violations, 0);
+        EXPECT_EQ(hops, Tokens * HopsPerToken);
+        EXPECT_EQ(refusedHops, 0);
+        for (Mailbox* m : ring) EXPECT_EQ(m->QueuedCount(), 0);
+        EXPECT_EQ(HeapBytesInUse(), baseline);
+    });
 }

@@ -1,5 +1,6 @@
 // Mailboxes and the registry: addressing, capacity, redirection, and time-outs in virtual time.
 #include <atomic>
+#include <climits>
 
 #include <gtest/gtest.h>
 
@@ -203,14 +204,40 @@ void BootWaiters(int a, int b, int c)
     ASSERT_TRUE(WaitUntil(AllWaiting));
 }
 
+// Inside an interrupt, the picture of one waiter. A woken task runs as soon as the interrupt
+// leaves, so these check what the tick itself changed, never the result the task stores later.
+void ExpectStillWaiting(int n, int ticksLeft)
+{
+    EXPECT_EQ(waiters[n].task->state, TaskWaiting) << "waiter " << n;
+    EXPECT_EQ(waiters[n].mailbox->waitingTask, waiters[n].task) << "waiter " << n;
+    EXPECT_EQ(waiters[n].mailbox->timeoutTicks, ticksLeft) << "waiter " << n;
+    EXPECT_EQ(waiters[n].mailbox->QueuedCount(), 0) << "waiter " << n;
+}
+
+void ExpectJustTimedOut(int n)
+{
+    EXPECT_EQ(waiters[n].task->state, TaskReady) << "waiter " << n;
+    EXPECT_EQ(waiters[n].mailbox->waitingTask, nullptr) << "waiter " << n;
+    EXPECT_EQ(waiters[n].mailbox->QueuedCount(), 1) << "waiter " << n << ": the status message";
+    EXPECT_EQ(waiters[n].result, -1) << "waiter " << n;
+}
+
+bool AllResultsIn() { return waiters[0].result != -1 && waiters[1].result != -1 && waiters[2].result != -1; }
+
 }  // namespace
 
 TEST(MailboxWait, TwelveSecondsTimesOutOnExactlyThe120thTick)
 {
     BootWaiters(12000, 12000, 50);
-    TickKernel(119);
-    AsInterrupt([] { EXPECT_EQ(waiters[0].result, -1); });
-    TickKernel(1);
+    TickKernel(118);
+    AsInterrupt([] {
+        KernelTick();
+        ExpectStillWaiting(0, 1);
+        ExpectStillWaiting(1, 1);
+        KernelTick();
+        ExpectJustTimedOut(0);
+        ExpectJustTimedOut(1);
+    });
     ASSERT_TRUE(WaitUntil([] { return waiters[0].result != -1 && waiters[1].result != -1; }));
     AsInterrupt([] {
         EXPECT_EQ(waiters[0].result, KernelTimeout);
@@ -218,9 +245,9 @@ TEST(MailboxWait, TwelveSecondsTimesOutOnExactlyThe120thTick)
         // The status message was consumed by the wait.
         EXPECT_EQ(waiters[0].mailbox->QueuedCount(), 0);
     });
-    // A wait below 100 ms arms no expiry at all.
+    // A wait below 100 ms arms no expiry at all: its count ran down to "none" on the first tick.
     TickKernel(200);
-    AsInterrupt([] { EXPECT_EQ(waiters[2].result, -1); });
+    AsInterrupt([] { ExpectStillWaiting(2, -1); });
 }
 
 TEST(MailboxWait, MessageAtTick119CancelsTheTimeOut)
@@ -229,6 +256,7 @@ TEST(MailboxWait, MessageAtTick119CancelsTheTimeOut)
     TickKernel(118);
     AsInterrupt([] {
         KernelTick();
+        ExpectStillWaiting(0, 1);
         EXPECT_EQ(SendNew(waiters[0].mailbox->Address()), KernelSuccess);
     });
     ASSERT_TRUE(WaitUntil([] { return waiters[0].result != -1; }));
@@ -245,14 +273,83 @@ TEST(MailboxWait, AnExpiryCountsTheOthersDownExactlyOnce)
     BootWaiters(100, 300, 500);
     AsInterrupt([] {
         KernelTick();
-        EXPECT_EQ(waiters[1].mailbox->timeoutTicks, 2);
-        EXPECT_EQ(waiters[2].mailbox->timeoutTicks, 4);
+        ExpectJustTimedOut(0);
+        ExpectStillWaiting(1, 2);
+        ExpectStillWaiting(2, 4);
         EXPECT_EQ(MailboxRegistry::TimeoutListCount(), 2);
     });
     ASSERT_TRUE(WaitUntil([] { return waiters[0].result == KernelTimeout; }));
-    TickKernel(2);
+    AsInterrupt([] {
+        KernelTick();
+        ExpectStillWaiting(1, 1);
+        ExpectStillWaiting(2, 3);
+        KernelTick();
+        ExpectJustTimedOut(1);
+        ExpectStillWaiting(2, 2);
+    });
     ASSERT_TRUE(WaitUntil([] { return waiters[1].result == KernelTimeout; }));
-    AsInterrupt([] { EXPECT_EQ(waiters[2].result, -1); });
-    TickKernel(2);
+    AsInterrupt([] {
+        KernelTick();
+        ExpectStillWaiting(2, 1);
+        KernelTick();
+        ExpectJustTimedOut(2);
+    });
     ASSERT_TRUE(WaitUntil([] { return waiters[2].result == KernelTimeout; }));
+}
+
+// The tick count is a 16-bit field: 3276800 ms is 32768 ticks, 6553600 ms is 65536. Each is cut
+// to the largest count the field holds instead of wrapping to a wait for ever (or for a negative
+// count). The 32767 ticks run inside one interrupt.
+TEST(MailboxWait, ATimeOutBeyond32767TicksIsClampedToThem)
+{
+    BootWaiters(3276800, 6553600, INT_MAX);
+    AsInterrupt([] {
+        for (int n = 0; n < 3; ++n) ExpectStillWaiting(n, MaxKernelTicks);
+        for (int tick = 1; tick < MaxKernelTicks; ++tick) KernelTick();
+        for (int n = 0; n < 3; ++n) ExpectStillWaiting(n, 1);
+        KernelTick();
+        for (int n = 0; n < 3; ++n) ExpectJustTimedOut(n);
+    });
+    ASSERT_TRUE(WaitUntil(AllResultsIn));
+    for (Waiter& w : waiters) EXPECT_EQ(w.result, KernelTimeout);
+}
+
+namespace {
+
+// Type 0, command 0, with a payload where a StatusMessage keeps its code.
+class LookalikeMessage : public Message {
+public:
+    LookalikeMessage() : Message(0, 0) {}
+    int32_t payload = 4321;
+};
+
+}  // namespace
+
+// A wait takes only a real StatusMessage as its result. Any other message of type 0, command 0
+// (a default-made Message among them) is delivered like every other: the wait returns 0 and the
+// message stays queued for Get.
+TEST(MailboxWait, OnlyARealStatusMessageBecomesTheResult)
+{
+    BootWaiters(-1, -1, -1);
+    Message* sent[3];
+    AsInterrupt([&] {
+        sent[0] = new Message;
+        sent[1] = new LookalikeMessage;
+        sent[2] = new StatusMessage(4321);
+        for (int n = 0; n < 3; ++n) {
+            MessageRef message = sent[n];
+            EXPECT_EQ(MailboxRegistry::Send(waiters[n].mailbox->Address(), message, 12000), KernelSuccess);
+        }
+    });
+    ASSERT_TRUE(WaitUntil(AllResultsIn));
+    AsInterrupt([&] {
+        const struct {
+            int result;
+            Message* head;
+        } expected[] = {{KernelSuccess, sent[0]}, {KernelSuccess, sent[1]}, {4321, nullptr}};
+        for (int n = 0; n < 3; ++n) {
+            EXPECT_EQ(waiters[n].result, expected[n].result) << "waiter " << n;
+            EXPECT_EQ(waiters[n].mailbox->queue.Head(), expected[n].head) << "waiter " << n;
+        }
+    });
 }

@@ -49,54 +49,107 @@ void WaitForMessage(Mailbox* inbox)
 
 }  // namespace
 
-void InheritanceBody()
+namespace {
+
+std::atomic<bool> lowMayUnlock{false};
+std::atomic<long> lowRounds{0};
+
+void HighLocks()
 {
-    high = StartTask(30, [] {
-        highInbox = new Mailbox;
-        WaitForMessage(highInbox);
-        Note("high locks");
-        mutex.Lock();
-        Note("high owns, low at " + std::to_string(low->priority) + ", medium rounds " +
-             std::to_string(mediumRounds.load()));
-        mutex.Unlock();
-        done = true;
-        WaitForever();
-    }, "High");
-    medium = new Task(20, [] {
-        for (;;) {
-            ++mediumRounds;
-            KernelLock();
-            KernelUnlock();
-        }
-    }, nullptr, 4096, "Medium");
-    low = StartTask(10, [] {
-        mutex.Lock();
-        Note("low owns");
-        Poke(highInbox);
-        Note("low raised to " + std::to_string(low->priority));
-        // The busy medium task is ready now, but the raised owner stays ahead of it.
-        MakeTaskReady(medium);
-        for (int i = 0; i < 1000; ++i) {
-            KernelLock();
-            KernelUnlock();
-        }
-        Note("low unlocks, medium rounds " + std::to_string(mediumRounds.load()));
-        mutex.Unlock();
-        Note("low back");
-        WaitForever();
-    }, "Low");
+    highInbox = new Mailbox;
+    WaitForMessage(highInbox);
+    Note("high locks");
+    mutex.Lock();
+    Note("high owns, low at " + std::to_string(low->priority));
+    mutex.Unlock();
+    done = true;
     WaitForever();
 }
+
+// Never blocks: once it runs, it keeps every task below it from running.
+void MediumSpins()
+{
+    for (;;) {
+        ++mediumRounds;
+        KernelLock();
+        KernelUnlock();
+    }
+}
+
+void LowOwns()
+{
+    mutex.Lock();
+    Note("low owns");
+    // The medium task pre-empts at once; the low one runs again only when the high task's wait
+    // lends it priority 30.
+    MakeTaskReady(medium);
+    Note("low raised to " + std::to_string(low->priority));
+    while (!lowMayUnlock) {
+        ++lowRounds;
+        KernelLock();
+        KernelUnlock();
+    }
+    Note("low unlocks");
+    mutex.Unlock();
+    WaitForever();
+}
+
+void InheritanceBody()
+{
+    high = StartTask(30, HighLocks, "High");
+    medium = new Task(20, MediumSpins, nullptr, 4096, "Medium");
+    low = StartTask(10, LowOwns, "Low");
+    WaitForever();
+}
+
+}  // namespace
 
 TEST(Mutex, OwnerInheritsTheWaitersPriorityUntilItUnlocks)
 {
     BootKernel(InheritanceBody);
-    ASSERT_TRUE(WaitUntil([] { return done && mediumRounds > 0; }));
+    // The medium task spins ahead of the low owner, which sits in the ready list behind it.
+    ASSERT_TRUE(WaitUntil([] { return highInbox != nullptr && CurrentTask == medium && mediumRounds > 0; }));
+    AsInterrupt([] {
+        EXPECT_EQ(mutex.Owner(), low);
+        EXPECT_EQ(low->state, TaskReady);
+        Poke(highInbox);
+    });
+    // The high task's wait raised the owner and moved it ahead of the medium task in the ready
+    // list, so the owner took over when the high task blocked. The picture is taken in the first
+    // interrupt that finds the high task waiting: the leave of any interrupt switches to a higher
+    // first ready task, so a later one would hide an owner left behind the medium task.
+    Task* running = nullptr;
+    Task* firstReady = nullptr;
+    int lowPriority = 0;
+    long mediumBefore = 0, lowBefore = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (high->state != TaskWaiting || high->waitReason != WaitMutex) return false;
+        running = CurrentTask;
+        firstReady = ReadyList.First();
+        lowPriority = low->priority;
+        mediumBefore = mediumRounds;
+        lowBefore = lowRounds;
+        EXPECT_TRUE(WaitingList.Contains(high));
+        EXPECT_EQ(mutex.Lockers(), 2);
+        return true;
+    }));
+    ASSERT_EQ(running, low) << "the raised owner was left behind the medium task";
+    EXPECT_EQ(firstReady, medium);
+    EXPECT_EQ(lowPriority, 30);
+
+    // While it holds the raise, the owner runs and the medium task does not.
+    ASSERT_TRUE(WaitUntil([&] { return lowRounds > lowBefore + 3; }));
+    AsInterrupt([&] {
+        EXPECT_EQ(mediumRounds, mediumBefore);
+        lowMayUnlock = true;
+    });
+
+    // Done, and the high task blocked for good: the medium task runs again.
+    ASSERT_TRUE(WaitUntil([] { return done && CurrentTask == medium; }));
     AsInterrupt([] {
         // Back at its own priority, the low task now waits behind the busy medium one.
-        EXPECT_EQ(trace, (std::vector<std::string>{"low owns", "high locks", "low raised to 30",
-                                                   "low unlocks, medium rounds 0",
-                                                   "high owns, low at 10, medium rounds 0"}));
+        EXPECT_EQ(trace, (std::vector<std::string>{"low owns", "high locks", "low raised to 30", "low unlocks",
+                                                   "high owns, low at 10"}));
         EXPECT_EQ(low->priority, 10);
         EXPECT_EQ(low->state, TaskReady);
         EXPECT_EQ(mutex.Owner(), nullptr);

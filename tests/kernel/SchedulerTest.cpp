@@ -1,5 +1,6 @@
 // Scheduling in virtual time: the test thread is the only interrupt source and the only clock.
 #include <atomic>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -207,6 +208,47 @@ TEST(Scheduler, DelayTaskCountsWholeTicks)
     });
     // Both expire on the second tick and become ready on it.
     AsInterrupt([] {
+        KernelTick();
+        EXPECT_EQ(tasks[0]->state, TaskReady);
+        EXPECT_EQ(tasks[1]->state, TaskReady);
+        EXPECT_EQ(DelayedList.Count(), 0);
+    });
+    ASSERT_TRUE(WaitUntil([] { return delayPhase == 2 && progress[1] == 1; }));
+}
+
+void LongDelayBody()
+{
+    tasks[0] = StartTask(20, [] {
+        // A negative delay is no delay, as 50 ms is.
+        DelayTask(-500);
+        delayPhase = 1;
+        DelayTask(6553600);
+        delayPhase = 2;
+        WaitForever();
+    }, "Sleeper");
+    tasks[1] = StartTask(20, [] {
+        DelayTask(INT_MAX);
+        ++progress[1];
+        WaitForever();
+    }, "Sleeper2");
+    ready = true;
+    WaitForever();
+}
+
+// The delay is a 16-bit count: 6553600 ms is 65536 ticks, which would wrap to 0 and sleep for
+// ever. Both delays are cut to the largest count it holds; the 32767 ticks run inside one
+// interrupt.
+TEST(Scheduler, ADelayBeyond32767TicksIsClampedToThem)
+{
+    BootKernel(LongDelayBody);
+    ASSERT_TRUE(WaitUntil([] {
+        return delayPhase == 1 && tasks[0]->state == TaskDelayed && tasks[1]->state == TaskDelayed;
+    }));
+    AsInterrupt([] {
+        EXPECT_EQ(tasks[0]->delayTicks, MaxKernelTicks);
+        EXPECT_EQ(tasks[1]->delayTicks, MaxKernelTicks);
+        for (int tick = 1; tick < MaxKernelTicks; ++tick) KernelTick();
+        EXPECT_EQ(DelayedList.Count(), 2);
         KernelTick();
         EXPECT_EQ(tasks[0]->state, TaskReady);
         EXPECT_EQ(tasks[1]->state, TaskReady);

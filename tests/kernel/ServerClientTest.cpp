@@ -18,6 +18,9 @@ constexpr int16_t EchoReply = 7;
 
 std::atomic<int> results[2] = {-1, -1};
 std::atomic<bool> addressChanged[2];
+// Stored after every result: the client may be stopped between any two of its stores (releasing
+// the call's request is a safe point), so the test reads nothing before this is set.
+std::atomic<bool> clientDone{false};
 
 // Answers every request with command 7, or with command 8 when the request's flag asks for the
 // wrong one.
@@ -50,6 +53,7 @@ void Client()
         results[wrong] = client.Call(new EchoRequestMessage(wrong != 0), EchoReply, reply, 12000);
         addressChanged[wrong] = client.ReplyAddress().NotEquals(before);
     }
+    clientDone = true;
     WaitForever();
 }
 
@@ -65,7 +69,7 @@ void Boot()
 TEST(ServerClient, CallWithAMismatchedReplyFailsAndTakesANewReplyAddress)
 {
     BootKernel(Boot);
-    ASSERT_TRUE(WaitUntil([] { return results[1] != -1; }));
+    ASSERT_TRUE(WaitUntil([] { return clientDone.load(); }));
     AsInterrupt([] {
         EXPECT_EQ(results[0], KernelSuccess);
         EXPECT_FALSE(addressChanged[0]);
