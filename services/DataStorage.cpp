@@ -10,6 +10,22 @@ namespace {
 
 RecordStore store;
 Mutex storeMutex;
+// A bank as read from the flash; guarded by the store's mutex.
+uint8_t bankRead[FlashBankSize];
+
+// The loader's choice: bank 0 when its checksum holds, else bank 1 when its does, else none
+// (-1). The bank chosen is left in bankRead. Needs the store's mutex; takes the kernel lock for
+// each read.
+int ValidBankOnFlash()
+{
+    for (int bank = 0; bank < 2; ++bank) {
+        std::fill(std::begin(bankRead), std::end(bankRead), 0xFF);
+        // A bank the file does not hold whole fails its checksum.
+        if (FlashImage::Read(bank * FlashBankSize, bankRead, FlashBankSize) != FlashBankSize) continue;
+        if (RecordStore::BankValid(bankRead)) return bank;
+    }
+    return -1;
+}
 
 int Limit(int16_t& out, int value)
 {
@@ -298,8 +314,11 @@ int DataStorageSave()
     if (!store.BuildBankImage(image)) return DataStorageNotFound;
     KernelLock();
     bool ok = FlashImage::Open();
-    // Bank 0 is on disk before bank 1 is touched, so a crash mid-save always leaves one good bank.
-    for (int bank = 0; bank < 2 && ok; ++bank) {
+    // The bank the loader would not take is written and made durable first, the one it takes
+    // only then; so wherever a save breaks off, the loader finds the old settings or the new.
+    // Which bank that is comes from the flash as it is now: an earlier save may have broken off.
+    int first = ok && ValidBankOnFlash() == 0 ? 1 : 0;
+    for (int bank : {first, 1 - first}) {
         int offset = bank * FlashBankSize;
         for (int sector = 0; sector < FlashBankSize && ok; sector += FlashSectorSize)
             ok = FlashImage::EraseSector(offset + sector);
@@ -312,18 +331,10 @@ int DataStorageSave()
 void DataStorageLoad()
 {
     MutexGuard guard(storeMutex);
-    static uint8_t image[FlashBankSize];
     store.Clear();
     store.ClearDemoResetMark();
     if (!FlashImage::Open()) return;
-    for (int bank = 0; bank < 2; ++bank) {
-        std::fill(std::begin(image), std::end(image), 0xFF);
-        // A bank the file does not hold whole fails its checksum.
-        if (FlashImage::Read(bank * FlashBankSize, image, FlashBankSize) != FlashBankSize) continue;
-        if (!RecordStore::BankValid(image)) continue;
-        store.LoadBankImage(image);
-        break;
-    }
+    if (ValidBankOnFlash() >= 0) store.LoadBankImage(bankRead);
     if (store.DemoResetMarked()) store.PurgeRecords();
 }
 

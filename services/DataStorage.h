@@ -91,7 +91,9 @@ int DataStorageDeleteRecords(const int16_t* keys, int count);
 int DataStoragePurgeRecords();
 int DataStorageNotifyChange(int key, int unused);
 // Writes both banks of the settings file: 0, or 2 when the content does not fit a bank or the file
-// could not be written (a bank that fits is never left half written without the other intact).
+// could not be written. The bank the load would not take is written and synced before the other,
+// so a save that breaks off anywhere, even after earlier ones did, leaves the load the settings of
+// the last complete save or these.
 int DataStorageSave();
 int DataStorageGetStorageUsage(void*& out);
 

@@ -1,5 +1,6 @@
 #include "services/FlashImage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,6 +12,7 @@ namespace {
 
 char path_[4096];
 int descriptor = -1;
+FlashImage::FaultSeam seam = nullptr;
 
 // The whole transfer, resumed after a partial one; the bytes done.
 template <class Transfer>
@@ -81,7 +83,9 @@ bool FlashImage::Write(int offset, const void* data, int length)
     bool ok = false;
     if (descriptor >= 0) {
         const auto* bytes = static_cast<const uint8_t*>(data);
-        ok = TransferAll([&](int d) { return pwrite(descriptor, bytes + d, length - d, offset + d); }, length) == length;
+        int passed = seam != nullptr ? std::clamp(seam(offset, length), 0, length) : length;
+        int done = TransferAll([&](int d) { return pwrite(descriptor, bytes + d, passed - d, offset + d); }, passed);
+        ok = done == length;
     }
     KernelUnlock();
     return ok;
@@ -97,7 +101,7 @@ bool FlashImage::EraseSector(int offset)
 bool FlashImage::Sync()
 {
     KernelLock();
-    bool ok = descriptor >= 0 && fdatasync(descriptor) == 0;
+    bool ok = descriptor >= 0 && (seam == nullptr || seam(-1, 0) >= 0) && fdatasync(descriptor) == 0;
     KernelUnlock();
     return ok;
 }
@@ -116,4 +120,11 @@ bool FlashImage::IsOpen()
     bool open = descriptor >= 0;
     KernelUnlock();
     return open;
+}
+
+void FlashImage::SetFaultSeam(FaultSeam faultSeam)
+{
+    KernelLock();
+    seam = faultSeam;
+    KernelUnlock();
 }

@@ -3,7 +3,8 @@
 // FlashImage is the only code that touches the file. Every transfer is one pread or pwrite at
 // its offset under the kernel lock, so two callers never interleave; each reports what it did, so
 // that the store can reject a short bank and notice a failed save. Writing is a plain overwrite:
-// no flash programming rule is imitated. The file is opened once and stays open.
+// no flash programming rule is imitated. The file is opened once and stays open. A fault seam lets
+// a test stand in for a device that fails or dies in the middle of a write or a sync.
 #pragma once
 
 #include <cstdint>
@@ -31,4 +32,11 @@ public:
     // Closes the file (the next Open opens it again); for tests and the end of the process.
     static void Close();
     static bool IsOpen();
+
+    // When set, each Write (an erase is one) passes only its first seam(offset, length) bytes to
+    // the file and fails when that is fewer than length; each Sync asks seam(-1, 0) and fails
+    // without syncing on a negative answer. Null, the start value, leaves the file alone. Called
+    // under the kernel lock, so it may not wait. Takes the kernel lock itself; for tests.
+    using FaultSeam = int (*)(int offset, int length);
+    static void SetFaultSeam(FaultSeam seam);
 };

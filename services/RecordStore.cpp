@@ -479,12 +479,19 @@ void RecordStore::LoadBankImage(const uint8_t (&image)[FlashBankSize])
             int32_t group = 0, focused = -1, groupTag = -1, paneCount = 0;
             TextString groupName;
             if (!(in.Get(group, 4) && in.Get(focused, 2) && GetName(in, groupName) && in.Get(groupTag, 2) &&
-                  in.Get(paneCount, 2)) ||
-                SetGroupName(mode, group, groupName, static_cast<int16_t>(groupTag)) != DataStorageDone) {
+                  in.Get(paneCount, 2))) {
                 layout = false;
                 break;
             }
-            modes_[mode]->groups[group]->focusedPane = static_cast<int16_t>(focused);
+            int named = SetGroupName(mode, group, groupName, static_cast<int16_t>(groupTag));
+            if (named == DataStorageNotFound) {
+                layout = false;
+                break;
+            }
+            // A group the store refuses (its index is out of range) still has its panes in the
+            // bank: they are read past, so that what follows is read where it was written.
+            bool kept = named == DataStorageDone;
+            if (kept) modes_[mode]->groups[group]->focusedPane = static_cast<int16_t>(focused);
             for (int n = 0; n < paneCount; ++n) {
                 int32_t fields[7];
                 bool read = true;
@@ -493,6 +500,7 @@ void RecordStore::LoadBankImage(const uint8_t (&image)[FlashBankSize])
                     layout = false;
                     break;
                 }
+                if (!kept) continue;
                 // Pane rectangles come from the file: keep them on the display.
                 int x = std::clamp(fields[3], 0, DisplaySize), y = std::clamp(fields[4], 0, DisplaySize);
                 Point position(static_cast<int16_t>(x), static_cast<int16_t>(y));

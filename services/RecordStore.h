@@ -9,7 +9,8 @@
 // A bank image is the 16,384 bytes of one bank: the checksum (the complement of the 32-bit sum
 // of the other 16,380 bytes), the layout section, the record entries, then 0xFF. Reading a bank
 // treats it as outside input: every count and length is bounded by the bank, a name or value that
-// would run past it ends the section it is in, and pane rectangles are clipped to the display.
+// would run past it ends the section it is in, a group whose index is out of range is read past
+// with its panes, and pane rectangles are clipped to the display.
 //
 // Not locked: the DataStorage functions hold the store's mutex around every call.
 #pragma once

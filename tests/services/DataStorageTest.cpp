@@ -1,11 +1,14 @@
 // The record store and its settings file. Before the kernel runs the store's mutex passes
 // through, so the test thread uses the API on its own.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "services/DataStorage.h"
 #include "services/DataStorageServer.h"
 #include "services/FlashImage.h"
+#include "services/RecordStore.h"
 
 namespace {
 
@@ -34,6 +38,7 @@ protected:
     }
     void TearDown() override
     {
+        FlashImage::SetFaultSeam(nullptr);
         FlashImage::Close();
         unlink(path_.c_str());
         rmdir(directory_.c_str());
@@ -44,8 +49,9 @@ protected:
         Bytes bytes;
         FILE* f = std::fopen(path_.c_str(), "rb");
         if (f == nullptr) return bytes;
-        int c;
-        while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+        uint8_t block[4096];
+        std::size_t n;
+        while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.insert(bytes.end(), block, block + n);
         std::fclose(f);
         return bytes;
     }
@@ -94,6 +100,85 @@ void PutText(Bytes& out, const char* text)
 {
     Put(out, static_cast<uint32_t>(std::strlen(text)), 2);
     out.insert(out.end(), text, text + std::strlen(text));
+}
+
+// A bank of the settings file around data (layout section and record entries): checksum, data,
+// then erased bytes.
+Bytes MakeBank(const Bytes& data)
+{
+    Bytes bank(FlashBankSize, 0xFF);
+    std::copy(data.begin(), data.end(), bank.begin() + 4);
+    uint32_t sum = 0;
+    for (std::size_t i = 4; i < bank.size(); ++i) sum += bank[i];
+    for (std::size_t i = 0; i < 4; ++i) bank[i] = static_cast<uint8_t>(~sum >> (8 * i));
+    return bank;
+}
+
+std::ostream& operator<<(std::ostream& out, const TextString& text)
+{
+    out << '"';
+    for (int i = 0; i < text.Length(); ++i) out << (i > 0 ? " " : "") << std::hex << *text.CellAt(i) << std::dec;
+    return out << '"';
+}
+
+// Everything the store holds, as the API reports it, in a form a failed comparison prints.
+std::string StoreContents()
+{
+    std::ostringstream out;
+    int value = 0;
+    int status = DataStorageGetCurrentMode(value);
+    out << "current mode " << status << ':' << value << '\n';
+    int16_t modes = 0;
+    DataStorageGetModeCount(modes);
+    for (int m = 0; m < modes; ++m) {
+        int mode = -1;
+        DataStorageGetModeAt(m, mode);
+        TextString name;
+        int16_t tag = 0;
+        DataStorageGetModeName(mode, name, tag);
+        status = DataStorageGetCurrentGroup(mode, value);
+        out << "mode " << mode << ' ' << name << " tag " << tag << " current group " << status << ':' << value << '\n';
+        int16_t groups = 0;
+        DataStorageGetGroupCount(mode, groups);
+        for (int g = 0; g < groups; ++g) {
+            int group = -1;
+            DataStorageGetGroupAt(mode, g, group);
+            DataStorageGetGroupName(mode, group, name, tag);
+            int16_t focused = 0, panes = 0;
+            status = DataStorageGetFocusedPane(mode, group, focused);
+            DataStorageGetPaneCount(mode, group, panes);
+            out << " group " << group << ' ' << name << " tag " << tag << " focused " << status << ':' << focused
+                << '\n';
+            for (int n = 0; n < panes; ++n) {
+                ViewKey key;
+                Point position, size;
+                int16_t flags = 0;
+                DataStorageGetPane(mode, group, n, key, position, size, flags);
+                out << "  pane " << key.type << ',' << key.middle << ',' << key.id << " at " << position.x << ','
+                    << position.y << " size " << size.x << ',' << size.y << " flags " << flags << '\n';
+            }
+        }
+    }
+    int16_t records = 0;
+    DataStorageGetRecordCount(records);
+    for (int r = 0; r < records; ++r) {
+        int key = -1;
+        DataStorageGetRecordKeyAt(r, key);
+        int16_t values = 0;
+        DataStorageGetRecordValueCount(key, values);
+        for (int sub = 0; sub < values; ++sub) {
+            Bytes bytes = Read(key, sub, &status);
+            out << "record " << key << '.' << sub << ' ' << status << ':';
+            // Runs of one byte as byte*count, so that large values stay readable.
+            for (std::size_t i = 0, run = 1; i < bytes.size(); i += run) {
+                for (run = 1; i + run < bytes.size() && bytes[i + run] == bytes[i];) ++run;
+                out << ' ' << static_cast<int>(bytes[i]);
+                if (run > 1) out << '*' << run;
+            }
+            out << '\n';
+        }
+    }
+    return out.str();
 }
 
 }  // namespace
@@ -152,12 +237,7 @@ TEST_F(DataStorageTest, TheSettingsFileHoldsExactlyTheLayoutAndRecordsInBothBank
     Put(data, 0, 2);
     Put(data, 3, 2);
     data.insert(data.end(), {1, 2, 3});
-    data.resize(FlashBankSize - 4, 0xFF);
-    uint32_t sum = 0;
-    for (uint8_t b : data) sum += b;
-    Bytes bank;
-    Put(bank, ~sum, 4);
-    bank.insert(bank.end(), data.begin(), data.end());
+    Bytes bank = MakeBank(data);
 
     Bytes file = File();
     ASSERT_EQ(file.size(), 32768u);
@@ -373,42 +453,255 @@ TEST_F(DataStorageTest, PaneRectanglesFromTheFileAreClippedToTheDisplay)
     EXPECT_EQ(size, Point(320, 20));
 }
 
-TEST_F(DataStorageTest, TruncatedAndRandomFilesNeverCrashTheLoader)
+TEST_F(DataStorageTest, AnyBankTheLoaderAcceptsSavesAndLoadsBackUnchanged)
 {
     // A real bank to damage: a layout and some records.
     int16_t index;
+    DataStorageSetCurrentMode(1);
     DataStorageSetModeName(1, TextString::FromCString("Mode"), 0);
+    DataStorageSetCurrentGroup(1, 2);
     for (int g = 0; g < 3; ++g) {
-        DataStorageSetGroupName(1, g, TextString::FromCString("Group"), 0);
+        DataStorageSetGroupName(1, g, TextString::FromCString("|2|Gr|0|oup"), static_cast<int16_t>(g));
+        DataStorageSetFocusedPane(1, g, static_cast<int16_t>(g));
         for (int p = 0; p < 4; ++p) DataStorageAddPane(1, g, ViewKey{p, 8, g}, Point(1, 2), Point(3, 4), 0, index);
     }
     for (int key = 0; key < 30; ++key) Write(key, key % 4, Bytes(static_cast<std::size_t>(key * 3), 0x5A));
+    std::string original = StoreContents();
     ASSERT_EQ(DataStorageSave(), DataStorageDone);
     Bytes good = File();
+    // How far the bank holds data: noise there reaches the parser, past it only the end mark.
+    int used = FlashBankSize;
+    while (used > 4 && good[static_cast<std::size_t>(used - 1)] == 0xFF) --used;
+    DataStorageReset();
+    DataStorageLoad();
+    ASSERT_EQ(StoreContents(), original);
 
     std::mt19937 random(1234);
+    auto below = [&](int limit) { return static_cast<int>(random() % static_cast<unsigned>(limit)); };
     for (int round = 0; round < 300; ++round) {
         Bytes bytes = good;
         int kind = round % 3;
         if (kind == 0) {
-            // Random noise over the data, with the checksum made right so the loader parses it.
-            for (int i = 0; i < 40; ++i) bytes[4 + random() % (FlashBankSize - 4)] = static_cast<uint8_t>(random());
+            // A few random bytes over the data and the end mark after it.
+            for (int i = 0; i < 1 + below(8); ++i)
+                bytes[static_cast<std::size_t>(4 + below(used))] = static_cast<uint8_t>(random());
         } else if (kind == 1) {
             for (std::size_t i = 4; i < FlashBankSize; ++i) bytes[i] = static_cast<uint8_t>(random());
         } else {
             // Cut the data short: erased from a random point on.
-            std::fill(bytes.begin() + 4 + random() % 400, bytes.begin() + FlashBankSize, 0xFF);
+            std::fill(bytes.begin() + 4 + below(used - 4), bytes.begin() + FlashBankSize, 0xFF);
         }
+        // The checksum made right, so that the loader parses what it is given.
         uint32_t sum = 0;
         for (std::size_t i = 4; i < FlashBankSize; ++i) sum += bytes[i];
         for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<uint8_t>(~sum >> (8 * i));
         WriteFile(bytes);
         DataStorageReset();
         DataStorageLoad();
-        // Whatever was loaded can be saved and loaded again.
-        int16_t modes = 0;
-        DataStorageGetModeCount(modes);
-        EXPECT_LE(modes, StoredModeLimit);
-        EXPECT_LE(DataStorageCharged(), 0x90000);
+        EXPECT_LE(DataStorageCharged(), RecordBudget);
+        // What the loader made of the bank is what a save writes and the next load gives back:
+        // a loader that invents or drops data on the way differs from itself here.
+        std::string loaded = StoreContents();
+        ASSERT_EQ(DataStorageSave(), DataStorageDone) << "round " << round;
+        DataStorageReset();
+        FlashImage::Close();
+        DataStorageLoad();
+        ASSERT_EQ(StoreContents(), loaded) << "round " << round;
     }
+}
+
+TEST_F(DataStorageTest, AGroupWithABadIndexIsSkippedWithItsPanesAndTheRestOfTheBankLoads)
+{
+    // Each pane of the bad group, read as a record entry, would be record 7, sub-index 8.
+    auto group = [](Bytes& data, int32_t index, const char* name, int panes) {
+        Put(data, static_cast<uint32_t>(index), 4);
+        Put(data, 0, 2);  // focused pane
+        PutText(data, name);
+        Put(data, 4, 2);  // tag
+        Put(data, static_cast<uint32_t>(panes), 2);
+        for (int n = 0; n < panes; ++n) {
+            for (uint32_t field : {7u, 8u, static_cast<uint32_t>(n)}) Put(data, field, 4);
+            for (uint32_t field : {10u, 20u, 30u, 40u}) Put(data, field, 2);
+        }
+    };
+    for (int32_t bad : {20, -1, 65536}) {
+        Bytes data;
+        Put(data, 1, 2);  // mode count
+        Put(data, 2, 4);  // current mode
+        Put(data, 2, 4);  // mode 2 with three groups
+        Put(data, 3, 2);
+        Put(data, 5, 4);
+        PutText(data, "M");
+        Put(data, 0, 2);
+        group(data, 1, "A", 1);
+        group(data, bad, "Bad", 2);
+        group(data, 5, "B", 2);
+        for (int key : {4, 9}) {
+            Put(data, static_cast<uint32_t>(key), 4);
+            Put(data, 0, 2);
+            PutText(data, "xyz");
+        }
+        Bytes file = MakeBank(data);
+        file.resize(FlashSize, 0xFF);
+
+        // The same content made through the API.
+        DataStorageReset();
+        int16_t index;
+        DataStorageSetCurrentMode(2);
+        DataStorageSetModeName(2, TextString::FromCString("M"), 0);
+        DataStorageSetCurrentGroup(2, 5);
+        for (auto [g, name, panes] : {std::tuple{1, "A", 1}, std::tuple{5, "B", 2}}) {
+            DataStorageSetGroupName(2, g, TextString::FromCString(name), 4);
+            DataStorageSetFocusedPane(2, g, 0);
+            for (int n = 0; n < panes; ++n)
+                DataStorageAddPane(2, g, ViewKey{7, 8, n}, Point(10, 20), Point(30, 40), 0, index);
+        }
+        for (int key : {4, 9}) Write(key, 0, {'x', 'y', 'z'});
+        std::string expected = StoreContents();
+
+        WriteFile(file);
+        DataStorageReset();
+        DataStorageLoad();
+        EXPECT_EQ(StoreContents(), expected) << "group index " << bad;
+    }
+}
+
+namespace {
+
+// How the flash fails at one write or sync of a save: a kill stops everything there, a torn write
+// passes half its bytes and then stops, an error fails that one call and the program goes on.
+enum class FlashFault { None, Kill, Torn, Error };
+
+struct FaultPlan {
+    FlashFault fault = FlashFault::None;
+    int at = -1;  // the write or sync of the save it hits, from 0
+    int calls = 0;
+    bool dead = false;
+    std::vector<int> lengths;  // of every write the seam saw, -1 for a sync
+};
+FaultPlan plan;
+
+int FaultSeam(int offset, int length)
+{
+    plan.lengths.push_back(offset < 0 ? -1 : length);
+    int call = plan.calls++;
+    if (plan.dead) return -1;
+    if (call != plan.at) return length;
+    switch (plan.fault) {
+    case FlashFault::None:
+        break;
+    case FlashFault::Kill:
+        plan.dead = true;
+        return -1;
+    case FlashFault::Torn:
+        plan.dead = true;
+        return length / 2;
+    case FlashFault::Error:
+        return -1;
+    }
+    return length;
+}
+
+void Arm(FlashFault fault, int at)
+{
+    plan = FaultPlan();
+    plan.fault = fault;
+    plan.at = at;
+}
+
+// Settings version v: a layout and records big enough that a torn bank write cuts into them.
+void PutSettings(int version)
+{
+    DataStorageReset();
+    DataStorageSetModeName(1, TextString::FromInt(version, false), 0);
+    for (int key = 10; key < 13; ++key) Write(key, 0, Bytes(4000, static_cast<uint8_t>(version)));
+    Write(1, 0, {static_cast<uint8_t>(version)});
+}
+
+}  // namespace
+
+TEST_F(DataStorageTest, EveryInterruptionOfTwoSavesInARowLoadsTheOldOrTheNewSettings)
+{
+    FlashImage::SetFaultSeam(FaultSeam);
+    std::string versions[3];
+    for (int v = 0; v < 3; ++v) {
+        PutSettings(v);
+        versions[v] = StoreContents();
+    }
+    DataStorageReset();
+    const std::string none = StoreContents();
+    // The version a file loads as: -1 for none, -2 for what is no version whole.
+    auto loads = [&](const Bytes& file) {
+        WriteFile(file);
+        DataStorageReset();
+        DataStorageLoad();
+        std::string contents = StoreContents();
+        for (int v = 0; v < 3; ++v)
+            if (contents == versions[v]) return v;
+        return contents == none ? -1 : -2;
+    };
+    // The program starts: the flash as it is, the store loaded from it.
+    auto start = [] {
+        Arm(FlashFault::None, -1);
+        FlashImage::Close();
+        DataStorageReset();
+        DataStorageLoad();
+    };
+
+    PutSettings(0);
+    Arm(FlashFault::None, -1);
+    ASSERT_EQ(DataStorageSave(), DataStorageDone);
+    const Bytes saved = File();
+    const std::vector<int> calls = plan.lengths;
+    ASSERT_EQ(calls.size(), 12u) << "four erases, a write and a sync for each bank";
+
+    struct Case {
+        FlashFault fault;
+        int at;
+    };
+    std::vector<Case> faults = {{FlashFault::None, -1}};
+    for (int at = 0; at < static_cast<int>(calls.size()); ++at) {
+        faults.push_back({FlashFault::Kill, at});
+        faults.push_back({FlashFault::Error, at});
+        if (calls[static_cast<std::size_t>(at)] > 0) faults.push_back({FlashFault::Torn, at});
+    }
+    auto describe = [&](const Case& c) {
+        static const char* const names[] = {"none", "kill", "torn", "error"};
+        std::string text = names[static_cast<int>(c.fault)];
+        if (c.at < 0) return text;
+        return text + " at " + std::to_string(c.at) + (calls[static_cast<std::size_t>(c.at)] < 0 ? " (sync)" : "");
+    };
+
+    std::vector<std::string> wrong;
+    int nothing = 0;
+    for (const Case& first : faults) {
+        for (const Case& second : faults) {
+            WriteFile(saved);
+            start();
+            PutSettings(1);
+            Arm(first.fault, first.at);
+            int result = DataStorageSave();
+            bool ok = (result == DataStorageDone) == (first.fault == FlashFault::None);
+            if (first.fault == FlashFault::Kill || first.fault == FlashFault::Torn) start();
+            const Bytes afterFirst = File();
+            PutSettings(2);
+            Arm(second.fault, second.at);
+            result = DataStorageSave();
+            ok = ok && (result == DataStorageDone) == (second.fault == FlashFault::None);
+            const Bytes afterSecond = File();
+
+            int old = loads(afterFirst);
+            int now = loads(afterSecond);
+            ok = ok && (old == 1 || (old == 0 && first.fault != FlashFault::None));
+            ok = ok && (now == 2 || (now == old && second.fault != FlashFault::None));
+            nothing += !ok && (old == -1 || now == -1);
+            if (!ok)
+                wrong.push_back(describe(first) + ", then " + describe(second) + ": loads " + std::to_string(old) +
+                                ", then " + std::to_string(now));
+        }
+    }
+    std::string shown;
+    for (std::size_t i = 0; i < wrong.size() && i < 8; ++i) shown += "\n  " + wrong[i];
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << faults.size() * faults.size() << " cases, " << nothing
+                               << " of them loading nothing:" << shown;
 }
