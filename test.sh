@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every test under AddressSanitizer and UndefinedBehaviorSanitizer and runs it, repeats
-# the kernel suite, then builds the kernel and platform suites again under ThreadSanitizer.
+# the kernel and platform suites, then builds those two suites again under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -20,7 +20,7 @@ export DISPLAY=":${display}"
 cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug -DT7_SANITIZE=address,undefined
 cmake --build build/debug -j"$jobs"
 ctest --test-dir build/debug --output-on-failure -j"$jobs" --timeout 120
-ctest --test-dir build/debug --output-on-failure -j"$jobs" --timeout 120 -L kernel --repeat until-fail:20
+ctest --test-dir build/debug --output-on-failure -j"$jobs" --timeout 120 -L "kernel|platform" --repeat until-fail:20
 
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DT7_SANITIZE=thread -DT7_KERNEL_ONLY=ON
 cmake --build build/tsan -j"$jobs"

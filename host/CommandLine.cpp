@@ -1,5 +1,6 @@
 #include "host/CommandLine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ui/AlertQueue.h"
@@ -37,19 +38,35 @@ void ApplyCommandLineSwitches(std::string_view commandLine)
     AlertQueue::SetEnabled(false);
 }
 
+namespace {
+
+std::string_view ProgramPath(std::string_view commandLine)
+{
+    if (commandLine.empty()) return {};
+    if (commandLine.front() != '"') return commandLine.substr(0, commandLine.find(' '));
+    std::string_view quoted = commandLine.substr(1);
+    return quoted.substr(0, quoted.find('"'));
+}
+
+// The path without the extension of its last component.
+std::string_view Stem(std::string_view path)
+{
+    std::size_t slash = path.rfind('/');
+    std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    std::size_t nameEnd = path.find_first_not_of('.', nameStart);
+    if (nameEnd != std::string_view::npos) nameEnd = path.find('.', nameEnd);
+    return path.substr(0, nameEnd);
+}
+
+}  // namespace
+
 HostFileNames DeriveFileNames(std::string_view commandLine)
 {
-    // From the second character: the first is the opening quote of the program path.
-    std::string_view rest = commandLine.size() > 1 ? commandLine.substr(1) : std::string_view();
-    std::size_t cut = rest.find('.');
-    if (cut == std::string_view::npos) cut = rest.find('"');
-    if (cut == std::string_view::npos) cut = rest.find(' ');
-    std::string_view stem = rest.substr(0, cut);
-
+    std::string stem(Stem(ProgramPath(commandLine)));
     HostFileNames names{};
     int length = static_cast<int>(std::min<std::size_t>(stem.size(), HostFileNameSize - 5));
-    std::snprintf(names.settings, sizeof names.settings, "%.*s.dat", length, stem.data());
-    std::snprintf(names.ini, sizeof names.ini, "%.*s.ini", length, stem.data());
-    std::snprintf(names.flash0, sizeof names.flash0, "%.*s.fl0", length, stem.data());
+    std::snprintf(names.settings, sizeof names.settings, "%.*s.dat", length, stem.c_str());
+    std::snprintf(names.ini, sizeof names.ini, "%.*s.ini", length, stem.c_str());
+    std::snprintf(names.flash0, sizeof names.flash0, "%.*s.fl0", length, stem.c_str());
     return names;
 }

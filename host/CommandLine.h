@@ -3,8 +3,11 @@
 //
 // The command line has the form of the host it was first written for: the program path in double
 // quotes, then the arguments separated by blanks. On Linux the path is the program's real path
-// (/proc/self/exe). The file names are the path up to its first full stop (or, without one, up to
-// the closing quote), so a full stop in a directory name cuts the name there.
+// (/proc/self/exe) and has no extension, so the file names are the program path up to the first
+// full stop of its last component (a leading one, as in a hidden name, does not count), or the
+// whole path when the name has none: a full stop in a directory name or in an argument never cuts
+// them. Known limits: a program path holding a double quote ends at it, and a path too long for
+// the names is cut.
 #pragma once
 
 #include <string>
@@ -28,6 +31,8 @@ int StartModeFromCommandLine(std::string_view commandLine);
 // Sets the GroupManager's start mode and switches the alert queue off when a switch occurs.
 void ApplyCommandLineSwitches(std::string_view commandLine);
 
+// The names beside the program whose path the command line opens with (quoted; an unquoted line's
+// path runs to its first blank).
 HostFileNames DeriveFileNames(std::string_view commandLine);
 
 // The names derived at start; written once before any task runs.

@@ -14,6 +14,9 @@ void StartKernel(std::string_view commandLine, TaskEntry initialization)
     KernelRunning = 1;
     FileNames = DeriveFileNames(commandLine);
     FlashImage::SetPath(FileNames.settings);
+    // The display needs no window, and a canvas that draws straight into it takes its address
+    // when it is made, which may be long before the window shows.
+    LcdBitmap();
     // Frames the canvases flush go to the emulated display.
     SetFrameSink(LcdUpdate);
     SetDisplayBitsSource(LcdGetFrameBits);

@@ -1,12 +1,13 @@
-// Starts the kernel: the file names, the first task, the context-switch thread and the host tick
-// thread.
+// Starts the kernel: the file names, the emulated display, the first task, the context-switch
+// thread and the host tick thread.
 #pragma once
 
 #include <string_view>
 
 #include "kernel/Task.h"
 
-// Sets KernelRunning, derives the file names from the command line, makes the "Initialization"
-// task (priority 250) with the given body current, and starts "ContextSwitchThread" and the host
-// tick thread. Called once, on the main thread, before any other kernel use.
+// Sets KernelRunning, derives the file names from the command line, makes the display's picture
+// (so that it exists before any task runs, window or not), makes the "Initialization" task
+// (priority 250) with the given body current, and starts "ContextSwitchThread" and the host tick
+// thread. Called once, on the main thread, before any other kernel use.
 void StartKernel(std::string_view commandLine, TaskEntry initialization);

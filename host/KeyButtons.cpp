@@ -91,7 +91,8 @@ KeyButtonInput::KeyButtonInput(void (*repaint)(const KeyButton& button)) : repai
 
 void KeyButtonInput::MouseDown(int index)
 {
-    if (index < 0 || index > LogoButtonIndex || mouseButton_ >= 0) return;
+    if (index < 0 || index > LogoButtonIndex) return;
+    if (mouseButton_ >= 0) ReleaseMouseButton();
     mouseButton_ = index;
     KeyButton& button = KeyButtonTable[index];
     button.pressed = 1;
@@ -113,6 +114,8 @@ void KeyButtonInput::MouseUp()
 {
     if (mouseButton_ >= 0) ReleaseMouseButton();
 }
+
+void KeyButtonInput::PointerLost() { MouseUp(); }
 
 void KeyButtonInput::ReleaseMouseButton()
 {

@@ -2,8 +2,9 @@
 // what pressing them tells the firmware.
 //
 // Each press and release enters the kernel as an interrupt and publishes the button's KeyCode
-// through the KeyServer. A mouse press holds its button until the left button comes up or the
-// pointer leaves the button, whichever is first; leaving releases the key once. The keyboard
+// through the KeyServer. A mouse press holds its button until the left button comes up, the
+// pointer leaves the button, or the pointer is taken away (a pop-up menu or another grab takes
+// it, another mouse button goes down), whichever is first; the key is released once. The keyboard
 // works through virtual-key codes: GDK key values (keypad and letter variants included) map to
 // them, and every button with a matching virtual key follows the key. A physical key that is
 // already down is not pressed again, so the host's auto-repeat publishes nothing, and a release
@@ -65,11 +66,15 @@ public:
     // repaint is called with every button whose look changed.
     explicit KeyButtonInput(void (*repaint)(const KeyButton& button));
 
-    // A left press on the button of that index.
+    // A left press on the button of that index. A button still held then lost its release: it is
+    // released first.
     void MouseDown(int index);
     // The pointer moved to a window point while the left button is down.
     void MouseMove(int x, int y);
     void MouseUp();
+    // The pointer was taken away while the left button may hold a button: its release will not
+    // come here, so the held button is released now. Nothing when none is held.
+    void PointerLost();
 
     // hardwareKey names the physical key. Each returns false when no button answers to the key,
     // so that the window's accelerators may have it.

@@ -6,8 +6,9 @@
 // happens only when the window paints. The display lock guards the picture, the colour table,
 // the settings and the clipboard snapshot; it is held only for copies, is never held while the
 // kernel is entered, and a thread holding it never reaches a safe point (the platform aborts if
-// one is stopped inside it). The picture is made when the window is created and then lives until
-// the process ends, because canvases draw straight into it; frames shown before are dropped.
+// one is stopped inside it). The picture is made at the kernel's start, before any task runs, and
+// then lives until the process ends, because canvases draw straight into it; the window only
+// paints it. Frames shown before it exists (only in tests that never start the kernel) are dropped.
 // Known limit: a canvas that draws straight into the picture can be painted half drawn.
 #pragma once
 
@@ -37,8 +38,8 @@ struct LcdPicture {
     LcdColour colours[LcdGreyCount];
 };
 
-// Makes the picture (all black) with the colour table of the current settings. Window thread,
-// when the main window is created; a second call does nothing.
+// Makes the picture (all black) with the colour table of the current settings. Main thread, by
+// StartKernel before any task runs; takes the display lock; a second call does nothing.
 void LcdBitmap();
 
 // Store the setting and rebuild the colour table (before the picture exists they only store).

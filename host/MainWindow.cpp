@@ -351,6 +351,8 @@ gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer)
 {
     // Double and triple clicks also arrive as single presses.
     if (event->type != GDK_BUTTON_PRESS) return TRUE;
+    // The left button's release of a held key would go to the pop-up menu's grab.
+    if (event->button != GDK_BUTTON_PRIMARY) buttonInput.PointerLost();
     if (event->button == GDK_BUTTON_SECONDARY) {
         gtk_menu_popup_at_pointer(GTK_MENU(popupMenu), reinterpret_cast<GdkEvent*>(event));
         return TRUE;
@@ -369,6 +371,19 @@ gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer)
 {
     if (event->button == GDK_BUTTON_PRIMARY) buttonInput.MouseUp();
     return TRUE;
+}
+
+// A grab of this program (the pop-up menu, a dialog) took the pointer, or the window stopped being
+// viewable: the held key button's release will not come.
+gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer)
+{
+    buttonInput.PointerLost();
+    return FALSE;
+}
+
+void OnGrabNotify(GtkWidget*, gboolean wasGrabbed, gpointer)
+{
+    if (!wasGrabbed) buttonInput.PointerLost();
 }
 
 gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer)
@@ -444,8 +459,6 @@ void BuildMainWindow()
     gtk_widget_add_events(faceplateArea, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON1_MOTION_MASK);
     gtk_container_add(GTK_CONTAINER(mainWindow), faceplateArea);
 
-    LcdBitmap();
-
     if (cairo_region_t* region = FaceplateRegion()) {
         gtk_widget_shape_combine_region(mainWindow, region);
         gtk_widget_input_shape_combine_region(mainWindow, region);
@@ -456,6 +469,8 @@ void BuildMainWindow()
     g_signal_connect(faceplateArea, "button-press-event", G_CALLBACK(OnButtonPress), nullptr);
     g_signal_connect(faceplateArea, "button-release-event", G_CALLBACK(OnButtonRelease), nullptr);
     g_signal_connect(faceplateArea, "motion-notify-event", G_CALLBACK(OnMotion), nullptr);
+    g_signal_connect(faceplateArea, "grab-broken-event", G_CALLBACK(OnGrabBroken), nullptr);
+    g_signal_connect(faceplateArea, "grab-notify", G_CALLBACK(OnGrabNotify), nullptr);
     g_signal_connect(mainWindow, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
     g_signal_connect(mainWindow, "key-release-event", G_CALLBACK(OnKeyRelease), nullptr);
     g_signal_connect(mainWindow, "focus-out-event", G_CALLBACK(OnFocusOut), nullptr);

@@ -4,7 +4,9 @@
 // The window is a GTK 3 toplevel on the X11 backend, undecorated and shaped to the faceplate's
 // opaque pixels by a 1-bit shape (there may be no compositor, so alpha would show black). It is
 // dragged by any point of the faceplate outside the buttons; since the shape hides any menu bar,
-// the menu opens on a right click, and its accelerators work at any time. Only the process's main
+// the menu opens on a right click, and its accelerators work at any time. A key button held with
+// the left mouse button is released when the pointer is taken from it (the menu's grab, another
+// grab, another mouse button), since its release would not come. Only the process's main
 // thread runs this module; tasks and host threads reach it through WindowWake. Everything the
 // window tells the firmware (keys, the close request, the redraw for a screen copy) enters the
 // kernel as an interrupt. The emulator ends only through the quit flag: the window loop then

@@ -16,8 +16,9 @@ TickGrid::TickGrid(const TickHost& host) : host_(host)
 
 void TickGrid::RunStep(const TickTargets& targets)
 {
-    int32_t wait = static_cast<int32_t>(next_ - host_.now());
-    host_.sleep(wait > 0 ? wait : 15);
+    uint32_t now = host_.now();
+    int32_t wait = static_cast<int32_t>(next_ - now);
+    host_.sleepUntil(wait > 0 ? next_ : now + 15);
     host_.enter();
     if (next_ - kernelMark_ >= 100) {
         kernelMark_ = next_;
@@ -39,7 +40,7 @@ namespace {
 
 void TickThread(void*)
 {
-    TickGrid grid({PlatformTickCount, PlatformSleep, InterruptEnter, InterruptLeave});
+    TickGrid grid({PlatformTickCount, PlatformSleepUntilTick, InterruptEnter, InterruptLeave});
     const TickTargets targets{KernelTick, EventGeneratorServer::PostTick, SonarEngine::Tick};
     for (;;) grid.RunStep(targets);
 }

@@ -1,4 +1,6 @@
-// The firmware's own task table, started as the program starts it.
+// The firmware's own task table, and what exists when the first task runs, started as the
+// program starts them (without a window).
+#include <atomic>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "host/KernelStart.h"
+#include "host/Lcd.h"
 #include "host/TaskTable.h"
 #include "kernel/ComponentRegistry.h"
 #include "kernel/KernelResult.h"
@@ -14,6 +17,7 @@
 #include "kernel/Scheduler.h"
 #include "kernel/Task.h"
 #include "platform/PlatformClock.h"
+#include "platform/PlatformThread.h"
 #include "tests/kernel/KernelHarness.h"
 
 TEST(Boot, ServersRegisterInTheOrderOfTheTaskTable)
@@ -48,4 +52,35 @@ TEST(Boot, ServersRegisterInTheOrderOfTheTaskTable)
     EXPECT_EQ(info.st_size, 32768);
     unlink((program + ".dat").c_str());
     rmdir(directory);
+}
+
+namespace {
+
+std::atomic<bool> firstTaskRan{false};
+std::atomic<uint8_t*> displayAtFirstTask{nullptr};
+
+// Stands for the task table: a canvas of memory kind 4 made by a server's start takes the
+// display's address as this does.
+void LookAtTheDisplay()
+{
+    uint8_t* bits = nullptr;
+    LcdGetFrameBits(bits);
+    displayAtFirstTask = bits;
+    firstTaskRan = true;
+    for (;;) PlatformSleep(1000);
+}
+
+}  // namespace
+
+TEST(Boot, TheDisplayExistsWhenTheFirstTaskRunsThoughNoWindowDoes)
+{
+    StartKernel("\"/nonexistent/t7emu\"", LookAtTheDisplay);
+    ASSERT_TRUE(WaitUntil([] { return firstTaskRan.load(); }));
+    ASSERT_NE(displayAtFirstTask.load(), nullptr);
+    uint8_t* bits = nullptr;
+    LcdGetFrameBits(bits);
+    EXPECT_EQ(bits, displayAtFirstTask.load()) << "one picture for the whole run";
+    LcdPicture picture;
+    ASSERT_TRUE(LcdCopyPicture(picture));
+    EXPECT_EQ(picture.pixels[0], 0) << "blank";
 }

@@ -33,7 +33,7 @@ TEST(CommandLine, SwitchesSelectTheStartModeTheLastFoundDeciding)
     EXPECT_EQ(GroupManager::StartMode(), 2);
 }
 
-TEST(CommandLine, FileNamesAreThePathUpToItsFirstFullStop)
+TEST(CommandLine, FileNamesAreTheProgramPathWithoutTheExtensionOfItsName)
 {
     const struct {
         const char* line;
@@ -41,8 +41,21 @@ TEST(CommandLine, FileNamesAreThePathUpToItsFirstFullStop)
     } cases[] = {
         {"\"/opt/t7/t7emu\"", "/opt/t7/t7emu.dat"},
         {"\"/opt/t7/t7emu\" TEST", "/opt/t7/t7emu.dat"},
-        {"\"/opt/t7.1/bin/t7emu\"", "/opt/t7.dat"},
         {"\"/opt/t7/t7emu.bin\" TEST", "/opt/t7/t7emu.dat"},
+        {"\"/opt/t7/t7emu.1.2\"", "/opt/t7/t7emu.dat"},
+        // Full stops in directory names or in the arguments do not count.
+        {"\"/a/b.c/t7emu\"", "/a/b.c/t7emu.dat"},
+        {"\"/root/.local/bin/t7emu\"", "/root/.local/bin/t7emu.dat"},
+        {"\"/home/u/t7-1.2/build/t7emu\" LCDTEST", "/home/u/t7-1.2/build/t7emu.dat"},
+        {"\"/opt/t7/t7emu\" LCDTEST v1.2", "/opt/t7/t7emu.dat"},
+        {"\"/opt/my t7/t7emu\" v1.2", "/opt/my t7/t7emu.dat"},
+        // A hidden name's leading full stop is no extension.
+        {"\"/opt/t7/.t7emu\"", "/opt/t7/.t7emu.dat"},
+        {"\"/opt/t7/.t7emu.bin\"", "/opt/t7/.t7emu.dat"},
+        {"\"t7emu\"", "t7emu.dat"},
+        // Unquoted, the path runs to the first blank.
+        {"/opt/t7.1/t7emu v1.2", "/opt/t7.1/t7emu.dat"},
+        {"\"/opt/t7/t7emu", "/opt/t7/t7emu.dat"},
         {"\"", ".dat"},
         {"", ".dat"},
     };
@@ -50,9 +63,9 @@ TEST(CommandLine, FileNamesAreThePathUpToItsFirstFullStop)
         HostFileNames names = DeriveFileNames(c.line);
         EXPECT_STREQ(names.settings, c.settings) << c.line;
     }
-    HostFileNames names = DeriveFileNames("\"/opt/t7/t7emu\"");
-    EXPECT_STREQ(names.ini, "/opt/t7/t7emu.ini");
-    EXPECT_STREQ(names.flash0, "/opt/t7/t7emu.fl0");
+    HostFileNames names = DeriveFileNames("\"/a/b.c/t7emu\" v1.2");
+    EXPECT_STREQ(names.ini, "/a/b.c/t7emu.ini");
+    EXPECT_STREQ(names.flash0, "/a/b.c/t7emu.fl0");
 
     // A path too long for the names is cut, never overrun.
     std::string longLine = "\"/" + std::string(400, 'x') + "\"";

@@ -143,4 +143,33 @@ TEST(KeyButtons, MouseReleasesOnceWhenUpOrOffTheButtonAndTheLogoPublishesNothing
     EXPECT_EQ(repaints, (std::vector<std::string>{"LEFTARROW", "LEFTARROW", "EXIT", "EXIT", "PRODUCT", "PRODUCT"}));
 }
 
+TEST(KeyButtons, AHeldButtonWhoseReleaseCannotComeIsReleasedOnce)
+{
+    Boot();
+    KeyButtonInput input(Repaint);
+    const KeyButton& power = KeyButtonTable[7];
+
+    // The pointer taken away (a grab, another mouse button): the left release goes elsewhere.
+    input.MouseDown(7);
+    input.PointerLost();
+    EXPECT_EQ(power.pressed, 0);
+    input.PointerLost();
+    input.MouseMove(0, 0);
+    input.MouseUp();
+    EXPECT_EQ(TakeEvents(), (Events{"press 11", "release 11"}));
+    input.PointerLost();
+
+    // The next click is a click of its own.
+    input.MouseDown(1);
+    input.MouseUp();
+    // A press while a button is still held: that one lost its release in some other way.
+    input.MouseDown(0);
+    input.MouseDown(8);
+    EXPECT_EQ(KeyButtonTable[0].pressed, 0);
+    EXPECT_EQ(KeyButtonTable[8].pressed, 1);
+    input.MouseUp();
+    EXPECT_EQ(TakeEvents(), (Events{"press 10", "release 10", "press 9", "release 9", "press 0", "release 0"}));
+    EXPECT_EQ(repaints, (std::vector<std::string>{"POWER", "POWER", "ZIN", "ZIN", "ZOUT", "ZOUT", "UPARROW", "UPARROW"}));
+}
+
 }  // namespace

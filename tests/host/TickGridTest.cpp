@@ -1,4 +1,5 @@
 // The tick grid in virtual time: the test owns the virtualClock, and sleeping only moves it on.
+// A step's work may take time of its own (workMs), as the real one does.
 #include <cstdint>
 #include <vector>
 
@@ -10,23 +11,32 @@ namespace {
 
 uint32_t virtualClock = 0;
 std::vector<int> sleeps;
+std::vector<uint32_t> wakes;
+uint32_t workMs = 0;
 std::vector<uint32_t> kernelTicks, generatorTicks, sonarSteps;
 int insideInterrupt = 0;
 int step = 0;
 std::vector<int> kernelSteps, sonarStepNumbers;
 
 uint32_t Now() { return virtualClock; }
-void Sleep(int ms)
+// Records how long each sleep lasts.
+void SleepUntil(uint32_t tick)
 {
-    sleeps.push_back(ms);
-    virtualClock += static_cast<uint32_t>(ms);
+    int32_t ahead = static_cast<int32_t>(tick - virtualClock);
+    sleeps.push_back(ahead);
+    if (ahead > 0) virtualClock = tick;
 }
 void Enter()
 {
     ++insideInterrupt;
     ++step;
+    wakes.push_back(virtualClock);
 }
-void Leave() { --insideInterrupt; }
+void Leave()
+{
+    --insideInterrupt;
+    virtualClock += workMs;
+}
 
 void RecordKernel()
 {
@@ -41,13 +51,15 @@ void RecordSonar()
     sonarStepNumbers.push_back(step);
 }
 
-const TickHost host{Now, Sleep, Enter, Leave};
+const TickHost host{Now, SleepUntil, Enter, Leave};
 const TickTargets targets{RecordKernel, RecordGenerator, RecordSonar};
 
 void Reset(uint32_t start)
 {
     virtualClock = start;
     sleeps.clear();
+    wakes.clear();
+    workMs = 0;
     kernelTicks.clear();
     generatorTicks.clear();
     sonarSteps.clear();
@@ -65,18 +77,24 @@ std::vector<uint32_t> Since(const std::vector<uint32_t>& times, uint32_t start)
 
 }  // namespace
 
-TEST(TickGrid, TimeBasesFollowTheGrid)
+TEST(TickGrid, TimeBasesFollowTheGridAndEachStepWakesOnItsPoint)
 {
-    // Also across the wrap of the 32-bit virtualClock.
+    // Also across the wrap of the 32-bit virtualClock, and with steps whose work takes time: each
+    // step still wakes on its grid point.
     for (uint32_t start : {1000u, 0xFFFFFF00u}) {
-        Reset(start);
-        TickGrid grid(host);
-        for (int i = 0; i < 15; ++i) grid.RunStep(targets);
-        EXPECT_EQ(Since(generatorTicks, start).front(), 20u);
-        EXPECT_EQ(generatorTicks.size(), 15u);
-        EXPECT_EQ(Since(sonarSteps, start), (std::vector<uint32_t>{60, 120, 180, 240, 300})) << start;
-        EXPECT_EQ(Since(kernelTicks, start), (std::vector<uint32_t>{100, 200, 300})) << start;
-        EXPECT_EQ(insideInterrupt, 0);
+        for (uint32_t work : {0u, 7u}) {
+            Reset(start);
+            workMs = work;
+            TickGrid grid(host);
+            for (int i = 0; i < 15; ++i) grid.RunStep(targets);
+            std::vector<uint32_t> gridPoints;
+            for (uint32_t t = 20; t <= 300; t += 20) gridPoints.push_back(t);
+            EXPECT_EQ(Since(wakes, start), gridPoints) << start << " work " << work;
+            EXPECT_EQ(Since(generatorTicks, start), gridPoints);
+            EXPECT_EQ(Since(sonarSteps, start), (std::vector<uint32_t>{60, 120, 180, 240, 300})) << start;
+            EXPECT_EQ(Since(kernelTicks, start), (std::vector<uint32_t>{100, 200, 300})) << start;
+            EXPECT_EQ(insideInterrupt, 0);
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // The emulator window under a real X server (the tests' Xvfb): what keys, buttons, menu
-// commands and the clipboard copy tell the firmware, the shape, the saved position, and the
-// idle cost. Each test starts the probe program, which records every message that reaches the
-// GroupManager's place. A sentinel key after each sequence proves that nothing more arrived.
+// commands and the clipboard copy tell the firmware, the shape, the saved position, and that the
+// idle window thread sleeps. Each test starts the probe program, which records every message that
+// reaches the GroupManager's place. A sentinel key after each sequence proves that nothing more
+// arrived.
+#include <algorithm>
 #include <cairo.h>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +122,36 @@ TEST_F(MainWindow, DraggingOffAButtonReleasesItsKeyOnce)
     probe_.Xdotool("mousemove --sync --window " + window + " 300 460");
     probe_.Xdotool("mousemove --sync --window " + window + " 520 206 mouseup 1");
     ExpectEventsThenSentinel(PressesAndReleases({9}));
+}
+
+TEST_F(MainWindow, ARightClickWhileAButtonIsHeldReleasesItOnceAndTheNextClickCounts)
+{
+    // ZOUT, as drawn up: a face of many colours, not the blank of a window not yet painted.
+    const int x = 490, y = 184, width = 60, height = 45;
+    std::vector<unsigned long> up;
+    std::vector<unsigned long> seen;
+    ASSERT_TRUE(PollUntil([&] {
+        return WindowPixels(probe_.Window(), x, y, width, height, up) &&
+               std::count(up.begin(), up.end(), up.front()) != static_cast<long>(up.size());
+    }));
+    std::string window = std::to_string(probe_.Window());
+    probe_.Xdotool("mousemove --sync --window " + window + " 520 206 mousedown 1");
+    ASSERT_TRUE(probe_.WaitForEvents(1));
+    EXPECT_TRUE(PollUntil([&] { return WindowPixels(probe_.Window(), x, y, width, height, seen) && seen != up; }))
+        << "drawn down";
+
+    // The pop-up menu's grab takes the pointer, and with it the left button's release.
+    probe_.Xdotool("click 3");
+    EXPECT_TRUE(probe_.WaitForEvents(2));
+    EXPECT_EQ(probe_.Events(), PressesAndReleases({9}));
+    ASSERT_TRUE(PollUntil([&] { return probe_.VisibleWindowCount() > 1; })) << "the menu opens";
+    probe_.Keys("Escape");
+    ASSERT_TRUE(PollUntil([&] { return probe_.VisibleWindowCount() == 1; })) << "the menu closes";
+    EXPECT_TRUE(PollUntil([&] { return WindowPixels(probe_.Window(), x, y, width, height, seen) && seen == up; }))
+        << "drawn up";
+    probe_.Xdotool("mouseup 1");
+    probe_.Click(591, 206);
+    ExpectEventsThenSentinel({"press 9", "release 9", "press 10", "release 10"});
 }
 
 TEST_F(MainWindow, ScreenCopyPutsThePictureOnTheClipboard)
@@ -263,19 +295,6 @@ TEST_F(MainWindow, PositionIsSavedAtPowerOffAndUsedAtTheNextStart)
     EXPECT_EQ(y, 260);
 }
 
-// utime + stime of a /proc stat line, in clock ticks.
-long CpuTicks(const std::string& statPath)
-{
-    std::ifstream file(statPath);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i)
-        if (i == 14 || i == 15) ticks += std::atol(field.c_str());
-    return ticks;
-}
-
 long VoluntarySwitches(const std::string& statusPath)
 {
     std::ifstream file(statusPath);
@@ -285,11 +304,12 @@ long VoluntarySwitches(const std::string& statusPath)
     return -1;
 }
 
-TEST_F(MainWindow, IdleCostsLittleAndTheWindowThreadSleeps)
+// The CPU that idling costs depends on the host's load: IdleBenchmark prints it.
+TEST_F(MainWindow, TheWindowThreadDoesNotWakeWhileIdle)
 {
-    std::string proc = "/proc/" + std::to_string(probe_.Pid());
     // The window thread is the main thread, whose id is the process's.
-    std::string windowThread = proc + "/task/" + std::to_string(probe_.Pid()) + "/status";
+    std::string pid = std::to_string(probe_.Pid());
+    std::string windowThread = "/proc/" + pid + "/task/" + pid + "/status";
     // Start-up ends with a one-shot timer of GTK's about half a second after the window shows:
     // wait for a quiet second first.
     ASSERT_TRUE(PollUntil([&] {
@@ -298,22 +318,10 @@ TEST_F(MainWindow, IdleCostsLittleAndTheWindowThreadSleeps)
         return VoluntarySwitches(windowThread) == before;
     }, 20000));
 
-    long ticksBefore = CpuTicks(proc + "/stat");
     long switchesBefore = VoluntarySwitches(windowThread);
-    // Measuring a rate needs an interval: 5 s of idle, with nothing to show.
+    // Showing that nothing happens needs an interval: 5 s of idle, with nothing to show.
     RunCommand("sleep 5");
-    long ticks = CpuTicks(proc + "/stat") - ticksBefore;
-    long switches = VoluntarySwitches(windowThread) - switchesBefore;
-    double share = static_cast<double>(ticks) / sysconf(_SC_CLK_TCK) / 5.0;
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    // The sanitizers about double the cost of the kernel's thread hand-offs (the tick thread's
-    // 50 interrupts a second and the Idle task's wakes), which is nearly all the idle cost.
-    const double budget = 0.04;
-#else
-    const double budget = 0.02;
-#endif
-    EXPECT_LT(share, budget) << ticks << " clock ticks in 5 s";
-    EXPECT_EQ(switches, 0) << "the window thread woke with nothing to show";
+    EXPECT_EQ(VoluntarySwitches(windowThread) - switchesBefore, 0) << "the window thread woke with nothing to show";
 }
 
 }  // namespace

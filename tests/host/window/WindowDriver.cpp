@@ -1,6 +1,7 @@
 #include "tests/host/window/WindowDriver.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/shape.h>
 #include <chrono>
@@ -160,6 +161,14 @@ bool WindowProbe::Position(int& x, int& y)
     return haveX && haveY;
 }
 
+int WindowProbe::VisibleWindowCount()
+{
+    CommandResult result = RunCommand("xdotool search --onlyvisible --pid " + std::to_string(pid_) + " 2>/dev/null");
+    int count = 0;
+    for (char c : result.output) count += c == '\n';
+    return count;
+}
+
 bool WindowProbe::Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
 int WindowProbe::WaitForExit(int timeoutMs)
@@ -195,6 +204,22 @@ bool WindowShape(unsigned long window, std::vector<ShapeRectangle>& out)
     if (rectangles != nullptr) XFree(rectangles);
     XCloseDisplay(display);
     return true;
+}
+
+bool WindowPixels(unsigned long window, int x, int y, int width, int height, std::vector<unsigned long>& out)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    XImage* image = XGetImage(display, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    out.clear();
+    if (image != nullptr) {
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column) out.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return image != nullptr;
 }
 
 bool SendCloseRequest(unsigned long window)

@@ -1,5 +1,6 @@
-// Drives the window probe under an X server: starts it, reads what its recorder saw, and works
-// the window through xdotool and xclip. Every wait is a bounded poll for a condition.
+// Drives the window probe under an X server: starts it, reads what its recorder saw, works the
+// window through xdotool and xclip, and reads its pixels. Every wait is a bounded poll for a
+// condition.
 #pragma once
 
 #include <functional>
@@ -54,6 +55,8 @@ public:
     void Click(int x, int y, int button = 1);
     void Xdotool(const std::string& arguments);
     bool Position(int& x, int& y);
+    // The probe's windows that are showing: the main window, and a pop-up menu's while it is open.
+    int VisibleWindowCount();
 
     // The probe's exit status, or -1 when it did not end in time.
     int WaitForExit(int timeoutMs = 10000);
@@ -79,6 +82,8 @@ struct ShapeRectangle {
 
 // The bounding shape of an X window; false when it cannot be read.
 bool WindowShape(unsigned long window, std::vector<ShapeRectangle>& out);
+// The pixels of a rectangle of a window as 0xRRGGBB; false when they cannot be read.
+bool WindowPixels(unsigned long window, int x, int y, int width, int height, std::vector<unsigned long>& out);
 // What a window manager's close box sends: WM_DELETE_WINDOW.
 bool SendCloseRequest(unsigned long window);
 

@@ -1,0 +1,151 @@
+// What the idle emulator costs on this host. Starts t7emu under the X server of DISPLAY (a copy in
+// a temporary folder, so that its settings file goes there), waits until its window shows and
+// start-up has settled, then measures over some seconds the CPU time of each thread (the
+// scheduler's run time from /proc, in nanoseconds) and its wakes a second (voluntary context
+// switches). Prints the tick thread, Idle, the window thread and the total, then every other
+// thread. The project's goal is a total under 1 % of a core. A benchmark, not a test: run it from
+// a release build on a quiet machine.
+//
+// Usage: IdleBenchmark [seconds, default 10]
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/host/window/WindowDriver.h"
+
+namespace {
+
+struct ThreadSample {
+    std::string name;
+    unsigned long long runNanoseconds = 0;
+    long long voluntarySwitches = 0;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Every thread of the process by its id.
+std::map<int, ThreadSample> Sample(pid_t pid)
+{
+    std::map<int, ThreadSample> threads;
+    std::error_code error;
+    std::string taskFolder = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& entry : std::filesystem::directory_iterator(taskFolder, error)) {
+        int tid = std::atoi(entry.path().filename().c_str());
+        std::string folder = entry.path().string();
+        ThreadSample sample;
+        sample.name = ReadFile(folder + "/comm");
+        if (!sample.name.empty() && sample.name.back() == '\n') sample.name.pop_back();
+        sample.runNanoseconds = std::strtoull(ReadFile(folder + "/schedstat").c_str(), nullptr, 10);
+        std::istringstream status(ReadFile(folder + "/status"));
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) sample.voluntarySwitches = std::atoll(line.c_str() + 24);
+        threads[tid] = sample;
+    }
+    return threads;
+}
+
+void PrintRow(const std::string& label, double cpuShare, double wakesPerSecond)
+{
+    std::printf("  %-26s %7.3f %%   %8.1f wakes/s\n", label.c_str(), 100.0 * cpuShare, wakesPerSecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    if (seconds <= 0) {
+        std::fprintf(stderr, "usage: %s [seconds]\n", argv[0]);
+        return 2;
+    }
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "IdleBenchmark: needs an X server in DISPLAY, e.g. Xvfb :71 & DISPLAY=:71 %s\n", argv[0]);
+        return 1;
+    }
+    TemporaryFolder folder;
+    std::string program = folder.Path() + "/t7emu";
+    std::error_code error;
+    if (!std::filesystem::copy_file(T7EMU, program, error)) {
+        std::fprintf(stderr, "IdleBenchmark: cannot copy %s: %s\n", T7EMU, error.message().c_str());
+        return 1;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.Path().c_str()) != 0) _exit(127);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0) return 1;
+
+    std::string search = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name 'Tarnwell T7' >/dev/null 2>&1";
+    bool shown = PollUntil([&] { return RunCommand(search).status == 0; }, 20000);
+    if (!shown) {
+        std::fprintf(stderr, "IdleBenchmark: the window did not show\n");
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return 1;
+    }
+    // Start-up ends with GTK's one-shot timers and the servers' first rounds.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+
+    std::map<int, ThreadSample> before = Sample(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    std::map<int, ThreadSample> after = Sample(pid);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+
+    // The tick thread has no name of its own: it keeps the program's, as the window thread does.
+    std::string programName = before.count(pid) != 0 ? before[pid].name : "t7emu";
+    double interval = seconds;
+    double totalShare = 0;
+    double totalWakes = 0;
+    struct Row {
+        std::string label;
+        double share;
+        double wakes;
+    };
+    std::vector<Row> named, others;
+    for (const auto& [tid, last] : after) {
+        auto first = before.find(tid);
+        if (first == before.end()) continue;
+        double share = static_cast<double>(last.runNanoseconds - first->second.runNanoseconds) / 1e9 / interval;
+        double wakes = static_cast<double>(last.voluntarySwitches - first->second.voluntarySwitches) / interval;
+        totalShare += share;
+        totalWakes += wakes;
+        if (tid == pid)
+            named.push_back({"window (main thread)", share, wakes});
+        else if (last.name == programName)
+            named.push_back({"tick", share, wakes});
+        else if (last.name == "Idle")
+            named.push_back({"Idle", share, wakes});
+        else
+            others.push_back({last.name + " (" + std::to_string(tid) + ")", share, wakes});
+    }
+    std::printf("t7emu idle for %d s under DISPLAY=%s: CPU in %% of one core, wakes a second\n", seconds,
+                std::getenv("DISPLAY"));
+    for (const char* label : {"tick", "Idle", "window (main thread)"})
+        for (const Row& row : named)
+            if (row.label == label) PrintRow(row.label, row.share, row.wakes);
+    PrintRow("total", totalShare, totalWakes);
+    std::printf("  of which the other threads:\n");
+    for (const Row& row : others) PrintRow(row.label, row.share, row.wakes);
+    std::printf("goal: a total under 1 %% of a core\n");
+    return 0;
+}
