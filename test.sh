@@ -7,10 +7,11 @@ cd "$(dirname "$0")"
 
 jobs=$(nproc)
 
-# The window tests need an X server: a private Xvfb on the first free display number.
+# The window tests need an X server: a private Xvfb on the first free display number. It must not
+# reset when its last client leaves: a connection made during the reset is refused.
 display=90
 while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do display=$((display + 1)); done
-Xvfb ":${display}" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":${display}" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display}" ] && break; sleep 0.1; done
