@@ -24,6 +24,7 @@
 #include "kernel/Mutex.h"
 #include "runtime/CountedBlock.h"
 #include "runtime/Point.h"
+#include "runtime/TextString.h"
 
 // Memory kinds of a canvas; any other kind allocates its own pixels like the host buffer.
 constexpr int CanvasMemoryHost = 1;
@@ -103,8 +104,8 @@ public:
     // Styles 0..4; any other style draws style 0. Without clipping the caller keeps the line on
     // the canvas; pixels off it are dropped.
     void DrawLine(int x0, int y0, int x1, int y1, int style, bool clip);
-    // Rotated by angle degrees and scaled (65536 = 1) about the origin, then moved by centre,
-    // unless scale is 0. Modes: TriangleOutline ... TriangleHighlight.
+    // Rotated by angle degrees and multiplied by scale (a plain factor: 1 keeps the size) about
+    // the origin, then moved by centre, unless scale is 0. Modes: TriangleOutline ... TriangleHighlight.
     void DrawTriangle(const Point (&points)[3], int mode, int angle, Point centre, int scale);
     // BoxStyle 0..25; the box's own spans are cut to the box and to the canvas.
     void FramedBox(int left, int top, int right, int bottom, int style);
@@ -121,6 +122,28 @@ public:
     // The flasher dial: n rows of n bytes mirrored about column x and the row boundary at y;
     // table holds tableSpan + 1 colour codes (an index outside them draws nothing).
     void DrawRunLengthImage(int x, int y, const uint8_t* data, int n, const uint8_t* table, int tableSpan);
+
+    // Text, in the canvas's font (CanvasText.cpp). Nothing without a font or for an empty text.
+    // Every glyph is cut to the clip rectangle, and a line break whose next line starts below the
+    // clip ends the text. Mode 0 draws along the row from the top-left corner (x, y), placed by
+    // the position flags; any other mode draws the text turned a quarter turn left, its first
+    // character starting at (x, y) and the run going up, the tops of the letters facing left
+    // (0x001 centres the run's length on y, 0x002 the text's height on x). The passes: two-tone
+    // (0x400) draws the outline in role 2 first unless role 2 is transparent; the shadow (0x020
+    // without 0x004) draws at (x + 1, y + 1) in role 4, then the text in role 3; otherwise the
+    // body is role 1 or, with 0x004, the role of the role-colour mode. Changes no role.
+    void DrawText(int x, int y, int flags, int mode, const TextString& text);
+    // One pass of the renderer: the body in the given level, placed by the position flags.
+    void DrawTextInColour(int x, int y, int flags, int mode, const TextString& text, uint8_t level);
+    // The text along the row with the characters first..last in the role-colour mode's role on a
+    // highlight in role 11 (13 with 0x010) that runs the text's height and above and below rows
+    // more; the rest in role 1. first and last are bounded to the text, and a range with nothing
+    // left in it highlights nothing. Stops at the first character beyond the clip's right edge.
+    // The highlight is filled in role 5, which is put back afterwards.
+    void DrawTextInBox(int x, int y, int first, int last, const TextString& text, int flags, int above, int below);
+    // The text on a ring-buffer canvas, outline pass in role 2 and body pass in role 1, each glyph
+    // wrapping around the canvas edges; no clip rectangle applies and line breaks take no room.
+    void DrawTextWrapped(int x, int y, const TextString& text);
 
     // Copies between canvases; each takes this canvas's lock, then the source's.
     // The source rectangle at (sx, sy) to (dx, dy), cut to the clip rectangle; the parts of the

@@ -23,4 +23,22 @@ struct Point {
     }
 
     constexpr bool operator==(const Point&) const = default;
+
+    // The sums and differences wrap like 16-bit values, as the packed form does.
+    constexpr Point& Set(int16_t newX, int16_t newY)
+    {
+        x = newX;
+        y = newY;
+        return *this;
+    }
+    constexpr Point& Copy(const Point& other) { return Set(other.x, other.y); }
+    constexpr Point Add(const Point& offset) const
+    {
+        return Point(static_cast<int16_t>(x + offset.x), static_cast<int16_t>(y + offset.y));
+    }
+    constexpr Point& Subtract(const Point& offset, Point& out) const
+    {
+        return out.Set(static_cast<int16_t>(x - offset.x), static_cast<int16_t>(y - offset.y));
+    }
+    constexpr Point& Translate(const Point& offset) { return Copy(Add(offset)); }
 };

@@ -3,6 +3,8 @@
 #include "kernel/ContextSwitch.h"
 #include "kernel/KernelLock.h"
 #include "kernel/Mailbox.h"
+#include "kernel/MailboxRegistry.h"
+#include "kernel/Message.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformThread.h"
 
@@ -74,4 +76,18 @@ void WaitForever()
 {
     Mailbox* mailbox = new Mailbox;
     for (;;) mailbox->Wait(-1);
+}
+
+void Poke(Mailbox* inbox)
+{
+    MessageRef message = new Message(99, 1);
+    MailboxRegistry::Send(inbox->Address(), message, 12000);
+}
+
+void WaitForMessage(Mailbox* inbox)
+{
+    while (inbox->Wait(-1) != 0) {
+    }
+    MessageRef message;
+    inbox->Get(message);
 }

@@ -32,5 +32,12 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 // Makes a task and readies it from the calling task.
 Task* StartTask(int priority, TaskEntry entry, const char* name);
 
+class Mailbox;
+
+// Sends a small message (type 99) to inbox, so a task waiting on it runs.
+void Poke(Mailbox* inbox);
+// Blocks the calling task until a message arrives in inbox and takes it.
+void WaitForMessage(Mailbox* inbox);
+
 // Blocks the calling task for ever (on a mailbox nobody sends to).
 [[noreturn]] void WaitForever();

@@ -33,20 +33,6 @@ void Note(const std::string& what)
     KernelUnlock();
 }
 
-void Poke(Mailbox* inbox)
-{
-    MessageRef message = new Message(99, 1);
-    MailboxRegistry::Send(inbox->Address(), message, 12000);
-}
-
-void WaitForMessage(Mailbox* inbox)
-{
-    while (inbox->Wait(-1) != 0) {
-    }
-    MessageRef message;
-    inbox->Get(message);
-}
-
 }  // namespace
 
 namespace {
