@@ -220,8 +220,10 @@ TEST(PlatformThread, SleepsFollowTheMonotonicClock)
 
 TEST(PlatformThread, SleepUntilATickAlreadyPastReturns)
 {
-    // Past by the signed 32-bit difference, up to the half-way point of the wrap.
-    for (uint32_t behind : {0u, 1u, 1000u, 0x7fffffffu, 0x80000000u}) {
+    // Past by the signed 32-bit difference, up to a minute short of the half-way point of the
+    // wrap: the clock moves on between reading it here and inside the sleep, and a tick that
+    // falls behind by more than half the wrap reads as ahead again.
+    for (uint32_t behind : {0u, 1u, 1000u, 0x7fffffffu - 60000u}) {
         SCOPED_TRACE(behind);
         EXPECT_TRUE(Finishes([behind] { PlatformSleepUntilTick(PlatformTickCount() - behind); }));
     }
