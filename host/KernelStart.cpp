@@ -1,5 +1,6 @@
 #include "host/KernelStart.h"
 
+#include "graphics/DisplaySettings.h"
 #include "graphics/FrameBuffer.h"
 #include "host/CommandLine.h"
 #include "host/Lcd.h"
@@ -20,6 +21,14 @@ void StartKernel(std::string_view commandLine, TaskEntry initialization)
     // Frames the canvases flush go to the emulated display.
     SetFrameSink(LcdUpdate);
     SetDisplayBitsSource(LcdGetFrameBits);
+    // Applied display settings and the backlight switch go to the emulated panel.
+    DisplaySinks display;
+    display.setContrast = LcdSetContrast;
+    display.setBacklightLevel = LcdSetBacklightLevel;
+    display.setBacklightOn = LcdSetBacklightOn;
+    display.backlightHook = LcdBacklightHook;
+    display.displayHook = LcdDisplayHook;
+    SetDisplaySinks(display);
     Task* first = new Task(250, initialization, nullptr, 10240, "Initialization");
     StartFirstTask(first);
     StartContextSwitchThread();

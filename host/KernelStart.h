@@ -7,7 +7,9 @@
 #include "kernel/Task.h"
 
 // Sets KernelRunning, derives the file names from the command line, makes the display's picture
-// (so that it exists before any task runs, window or not), makes the "Initialization" task
-// (priority 250) with the given body current, and starts "ContextSwitchThread" and the host tick
-// thread. Called once, on the main thread, before any other kernel use.
+// (so that it exists before any task runs, window or not), hands graphics the display's sinks
+// (frames, display memory, contrast, backlight level and switch, hooks), makes the
+// "Initialization" task (priority 250) with the given body current, and starts
+// "ContextSwitchThread" and the host tick thread. Called once, on the main thread, before any
+// other kernel use.
 void StartKernel(std::string_view commandLine, TaskEntry initialization);

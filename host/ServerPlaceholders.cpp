@@ -47,7 +47,6 @@ void FlushDisplayOnRedrawRequest()
 
 void AudioPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerAudio, false); }
 void TestsPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerTests, true); }
-void GraphicsPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerGraphics, false); }
 void MenuServerPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerMenuServer, false); }
 void ModeServerPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerModeServer, false); }
 void AlarmsPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerAlarms, true); }

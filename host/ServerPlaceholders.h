@@ -9,7 +9,6 @@
 
 void AudioPlaceholder(StacklessServerStart& start);
 void TestsPlaceholder(StacklessServerStart& start);
-void GraphicsPlaceholder(StacklessServerStart& start);
 void MenuServerPlaceholder(StacklessServerStart& start);
 void ModeServerPlaceholder(StacklessServerStart& start);
 void AlarmsPlaceholder(StacklessServerStart& start);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "graphics/GraphicsServer.h"
 #include "host/ServerPlaceholders.h"
 #include "kernel/ComponentRegistry.h"
 #include "kernel/IdleTask.h"
@@ -28,7 +29,7 @@ const TaskTableRecord TaskTable[TaskTableSize] = {
     {200, nullptr, KeyServer, nullptr, 0, "KeyServer"},
     {190, SonarPlaceholder, nullptr, SonarStack, sizeof SonarStack, "Sonar"},
     {70, nullptr, TestsPlaceholder, nullptr, 0, "Tests"},
-    {180, nullptr, GraphicsPlaceholder, nullptr, 0, "Graphics"},
+    {180, nullptr, GraphicsServerStart, nullptr, 0, "Graphics"},
     {160, DataStorageTask, nullptr, DataStorageStack, sizeof DataStorageStack, "DataStorage"},
     {150, nullptr, MenuServerPlaceholder, nullptr, 0, "MenuServer"},
     {150, nullptr, ModeServerPlaceholder, nullptr, 0, "ModeServer"},

@@ -3,13 +3,15 @@
 #include <cstring>
 
 #include "GlyphSheet.h"
+#include "IconScene.h"
 #include "Scene.h"
 #include "TextScene.h"
 
-const Picture Pictures[3] = {
+const Picture Pictures[4] = {
     {"scene", RenderScene},
     {"text", RenderTextScene},
     {"glyphs", RenderGlyphSheet},
+    {"icons", RenderIconScene},
 };
 
 const Picture* FindPicture(const char* name)

@@ -9,8 +9,8 @@ struct Picture {
     GreyImage (*render)();
 };
 
-// scene, text and glyphs.
-extern const Picture Pictures[3];
+// scene, text, glyphs and icons.
+extern const Picture Pictures[4];
 
 // The picture of that name, or null.
 const Picture* FindPicture(const char* name);

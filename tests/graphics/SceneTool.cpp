@@ -3,9 +3,10 @@
 //   SceneTool <picture> <file.pgm>                   writes the picture to look at
 //   SceneTool --write-golden <picture> <golden.pgm>  replaces the golden that SceneTest compares with
 //
-// The pictures are scene (the drawing operations), text (the text renderers and call-outs) and
-// glyphs (every glyph of every font). A golden is only ever replaced by the second form, run by
-// hand after the new picture has been looked at.
+// The pictures are scene (the drawing operations), text (the text renderers and call-outs),
+// glyphs (every glyph of every font) and icons (the built-in images drawn from an image row in
+// two colour schemes). A golden is only ever replaced by the second form, run by hand after the
+// new picture has been looked at.
 #include <cstdio>
 #include <cstring>
 
