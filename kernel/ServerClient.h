@@ -48,7 +48,7 @@ private:
 };
 
 // The proxies of the servers that take messages from other tasks. Their send operations come
-// with their servers.
+// with their servers; the GroupManager's proxy lives with it (windowing/GroupManagerClient.h).
 class AlarmsClient : public ServerClient {
 public:
     explicit AlarmsClient(const MailboxAddress& caller = MailboxAddress()) : ServerClient(ServerAlarms, caller) {}
@@ -57,11 +57,6 @@ public:
 class EventGeneratorClient : public ServerClient {
 public:
     explicit EventGeneratorClient(const MailboxAddress& caller = MailboxAddress()) : ServerClient(ServerEventGenerator, caller) {}
-};
-
-class GroupManagerClient : public ServerClient {
-public:
-    explicit GroupManagerClient(const MailboxAddress& caller = MailboxAddress()) : ServerClient(ServerGroupManager, caller) {}
 };
 
 class SonarClient : public ServerClient {

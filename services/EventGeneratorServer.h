@@ -1,9 +1,19 @@
-// The EventGenerator's tick entry, called by the host tick thread every 20 ms inside its
-// interrupt. The EventGenerator itself comes with its own code; until then the tick goes nowhere.
+// The EventGenerator's entries that other modules call before the EventGenerator itself exists:
+// the tick, which the host tick thread posts every 20 ms inside its interrupt, and the list of
+// screens that want generator events. The EventGenerator comes with its own code; until then
+// the tick goes nowhere and the subscriber list keeps nobody.
 #pragma once
+
+class EventSubscriber;
 
 class EventGeneratorServer {
 public:
     // Interrupt path; never switches tasks.
     static void PostTick();
+
+    // Adds a screen to the subscriber list (at most 45; a further one is ignored) and removes it
+    // again. They do nothing until the EventGenerator is built. Task only; take the
+    // EventGenerator's mutex, so they may switch tasks; not on an interrupt path.
+    static void AddSubscriber(EventSubscriber&) {}
+    static void RemoveSubscriber(EventSubscriber&) {}
 };

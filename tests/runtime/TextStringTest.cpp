@@ -13,6 +13,7 @@
 #include "runtime/ArenaHeap.h"
 #include "runtime/RecordStream.h"
 #include "runtime/TextGroup.h"
+#include "tests/runtime/HeapExhaustion.h"
 
 namespace {
 
@@ -477,24 +478,6 @@ TEST_F(TextStringTest, TextGroupsPickTheLanguageAndFallBackToEnglish)
     EXPECT_STREQ(partial.Text(LanguageCzech), "Depth");
     EXPECT_STREQ(none.Text(LanguageGerman), "");
 }
-
-// Takes every block the heap can still give, and frees them again.
-class HeapExhaustion {
-public:
-    HeapExhaustion()
-    {
-        for (int size = 1 << 20; size >= 1; size /= 2) {
-            while (void* block = HeapNew(size)) blocks_.push_back(block);
-        }
-    }
-    ~HeapExhaustion()
-    {
-        for (void* block : blocks_) HeapDelete(block);
-    }
-
-private:
-    std::vector<void*> blocks_;
-};
 
 TEST_F(TextHeapTest, AFullHeapLeavesTextsAsTheyWere)
 {
