@@ -51,7 +51,6 @@ void MenuServerPlaceholder(StacklessServerStart& start) { RegisterStackless(star
 void ModeServerPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerModeServer, false); }
 void AlarmsPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerAlarms, true); }
 
-void SonarPlaceholder() { ServeNothing(ServerSonar); }
 void EventGeneratorPlaceholder() { ServeNothing(ServerEventGenerator); }
 // Placeholder: looks for a redraw request at every kernel tick (100 ms) and between messages.
 void GroupManagerPlaceholder()

@@ -13,6 +13,5 @@ void MenuServerPlaceholder(StacklessServerStart& start);
 void ModeServerPlaceholder(StacklessServerStart& start);
 void AlarmsPlaceholder(StacklessServerStart& start);
 
-void SonarPlaceholder();
 void EventGeneratorPlaceholder();
 void GroupManagerPlaceholder();

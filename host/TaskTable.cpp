@@ -7,6 +7,7 @@
 #include "kernel/ComponentRegistry.h"
 #include "kernel/IdleTask.h"
 #include "services/DataStorageServer.h"
+#include "sonar/SonarTask.h"
 #include "ui/KeyServer.h"
 
 namespace {
@@ -27,7 +28,7 @@ const TaskTableRecord TaskTable[TaskTableSize] = {
     {255, ComponentServer, nullptr, ComponentServerStack, sizeof ComponentServerStack, "ComponentServer"},
     {210, nullptr, AudioPlaceholder, nullptr, 0, "Audio"},
     {200, nullptr, KeyServer, nullptr, 0, "KeyServer"},
-    {190, SonarPlaceholder, nullptr, SonarStack, sizeof SonarStack, "Sonar"},
+    {190, Sonar, nullptr, SonarStack, sizeof SonarStack, "Sonar"},
     {70, nullptr, TestsPlaceholder, nullptr, 0, "Tests"},
     {180, nullptr, GraphicsServerStart, nullptr, 0, "Graphics"},
     {160, DataStorageTask, nullptr, DataStorageStack, sizeof DataStorageStack, "DataStorage"},

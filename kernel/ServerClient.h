@@ -48,7 +48,8 @@ private:
 };
 
 // The proxies of the servers that take messages from other tasks. Their send operations come
-// with their servers; the GroupManager's proxy lives with it (windowing/GroupManagerClient.h).
+// with their servers; the GroupManager's and the Sonar server's proxies live with them
+// (windowing/GroupManagerClient.h, sonar/SonarClient.h).
 class AlarmsClient : public ServerClient {
 public:
     explicit AlarmsClient(const MailboxAddress& caller = MailboxAddress()) : ServerClient(ServerAlarms, caller) {}
@@ -57,11 +58,6 @@ public:
 class EventGeneratorClient : public ServerClient {
 public:
     explicit EventGeneratorClient(const MailboxAddress& caller = MailboxAddress()) : ServerClient(ServerEventGenerator, caller) {}
-};
-
-class SonarClient : public ServerClient {
-public:
-    explicit SonarClient(const MailboxAddress& caller = MailboxAddress()) : ServerClient(ServerSonar, caller) {}
 };
 
 class TestsClient : public ServerClient {

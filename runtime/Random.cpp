@@ -47,6 +47,15 @@ int32_t Random::Seed(int32_t seed)
     return last;
 }
 
+void Random::Reset()
+{
+    KernelLock();
+    for (int i = 0; i < RandomStateWords; ++i) words_[i] = RandomDefaultState[i];
+    front_ = 1;
+    rear_ = 4;
+    KernelUnlock();
+}
+
 Random& SystemRandom() { return systemRandom; }
 
 int32_t RandomNext() { return systemRandom.Next(); }

@@ -35,6 +35,9 @@ public:
     // Restarts the sequence from seed, mixed with one draw of the current one; returns the last of
     // the 310 draws that stir the new state.
     int32_t Seed(int32_t seed);
+    // Puts the generator back into its start-up state, which Seed cannot (it mixes in a draw of the
+    // current state): the way a test replays a run from program start.
+    void Reset();
 
 private:
     uint32_t words_[RandomStateWords] = {};

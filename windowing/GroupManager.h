@@ -1,6 +1,6 @@
-// The GroupManager, as far as it exists so far: the start mode the command line selects and the
-// redraw request of the window's Screen Copy command. The rest of the GroupManager comes with
-// its own code.
+// The GroupManager, as far as it exists so far: the start mode the command line selects, the
+// current mode, and the redraw request of the window's Screen Copy command. The rest of the
+// GroupManager comes with its own code.
 #pragma once
 
 #include <atomic>
@@ -12,6 +12,10 @@ public:
     // before the kernel starts.
     static void SetStartMode(int mode) { startMode_ = mode; }
     static int StartMode() { return startMode_; }
+
+    // The mode of the pane set in view (3 is the "Sonar" mode). 0 until the panes exist. Any
+    // context; takes no lock.
+    static int CurrentMode() { return 0; }
 
     // Asks for a redraw (urgency 0 at the next pass). Safe on an interrupt path; never switches.
     static void RequestRedraw(int urgency);

@@ -30,6 +30,12 @@ void GroupManagerClient::ErrorTone()
     Post(message);
 }
 
+void GroupManagerClient::ReloadSettings()
+{
+    MessageRef message = new GroupManagerReloadSettingsMessage;
+    Post(message);
+}
+
 void GroupManagerClient::SetKeyRepeat(const ViewKey& key, int32_t keyCode, uint8_t on, int32_t period)
 {
     MessageRef message = new GroupManagerKeyRepeatMessage(key, keyCode, on, period);

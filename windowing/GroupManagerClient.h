@@ -27,6 +27,7 @@ public:
     void PopOverlay(const ViewKey& key);
     void Redraw(int32_t urgency);
     void ErrorTone();
+    void ReloadSettings();
     void SetKeyRepeat(const ViewKey& key, int32_t keyCode, uint8_t on, int32_t period);
     void RefreshOverlay(const MailboxAddress& sender, int32_t tag, int32_t urgency);
 };

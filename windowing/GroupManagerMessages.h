@@ -1,7 +1,8 @@
 // The GroupManager's command messages: type 11 (the GroupManager's server id), the command
 // number in the header and the payload after it, as far as their senders exist: the commands the
 // screens send about themselves (push an overlay, push an existing view, pop an overlay, redraw,
-// error tone, key repeat, refresh an overlay) and the shutdown that the emulator window sends.
+// error tone, key repeat, refresh an overlay), the reload of the settings that setting screens
+// and the sonar engine send, and the shutdown that the emulator window sends.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@ enum GroupManagerCommand : int16_t {
     GroupManagerPopOverlayCommand = 4,
     GroupManagerRedrawCommand = 10,
     GroupManagerErrorToneCommand = 12,
+    GroupManagerReloadSettingsCommand = 13,
     GroupManagerKeyRepeatCommand = 14,
     GroupManagerShutdownCommand = 18,
     GroupManagerRefreshOverlayCommand = 22,
@@ -78,6 +80,12 @@ public:
 class GroupManagerErrorToneMessage : public Message {
 public:
     GroupManagerErrorToneMessage() : Message(ServerGroupManager, GroupManagerErrorToneCommand) {}
+};
+
+// Reloads the settings the panes show and redraws them; no payload.
+class GroupManagerReloadSettingsMessage : public Message {
+public:
+    GroupManagerReloadSettingsMessage() : Message(ServerGroupManager, GroupManagerReloadSettingsCommand) {}
 };
 
 // Turns the repeat of a key (KeyCode) on with period in ms, or off, for the view of key.

@@ -105,7 +105,7 @@ TEST(ComponentRegistry, IdsOutsideTheTableAreRefusedEverywhere)
 
 TEST(ComponentRegistry, ClientOfAnUnregisteredServerHoldsNoAddress)
 {
-    SonarClient client;
+    ServerClient client(ServerSonar, MailboxAddress());
     EXPECT_TRUE(client.ServerAddress().Equals(MailboxAddress()));
     EXPECT_NE(client.ReplyAddress().index, -1);
 

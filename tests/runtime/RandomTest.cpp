@@ -95,4 +95,24 @@ TEST(Random, SeedRestartsTheSequenceTheSameWayEveryTime)
     EXPECT_EQ(other.Seed(-7), -136538958);
 }
 
+TEST(Random, ResetReturnsToTheStartUpStateFromAnywhere)
+{
+    Random fresh;
+    std::vector<int32_t> startUp;
+    for (int i = 0; i < 40; ++i) startUp.push_back(fresh.Next());
+
+    Random random;
+    // Far enough that both cursors have wrapped, then seeded: nothing of the start-up state is left.
+    for (int i = 0; i < 100; ++i) random.Next();
+    random.Seed(5);
+    random.Reset();
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(random.Next(), startUp[i]) << i;
+
+    // Seeding after a reset is the same as seeding at start-up.
+    random.Reset();
+    Random twin;
+    EXPECT_EQ(random.Seed(1), twin.Seed(1));
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(random.Next(), twin.Next()) << i;
+}
+
 }  // namespace

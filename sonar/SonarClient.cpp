@@ -1,0 +1,3 @@
+#include "sonar/SonarClient.h"
+
+void DestroySonarClient(void* p) { DestroyCounted<SonarClient>(p); }

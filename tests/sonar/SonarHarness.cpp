@@ -1,0 +1,205 @@
+#include "tests/sonar/SonarHarness.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "kernel/KernelLock.h"
+#include "kernel/Mailbox.h"
+#include "kernel/MailboxRegistry.h"
+#include "platform/PlatformClock.h"
+#include "platform/PlatformThread.h"
+#include "runtime/Random.h"
+#include "services/DataStorage.h"
+#include "services/DataStorageServer.h"
+#include "services/SharedHandle.h"
+#include "sonar/ChartImage.h"
+#include "sonar/SonarEngine.h"
+#include "sonar/SonarEngineState.h"
+#include "sonar/SonarMessages.h"
+#include "sonar/SonarSimulator.h"
+#include "sonar/SonarTask.h"
+#include "tests/kernel/KernelHarness.h"
+#include "tests/sonar/SonarReapply.h"
+
+namespace {
+
+constexpr int32_t RunCommandType = 99;
+constexpr int QuietTimeoutMs = 20000;
+constexpr int PollPauseMicroseconds = 30;
+
+Mailbox* listener = nullptr;
+std::atomic<bool> started{false};
+std::atomic<bool> taskDone{false};
+std::function<void()> pendingTask;
+std::vector<SonarNotice> received;
+SharedHandle chartHandle;
+
+void Record(const Message& message)
+{
+    SonarNotice notice;
+    notice.code = message.command;
+    std::vector<double>& v = notice.values;
+    if (const auto* n = dynamic_cast<const SonarChartUpdatedNotice*>(&message)) {
+        notice.id = n->listenerId;
+    } else if (const auto* n = dynamic_cast<const SonarDepthNotice*>(&message)) {
+        notice.id = n->listenerId;
+        v = {n->depthA, double(n->validA), n->depthB, double(n->validB), double(n->firstFrequencySelected)};
+    } else if (const auto* n = dynamic_cast<const SonarTemperatureNotice*>(&message)) {
+        notice.id = n->listenerId;
+        for (const SonarTemperature& t : n->temperatures) {
+            v.push_back(t.temperature);
+            v.push_back(t.valid);
+        }
+    } else if (const auto* n = dynamic_cast<const SonarSpeedNotice*>(&message)) {
+        notice.id = n->listenerId;
+        v = {n->speed, double(n->valid)};
+    } else if (const auto* n = dynamic_cast<const PingSamplesNotice*>(&message)) {
+        notice.id = n->listenerId;
+        const PingRecord& p = n->ping;
+        v = {double(p.chartThreshold), double(p.bottomRow), double(p.surfaceRow), p.rangeStart, p.rangeEnd,
+             double(p.sampleCount), double(p.channel)};
+        if (p.samples) notice.samples.assign(p.samples.Get(), p.samples.Get() + p.sampleCount);
+    } else if (const auto* n = dynamic_cast<const SonarSensitivityNotice*>(&message)) {
+        notice.id = n->listenerId;
+        v = {double(n->sensitivity)};
+    } else {
+        notice.code = -message.command - 1;
+    }
+    received.push_back(std::move(notice));
+}
+
+void RegisterListener()
+{
+    const MailboxAddress address = listener->Address();
+    ChartImage* image = new ChartImage;
+    HandleServerAcquire(image, chartHandle);
+    SonarEngine::AddChartListener(ChartListenerId, chartHandle, address);
+    SonarEngine::AddDepthListener(DepthListenerId, address);
+    SonarEngine::AddTemperatureListener(TemperatureListenerId, address);
+    SonarEngine::AddSpeedListener(SpeedListenerId, address);
+    SonarEngine::AddSamplesListener(SamplesListenerId, -1, address);
+    SonarEngine::AddSensitivityListener(SensitivityListenerId, address);
+}
+
+void ListenerTask()
+{
+    listener = new Mailbox;
+    ReapplyStoredSonarSettings();
+    RegisterListener();
+    started = true;
+    for (;;) {
+        if (listener->Wait(-1) != 0) continue;
+        MessageRef message;
+        if (listener->Get(message) != 0 || !message) continue;
+        if (message->type == RunCommandType) {
+            pendingTask();
+            taskDone = true;
+        } else {
+            Record(*message);
+        }
+    }
+}
+
+void Boot()
+{
+    StartTask(190, Sonar, "Sonar");
+    StartTask(100, ListenerTask, "Listener");
+    WaitForever();
+}
+
+bool MailboxIdle(const MailboxAddress& address)
+{
+    KernelLock();
+    const Mailbox* mailbox = MailboxRegistry::Find(address);
+    const bool idle = mailbox != nullptr && mailbox->waitingTask != nullptr && mailbox->QueuedCount() == 0;
+    KernelUnlock();
+    return idle;
+}
+
+bool Quiet() { return MailboxIdle(SonarEngine::GetMailbox()) && MailboxIdle(listener->Address()); }
+
+bool Ready()
+{
+    KernelLock();
+    const bool ready = SonarEngine::State().ready;
+    KernelUnlock();
+    return ready;
+}
+
+// Checks inside interrupts, a few microseconds apart: a sleep's granularity would cost more than
+// a ping, and checking without a pause would keep stopping the tasks that are to finish it. The
+// real-time limit only turns a hang into a failure.
+bool WaitFor(const std::function<bool()>& condition)
+{
+    const uint32_t start = PlatformTickCount();
+    for (;;) {
+        bool holds = false;
+        AsInterrupt([&] { holds = condition(); });
+        if (holds) return true;
+        if (PlatformTickCount() - start > static_cast<uint32_t>(QuietTimeoutMs)) return false;
+        const auto pause = std::chrono::steady_clock::now() + std::chrono::microseconds(PollPauseMicroseconds);
+        while (std::chrono::steady_clock::now() < pause) std::this_thread::yield();
+    }
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const SonarNotice& notice)
+{
+    out << "{" << notice.code << " #" << notice.id;
+    for (double value : notice.values) out << " " << value;
+    if (!notice.samples.empty()) out << " [" << notice.samples.size() << " samples]";
+    return out << "}";
+}
+
+bool SonarHarness::Start()
+{
+    DataStorageReset();
+    BootKernel(Boot);
+    return WaitUntil([] { return started.load(); }) && WaitFor(Quiet);
+}
+
+bool SonarHarness::Ping()
+{
+    AsInterrupt(SonarEngine::Tick);
+    return WaitFor([] { return Quiet() && Ready(); });
+}
+
+bool SonarHarness::Trigger()
+{
+    AsInterrupt(SonarEngine::Tick);
+    return WaitFor(Quiet);
+}
+
+bool SonarHarness::OnTask(const std::function<void()>& fn)
+{
+    pendingTask = fn;
+    taskDone = false;
+    AsInterrupt([] { Poke(listener); });
+    return WaitFor([] { return taskDone.load() && Quiet(); });
+}
+
+bool SonarHarness::Restart()
+{
+    return OnTask([] {
+        const MailboxAddress sonar = SonarEngine::GetMailbox();
+        DataStorageReset();
+        SonarEngine::Rebuild();
+        SonarSimulator::Instance() = SonarSimulator();
+        SystemRandom().Reset();
+        SonarEngine::SetMailbox(sonar);
+        SonarEngine::Reset();
+        ReapplyStoredSonarSettings();
+        RegisterListener();
+    }) && (Take(), true);
+}
+
+std::vector<SonarNotice> SonarHarness::Take()
+{
+    std::vector<SonarNotice> notices;
+    AsInterrupt([&] { notices.swap(received); });
+    return notices;
+}
+
+MailboxAddress SonarHarness::ListenerAddress() { return listener->Address(); }
