@@ -9,6 +9,7 @@
 #include "kernel/KernelLock.h"
 #include "kernel/Scheduler.h"
 #include "services/FlashImage.h"
+#include "sonar/EventGeneratorSonarLink.h"
 
 void StartKernel(std::string_view commandLine, TaskEntry initialization)
 {
@@ -29,6 +30,8 @@ void StartKernel(std::string_view commandLine, TaskEntry initialization)
     display.backlightHook = LcdBacklightHook;
     display.displayHook = LcdDisplayHook;
     SetDisplaySinks(display);
+    // The EventGenerator's alarm limits and demo switch-off reach the sonar engine.
+    SonarLinkEventGenerator();
     Task* first = new Task(250, initialization, nullptr, 10240, "Initialization");
     StartFirstTask(first);
     StartContextSwitchThread();

@@ -1,6 +1,7 @@
 // The stored settings of the sonar engine: one struct per DataStorage record (keys 5, 6, 71, 7,
 // 8, 12, 16, 70, 72, 73, 74 and 77, all at sub-index 0), its defaults, and its stream pair; also
-// the alarm limits the engine is handed and the ping record its samples notice carries.
+// the ping record its samples notice carries. The alarm limits the engine is handed are the
+// EventGenerator's record (services/EventGeneratorRecords.h).
 //
 // The stream forms are little-endian with no padding (runtime/Stream.h); a reader that runs out
 // of data leaves every field it could not read as it was, normally the default, and the caller
@@ -16,6 +17,7 @@
 
 #include "runtime/CountedBlock.h"
 #include "runtime/Stream.h"
+#include "services/EventGeneratorRecords.h"
 
 constexpr int SonarFeatureFlagsKey = 5;
 constexpr int SonarChannelSettingsKey = 6;
@@ -127,19 +129,6 @@ struct SonarPaletteSet {
 struct SonarSensitivityState {
     int16_t sensitivity = 95;  // 0..100
     int16_t automaticOffset = -1;
-};
-
-// The sonar alarm limits, depths in feet. The EventGenerator stores them (key 9, in its own stream
-// form) and hands them to the engine, which reads only the fish flag.
-struct SonarAlarmSettings {
-    bool shallowOn = false;
-    float shallowDepth = 1.0f;
-    bool deepOn = false;
-    float deepDepth = 100.0f;
-    bool zoneOn = false;
-    float zoneUpperDepth = 20.0f;
-    float zoneLowerDepth = 40.0f;
-    bool fishOn = false;
 };
 
 // The latest ping of one channel, as the ping samples notice carries it and the sensor monitor
