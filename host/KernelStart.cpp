@@ -3,12 +3,15 @@
 #include "graphics/DisplaySettings.h"
 #include "graphics/FrameBuffer.h"
 #include "host/CommandLine.h"
+#include "host/EventGeneratorWiring.h"
 #include "host/Lcd.h"
 #include "host/TickThread.h"
+#include "host/WindowWake.h"
 #include "kernel/ContextSwitch.h"
 #include "kernel/KernelLock.h"
 #include "kernel/Scheduler.h"
 #include "services/FlashImage.h"
+#include "services/SystemMonitor.h"
 #include "sonar/EventGeneratorSonarLink.h"
 
 void StartKernel(std::string_view commandLine, TaskEntry initialization)
@@ -32,6 +35,10 @@ void StartKernel(std::string_view commandLine, TaskEntry initialization)
     SetDisplaySinks(display);
     // The EventGenerator's alarm limits and demo switch-off reach the sonar engine.
     SonarLinkEventGenerator();
+    // Its surface, the GroupManager, the alert queue and the key activity.
+    LinkEventGenerator();
+    // The system monitor's power-off ends the emulator.
+    SystemMonitor::SetPowerOffHook(HostPowerOff);
     Task* first = new Task(250, initialization, nullptr, 10240, "Initialization");
     StartFirstTask(first);
     StartContextSwitchThread();

@@ -22,17 +22,6 @@ void RegisterStackless(StacklessServerStart& start, int serverId, bool takesMess
     }
 }
 
-void ServeNothing(int serverId)
-{
-    Mailbox* mailbox = new Mailbox;
-    ComponentRegistry::Register(serverId, RegistrationPriority, mailbox->Address(), {1, 0});
-    for (;;) {
-        if (mailbox->Wait(-1) != KernelSuccess) continue;
-        MessageRef message;
-        mailbox->Get(message);
-    }
-}
-
 // Part of the GroupManager's placeholder: its redraw pass only flushes the display as it stands,
 // which is what the window's Screen Copy needs to reach LcdUpdate.
 void FlushDisplayOnRedrawRequest()
@@ -46,12 +35,10 @@ void FlushDisplayOnRedrawRequest()
 }  // namespace
 
 void AudioPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerAudio, false); }
-void TestsPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerTests, true); }
 void MenuServerPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerMenuServer, false); }
 void ModeServerPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerModeServer, false); }
 void AlarmsPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerAlarms, true); }
 
-void EventGeneratorPlaceholder() { ServeNothing(ServerEventGenerator); }
 // Placeholder: looks for a redraw request at every kernel tick (100 ms) and between messages.
 void GroupManagerPlaceholder()
 {

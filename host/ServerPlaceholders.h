@@ -8,10 +8,8 @@
 #include "kernel/Initialization.h"
 
 void AudioPlaceholder(StacklessServerStart& start);
-void TestsPlaceholder(StacklessServerStart& start);
 void MenuServerPlaceholder(StacklessServerStart& start);
 void ModeServerPlaceholder(StacklessServerStart& start);
 void AlarmsPlaceholder(StacklessServerStart& start);
 
-void EventGeneratorPlaceholder();
 void GroupManagerPlaceholder();

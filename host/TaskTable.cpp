@@ -7,6 +7,8 @@
 #include "kernel/ComponentRegistry.h"
 #include "kernel/IdleTask.h"
 #include "services/DataStorageServer.h"
+#include "services/EventGeneratorServer.h"
+#include "services/SystemMonitor.h"
 #include "sonar/SonarTask.h"
 #include "ui/KeyServer.h"
 
@@ -29,12 +31,12 @@ const TaskTableRecord TaskTable[TaskTableSize] = {
     {210, nullptr, AudioPlaceholder, nullptr, 0, "Audio"},
     {200, nullptr, KeyServer, nullptr, 0, "KeyServer"},
     {190, Sonar, nullptr, SonarStack, sizeof SonarStack, "Sonar"},
-    {70, nullptr, TestsPlaceholder, nullptr, 0, "Tests"},
+    {70, nullptr, TestsServer, nullptr, 0, "Tests"},
     {180, nullptr, GraphicsServerStart, nullptr, 0, "Graphics"},
     {160, DataStorageTask, nullptr, DataStorageStack, sizeof DataStorageStack, "DataStorage"},
     {150, nullptr, MenuServerPlaceholder, nullptr, 0, "MenuServer"},
     {150, nullptr, ModeServerPlaceholder, nullptr, 0, "ModeServer"},
-    {140, EventGeneratorPlaceholder, nullptr, EventGeneratorStack, sizeof EventGeneratorStack, "EventGenerator"},
+    {140, EventGeneratorServer::Task, nullptr, EventGeneratorStack, sizeof EventGeneratorStack, "EventGenerator"},
     {130, nullptr, AlarmsPlaceholder, nullptr, 0, "Alarms"},
     {100, GroupManagerPlaceholder, nullptr, GroupManagerStack, sizeof GroupManagerStack, "GroupManager"},
 };

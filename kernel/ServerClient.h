@@ -48,16 +48,12 @@ private:
 };
 
 // The proxies of the servers that take messages from other tasks. Their send operations come
-// with their servers; the GroupManager's and the Sonar server's proxies live with them
-// (windowing/GroupManagerClient.h, sonar/SonarClient.h).
+// with their servers; the GroupManager's, the EventGenerator's and the Sonar server's proxies
+// live with them (windowing/GroupManagerClient.h, services/EventGeneratorClient.h,
+// sonar/SonarClient.h).
 class AlarmsClient : public ServerClient {
 public:
     explicit AlarmsClient(const MailboxAddress& caller = MailboxAddress()) : ServerClient(ServerAlarms, caller) {}
-};
-
-class EventGeneratorClient : public ServerClient {
-public:
-    explicit EventGeneratorClient(const MailboxAddress& caller = MailboxAddress()) : ServerClient(ServerEventGenerator, caller) {}
 };
 
 class TestsClient : public ServerClient {

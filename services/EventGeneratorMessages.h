@@ -32,3 +32,22 @@ public:
     }
     int32_t periodMs;
 };
+
+constexpr int16_t EventGeneratorTickCommand = 2;
+constexpr int16_t EventGeneratorRaiseEventCommand = 42;
+
+// The host tick, posted by the tick thread; no payload.
+class EventGeneratorTickMessage : public Message {
+public:
+    EventGeneratorTickMessage() : Message(ServerEventGenerator, EventGeneratorTickCommand) {}
+};
+
+// Raise event on the EventGenerator's task, for code that holds a lock a screen may take.
+class EventGeneratorRaiseEventMessage : public Message {
+public:
+    explicit EventGeneratorRaiseEventMessage(int32_t event)
+        : Message(ServerEventGenerator, EventGeneratorRaiseEventCommand), event(event)
+    {
+    }
+    int32_t event;
+};

@@ -106,6 +106,8 @@ Stream& ReadRunTimeRecord(Stream& stream, RunTimeRecord& record)
 
 void SetEventGeneratorSonarLink(const EventGeneratorSonarLink& link) { sonarLink = link; }
 
+const EventGeneratorSonarLink& CurrentEventGeneratorSonarLink() { return sonarLink; }
+
 void EventGeneratorGetSonarAlarms(SonarAlarmSettings& out)
 {
     out = SonarAlarmSettings();

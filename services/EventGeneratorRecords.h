@@ -86,9 +86,18 @@ struct EventGeneratorSonarLink {
     // The engine's part of leaving the demo: simulator off with its chart index kept, the default
     // range, the first frequency's sensitivity raised by 2, GroupManager command 13.
     void (*leaveDemo)() = nullptr;
+    // The start-up re-apply: every stored sonar setting read and written back, the chart overlay
+    // options of both slots included, then the sensitivity reloaded.
+    void (*reapplySettings)() = nullptr;
+    // The engine's part of starting the demo: simulator on with chart 0, automatic range off and
+    // the range end that places a 60 ft lower limit.
+    void (*startDemo)() = nullptr;
+    // The range written back with its chart-running byte 0.
+    void (*stopChart)() = nullptr;
 };
 // Not locked: call it before the tasks start (or, in a test, while none runs).
 void SetEventGeneratorSonarLink(const EventGeneratorSonarLink& link);
+const EventGeneratorSonarLink& CurrentEventGeneratorSonarLink();
 
 // Record 9: read (defaults first); the setter stores it, hands it to the sonar engine and applies
 // it to the sensor monitor.
@@ -116,8 +125,9 @@ void EventGeneratorStoreRunTime(const RunTimeRecord& record);
 // Frees the chart images the sensor monitor holds (the software update page needs the memory).
 void EventGeneratorReleaseChartViews();
 
-// The EventGenerator's demo flag, which its demo watch reads. It lives here until the
-// EventGenerator's server object owns it; a lone byte, so it is read and written atomically and
-// takes no lock; any context.
+// The EventGenerator's demo flag, which its demo watch reads and its ready step sets from record
+// 85. It lives beside the record rather than under the server's mutex, because the Sonar task
+// switches the demo off holding the engine's mutex; a lone atomic byte, so it takes no lock; any
+// context.
 bool EventGeneratorDemoFlag();
 void EventGeneratorSetDemoFlag(bool on);

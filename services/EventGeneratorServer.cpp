@@ -1,3 +1,452 @@
 #include "services/EventGeneratorServer.h"
 
-void EventGeneratorServer::PostTick() {}
+#include "kernel/ComponentRegistry.h"
+#include "kernel/IdleTask.h"
+#include "kernel/KernelLock.h"
+#include "kernel/Mailbox.h"
+#include "kernel/MailboxRegistry.h"
+#include "runtime/Crc.h"
+#include "services/EventGeneratorMessages.h"
+#include "services/SensorMonitor.h"
+#include "services/SystemMonitor.h"
+
+namespace {
+
+EventGeneratorLinks links;
+
+constexpr int DataStorageServerId = 6;
+constexpr int AudioServerId = 3;
+constexpr int GraphicsServerId = 10;
+constexpr int SonarServerId = 20;
+constexpr int SonarNoticeType = 20;
+constexpr uint8_t EventGeneratorPriority = 128;
+
+constexpr int32_t BlinkOffTicks = 20;
+constexpr int32_t BlinkOnTicks = 40;
+constexpr int32_t SampleTicks = 50;
+constexpr int32_t LoadCheckTicks = 1;
+constexpr int32_t LoadHigh = 80;
+constexpr int32_t LoadBusy = 40;
+constexpr int32_t DemoPeriodTicks = 1500;
+constexpr int32_t DemoOffPeriodTicks = 15000;
+constexpr int32_t DemoIdlePeriods = 5;
+constexpr int32_t DemoAlertId = 9;
+constexpr int32_t UpdatePageGroup = 7;
+constexpr int32_t DemoGroup = 3;
+
+using SubscriberRef = CountedRef<EventSubscriber, DestroyObject>;
+
+void StartDemo(bool surfaceMade)
+{
+    if (links.resetAllOptions) links.resetAllOptions();
+    if (surfaceMade && links.backlightOn) links.backlightOn();
+    const EventGeneratorSonarLink& sonar = CurrentEventGeneratorSonarLink();
+    if (sonar.startDemo) sonar.startDemo();
+}
+
+void ApplyVerifiedBlock(const ByteArrayRef& block, int32_t length)
+{
+    if (block.Get() == nullptr || length <= 2) return;
+    const uint8_t* bytes = block.Get();
+    const uint16_t stored = static_cast<uint16_t>(bytes[length - 2] << 8 | bytes[length - 1]);
+    if (Crc16(bytes, static_cast<unsigned>(length - 2)) != stored) return;
+    if (links.applyUpload) links.applyUpload(bytes, length - 2);
+}
+
+}  // namespace
+
+void SetEventGeneratorLinks(const EventGeneratorLinks& newLinks) { links = newLinks; }
+
+EventGeneratorServer& EventGeneratorServer::Instance()
+{
+    static EventGeneratorServer server;
+    return server;
+}
+
+void EventGeneratorServer::PostTick()
+{
+    EventGeneratorServer& server = Instance();
+    KernelLock();
+    const MailboxAddress to = server.ownAddress;
+    KernelUnlock();
+    if (to.index < 0) return;
+    MessageRef tick = new EventGeneratorTickMessage();
+    if (!tick) return;
+    MailboxRegistry::Send(to, tick, TimerNoticeTimeoutMs);
+}
+
+bool EventGeneratorStartTimer(int32_t ms, int16_t id, const MailboxAddress& owner)
+{
+    EventGeneratorServer& server = EventGeneratorServer::Instance();
+    MutexGuard guard(server.mutex);
+    return server.timers.StartOneShot(ms, id, owner, server.tickCount);
+}
+
+bool EventGeneratorStartPeriodicTimer(int32_t ms, const MailboxAddress& owner)
+{
+    EventGeneratorServer& server = EventGeneratorServer::Instance();
+    MutexGuard guard(server.mutex);
+    return server.timers.StartPeriodic(ms, owner, server.tickCount);
+}
+
+bool EventGeneratorCancelTimer(int16_t id, const MailboxAddress& owner)
+{
+    EventGeneratorServer& server = EventGeneratorServer::Instance();
+    MutexGuard guard(server.mutex);
+    return server.timers.CancelOneShot(id, owner);
+}
+
+bool EventGeneratorCancelPeriodicTimer(int32_t ms, const MailboxAddress& owner)
+{
+    EventGeneratorServer& server = EventGeneratorServer::Instance();
+    MutexGuard guard(server.mutex);
+    return server.timers.CancelPeriodic(ms, owner);
+}
+
+bool EventGeneratorServer::StartEventTimer(int32_t ms)
+{
+    EventGeneratorServer& server = Instance();
+    MutexGuard guard(server.mutex);
+    return server.eventTimer.Start(server.timers, ms, server.ownAddress, server.tickCount);
+}
+
+void EventGeneratorServer::CancelEventTimer()
+{
+    EventGeneratorServer& server = Instance();
+    MutexGuard guard(server.mutex);
+    server.eventTimer.Cancel(server.timers, server.ownAddress);
+}
+
+void EventGeneratorServer::AddSubscriber(EventSubscriber& screen)
+{
+    EventGeneratorServer& server = Instance();
+    MutexGuard guard(server.mutex);
+    if (server.subscriberCount >= EventSubscriberCapacity) return;
+    server.subscribers[server.subscriberCount++] = &screen;
+}
+
+void EventGeneratorServer::RemoveSubscriber(EventSubscriber& screen)
+{
+    EventGeneratorServer& server = Instance();
+    // The reference is dropped after the mutex: the last one runs the screen's destructor.
+    SubscriberRef removed;
+    MutexGuard guard(server.mutex);
+    for (int i = 0; i < server.subscriberCount; ++i) {
+        if (server.subscribers[i].Get() != &screen) continue;
+        removed = server.subscribers[i];
+        const int last = --server.subscriberCount;
+        server.subscribers[i] = server.subscribers[last];
+        server.subscribers[last].Release();
+        return;
+    }
+}
+
+void EventGeneratorServer::RaiseEvent(int32_t event)
+{
+    EventGeneratorServer& server = Instance();
+    SubscriberRef copy[EventSubscriberCapacity];
+    int count = 0;
+    {
+        MutexGuard guard(server.mutex);
+        count = server.subscriberCount;
+        for (int i = 0; i < count; ++i) copy[i] = server.subscribers[i];
+    }
+    const int32_t urgency = event == EventChartColumn ? 1 : (event == 13 ? 0 : 2);
+    MailboxAddress served[EventSubscriberCapacity];
+    int servedCount = 0;
+    for (int i = 0; i < count; ++i) {
+        EventSubscriber& screen = *copy[i].Get();
+        const int listed = screen.SubscribedEventCount();
+        const int32_t* events = screen.SubscribedEvents();
+        for (int e = 0; e < listed; ++e) {
+            if (events[e] != event) continue;
+            screen.DeliverEvent(event);
+            const MailboxAddress owner = screen.SubscriberOwner();
+            bool known = false;
+            for (int s = 0; s < servedCount && !known; ++s) known = served[s].Equals(owner);
+            if (known) continue;
+            served[servedCount++] = owner;
+            if (links.requestRedraw) links.requestRedraw(owner, urgency);
+        }
+    }
+}
+
+void EventGeneratorServer::Task()
+{
+    EventGeneratorServer& server = Instance();
+    Mailbox* mailbox = new Mailbox;
+    const MailboxAddress address = mailbox->Address();
+    {
+        MutexGuard guard(server.mutex);
+        KernelLock();
+        server.ownAddress = address;
+        KernelUnlock();
+    }
+    for (int id : {DataStorageServerId, AudioServerId, int(ServerEventGenerator), GraphicsServerId, SonarServerId})
+        ComponentRegistry::WatchPrimary(id, address);
+    ComponentRegistry::Register(ServerEventGenerator, EventGeneratorPriority, address, {1, 0});
+    for (;;) {
+        mailbox->Wait(-1);
+        MessageRef message;
+        if (mailbox->Get(message) != 0 || !message) continue;
+        server.HandleMessage(*message.Get());
+    }
+}
+
+void EventGeneratorServer::HandleMessage(Message& message)
+{
+    if (message.type == ServerEventGenerator) {
+        switch (message.command) {
+        case EventGeneratorTimerExpiredCommand:
+            OnTimerExpired(static_cast<TimerExpiredNotice&>(message).id);
+            break;
+        case EventGeneratorTickCommand:
+            OnTick();
+            break;
+        case EventGeneratorRaiseEventCommand:
+            RaiseEvent(static_cast<EventGeneratorRaiseEventMessage&>(message).event);
+            break;
+        default:
+            break;
+        }
+    } else if (message.type == ServerComponentServer && message.command == PrimaryServerChangedNotice) {
+        OnReady(static_cast<RegistryNotice&>(message).serverId);
+    } else if (message.type == SonarNoticeType) {
+        switch (message.command) {
+        case 0: SensorMonitorOnChartUpdated(message); break;
+        case 1: SensorMonitorOnDepth(message); break;
+        case 2: SensorMonitorOnTemperatures(message); break;
+        case 3: SensorMonitorOnSpeed(message); break;
+        case 28: SensorMonitorOnPingSamples(message); break;
+        case 48: SensorMonitorOnSensitivity(message); break;
+        default: break;
+        }
+    }
+}
+
+void EventGeneratorServer::OnTimerExpired(int16_t id)
+{
+    bool due = false;
+    {
+        MutexGuard guard(mutex);
+        due = eventTimer.Expired(id);
+    }
+    if (due) RaiseEvent(EventTimerExpired);
+}
+
+void EventGeneratorServer::OnReady(int serverId)
+{
+    if (serverId == DataStorageServerId) {
+        RunTimeRecord loaded;
+        EventGeneratorLoadRunTime(loaded);
+        double distance = 0.0;
+        LoadDistanceRecord(distance);
+        SensorMonitorSetDistance(distance);
+        {
+            MutexGuard guard(mutex);
+            runTime = loaded;
+        }
+        EventGeneratorReloadSettings();
+    }
+    if (serverId == GraphicsServerId) {
+        const bool made = links.makeSurface && links.makeSurface();
+        MutexGuard guard(mutex);
+        surfaceMade = made ? 1 : 0;
+    }
+
+    bool playEnvelope = false;
+    bool loadMonitor = false;
+    bool reapply = false;
+    bool surface = false;
+    MailboxAddress own;
+    {
+        MutexGuard guard(mutex);
+        switch (serverId) {
+        case AudioServerId: audioReady = 1; break;
+        case DataStorageServerId: dataStorageReady = 1; break;
+        case ServerEventGenerator: ownReady = 1; break;
+        case GraphicsServerId: graphicsReady = 1; break;
+        case SonarServerId: sonarReady = 1; break;
+        default: break;
+        }
+        if (audioReady && dataStorageReady) {
+            audioReady = 0;
+            playEnvelope = true;
+        }
+        if (ownReady && dataStorageReady) {
+            ownReady = 0;
+            loadMonitor = true;
+        }
+        if (sonarReady && dataStorageReady && graphicsReady) {
+            sonarReady = 0;
+            reapply = true;
+        }
+        surface = surfaceMade != 0;
+        own = ownAddress;
+    }
+
+    if (playEnvelope && links.playSound) {
+        SoundSequence envelope;
+        envelope.Append(EnvelopeElement{20, 1024, 20, 512, 100});
+        links.playSound(envelope, 0);
+    }
+    if (loadMonitor) SensorMonitorLoadSettings();
+    if (reapply) {
+        const EventGeneratorSonarLink& sonar = CurrentEventGeneratorSonarLink();
+        if (sonar.reapplySettings) sonar.reapplySettings();
+        SensorMonitorRegister(own);
+        bool demo = false;
+        EventGeneratorGetDemoMode(demo);
+        EventGeneratorSetDemoFlag(demo);
+        if (demo) StartDemo(surface);
+    }
+    if (links.reopenSerial) links.reopenSerial();
+    KernelLock();
+    upload.loopBackSeen = 0;
+    upload.headerReceived = 0;
+    upload.uploadHandled = 0;
+    upload.blockComplete = 0;
+    upload.wrongProduct = 0;
+    KernelUnlock();
+}
+
+// What the demo watch decided under its mutex, carried out once the tick has released it.
+struct EventGeneratorServer::DemoSteps {
+    bool startDemo = false;
+    bool showGroup = false;
+    bool raiseAlert = false;
+};
+
+void EventGeneratorServer::RunDemoWatch(DemoSteps& steps)
+{
+    MutexGuard guard(demoWatch.mutex);
+    if (demoWatch.countdown == 0) {
+        if (EventGeneratorDemoFlag()) {
+            demoWatch.countdown = DemoPeriodTicks;
+            const bool key = links.takeKeyActivity && links.takeKeyActivity();
+            if (key) {
+                demoWatch.idlePeriods = 0;
+            } else if (demoWatch.idlePeriods < DemoIdlePeriods) {
+                if (++demoWatch.idlePeriods == DemoIdlePeriods) {
+                    steps.startDemo = true;
+                    steps.showGroup = true;
+                }
+            } else {
+                steps.showGroup = true;
+            }
+            steps.raiseAlert = true;
+        } else {
+            demoWatch.countdown = DemoOffPeriodTicks;
+        }
+    }
+    --demoWatch.countdown;
+}
+
+void EventGeneratorServer::OnTick()
+{
+    bool startUpload = false;
+    ByteArrayRef block;
+    int32_t blockLength = 0;
+    bool blink = false;
+    bool refresh = false;
+    bool surface = false;
+    DemoSteps demo;
+    {
+        MutexGuard guard(mutex);
+        // The serial callback may enter between any two steps here; the kernel lock keeps it
+        // out while the flags are tested and cleared together.
+        KernelLock();
+        if (upload.headerReceived && !upload.uploadHandled) {
+            upload.uploadHandled = 1;
+            startUpload = true;
+            if (upload.wrongProduct) {
+                upload.block.Release();
+                upload.headerReceived = 0;
+            }
+        }
+        if (upload.blockComplete) {
+            block = upload.block;
+            blockLength = upload.expectedLength;
+            upload.block.Release();
+            upload.headerReceived = 0;
+            upload.blockComplete = 0;
+        }
+        const bool headerPending = upload.headerReceived != 0;
+        KernelUnlock();
+
+        timers.RunTimers(++tickCount);
+
+        if (blinkCountdown-- == 0) {
+            blinkState = blinkState ? 0 : 1;
+            blinkCountdown = blinkState ? BlinkOnTicks : BlinkOffTicks;
+            blink = true;
+        }
+        if (voltageCountdown-- == 0) {
+            int voltage = 0;
+            SystemMonitor::GetVoltage(voltage);
+            supplyVoltage = voltage;
+            voltageCountdown = SampleTicks;
+        }
+        if (!headerPending) RunDemoWatch(demo);
+        if (secondsCountdown-- == 0) {
+            ++runTime.seconds;
+            secondsCountdown = SampleTicks;
+        }
+        if (loadCountdown-- == 0) {
+            loadCountdown = LoadCheckTicks;
+            KernelLock();
+            const bool idleRan = IdleRan != 0;
+            IdleRan = 0;
+            KernelUnlock();
+            if (idleRan) {
+                if (loadLevel > 0) loadLevel -= 3;
+            } else if (loadLevel < LoadHigh) {
+                ++loadLevel;
+            }
+            if (loadLevel < LoadBusy) {
+                refresh = true;
+            } else {
+                refreshAlternation = refreshAlternation ? 0 : 1;
+                refresh = refreshAlternation != 0;
+            }
+        }
+        surface = surfaceMade != 0;
+    }
+
+    if (startUpload) {
+        if (links.loadGroup) links.loadGroup(UpdatePageGroup, 0);
+        const EventGeneratorSonarLink& sonar = CurrentEventGeneratorSonarLink();
+        if (sonar.stopChart) sonar.stopChart();
+    }
+    ApplyVerifiedBlock(block, blockLength);
+    block.Release();
+    if (demo.startDemo) {
+        if (links.resetAllOptions) links.resetAllOptions();
+        StartDemo(surface);
+    }
+    if (demo.showGroup && links.loadGroup) links.loadGroup(DemoGroup, 0);
+    if (demo.raiseAlert && links.raiseAlert) links.raiseAlert(DemoAlertId);
+    if (blink) RaiseEvent(EventBlinkToggled);
+    if (refresh) RaiseEvent(EventRefresh);
+}
+
+void EventGeneratorReloadSettings()
+{
+    SensorMonitorLoadSettings();
+    AudioSettings audio;
+    if (links.getAudioSettings) links.getAudioSettings(audio);
+    if (links.setAudioSettings) links.setAudioSettings(audio);
+    const EventGeneratorSonarLink& sonar = CurrentEventGeneratorSonarLink();
+    if (sonar.reapplySettings) sonar.reapplySettings();
+}
+
+void EventGeneratorSaveRunTime()
+{
+    EventGeneratorServer& server = EventGeneratorServer::Instance();
+    RunTimeRecord record;
+    {
+        MutexGuard guard(server.mutex);
+        record = server.runTime;
+    }
+    EventGeneratorStoreRunTime(record);
+}

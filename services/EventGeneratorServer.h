@@ -1,24 +1,191 @@
-// The EventGenerator's entries that other modules call before the EventGenerator itself exists:
-// the tick, which the host tick thread posts every 20 ms inside its interrupt, the list of
-// screens that want generator events, and its settings records (EventGeneratorRecords.h), which
-// the sonar engine reads and sets (calibration, demo flag). The EventGenerator comes with its own
-// code; until then the tick goes nowhere and the subscriber list keeps nobody.
+// The EventGenerator (server 25, task "EventGenerator"): turns the 20 ms host tick into the
+// system's time services and fans the sonar notices out to the screens.
+//
+// The host tick thread posts a tick message to the server's own mailbox inside its interrupt;
+// the task then runs the upload steps, the timers, the blink, the voltage and seconds counters,
+// the demo watch and the load-adaptive refresh event. Timers and subscribers are direct calls
+// under the server's mutex from any task. Generator events are delivered to a copy of the
+// subscriber list with the mutex released, since a screen's event operation may call back in
+// (timers, subscriptions) and the screen's owner is then asked to redraw, once per owner a raise.
+//
+// Locks: the server's mutex guards its own fields only. The sonar engine, the sensor monitor and
+// every other server are called with it released, because the Sonar task calls into the
+// EventGenerator holding the engine's mutex. The demo watch's mutex nests inside the server's.
+// The upload receiver's fields are written by the serial callback on an interrupt path, so the
+// tick reads and clears them under the kernel lock, never with the mutex alone.
+//
+// Limits: 50 timers and 45 subscribers; a timer start that does not fit reports false, a
+// subscriber that does not fit is ignored. The tick count is not expected to wrap (497 days).
 #pragma once
 
 #include <cstdint>
 
+#include "kernel/MailboxAddress.h"
+#include "kernel/Mutex.h"
+#include "runtime/CountedBlock.h"
+#include "runtime/CountedObject.h"
+#include "services/AudioClient.h"
+#include "services/EventSubscriber.h"
 #include "services/EventGeneratorRecords.h"
+#include "services/TimerList.h"
 
-class EventSubscriber;
+class Mailbox;
+class Message;
+
+constexpr int EventSubscriberCapacity = 45;
+
+// GeneratorEvent numbers raised here.
+enum GeneratorEvent : int {
+    EventTimerExpired = 0,
+    EventBlinkToggled = 1,
+    EventChartColumn = 2,
+    EventDepth = 3,
+    EventTemperatures = 4,
+    EventSpeedDistance = 5,
+    EventSensitivity = 6,
+    EventAutoRange = 7,
+    EventRefresh = 38,
+};
+
+// What the EventGenerator reaches in the layers above services: the sonar engine's start-up and
+// demo steps (EventGeneratorSonarLink), the surface and backlight, the GroupManager, the alert
+// queue, the key activity, Reset Options and serial port 1. Installed once by the program entry
+// (or a test) before the tasks run; an empty pointer leaves its step out. Each is called with the
+// server's mutex released, on the EventGenerator's task.
+struct EventGeneratorLinks {
+    // Makes the server's 320 x 320 masked canvas and its Surface; true when it exists.
+    bool (*makeSurface)() = nullptr;
+    void (*backlightOn)() = nullptr;
+    // GroupManager command 1: load group (mode, group).
+    void (*loadGroup)(int32_t mode, int32_t group) = nullptr;
+    // GroupManager command 10 to owner with urgency.
+    void (*requestRedraw)(const MailboxAddress& owner, int32_t urgency) = nullptr;
+    void (*raiseAlert)(int32_t alertId) = nullptr;
+    // Reads and clears the KeyServer's key-activity flag.
+    bool (*takeKeyActivity)() = nullptr;
+    void (*resetAllOptions)() = nullptr;
+    // Closes serial port 1 and opens it again at 115200 baud with the upload receiver.
+    void (*reopenSerial)() = nullptr;
+    // Does what a device does with a verified upload image.
+    void (*applyUpload)(const uint8_t* bytes, int length) = nullptr;
+    // The Audio server's entries; default the Audio server's own.
+    void (*playSound)(const SoundSequence& sequence, int yield) = AudioClient::Play;
+    void (*getAudioSettings)(AudioSettings& out) = AudioGetSettings;
+    void (*setAudioSettings)(const AudioSettings& settings) = AudioSetSettings;
+};
+// Not locked: before the tasks start (or, in a test, while none runs).
+void SetEventGeneratorLinks(const EventGeneratorLinks& links);
+
+// The serial upload receiver's state; written by the serial callback on an interrupt path, read
+// and cleared by the tick under the kernel lock.
+struct UploadReceiver {
+    uint8_t window[9] = {};
+    uint8_t loopBackSeen = 0;
+    uint8_t headerReceived = 0;
+    uint8_t uploadHandled = 0;
+    uint8_t blockComplete = 0;
+    int32_t expectedLength = 0;
+    ByteArrayRef block;
+    int32_t bytesReceived = 0;
+    uint8_t wrongProduct = 0;
+    uint8_t productType = 0;
+    uint8_t productCode = 0;
+    uint8_t baudChangeActive = 0;
+    int32_t baudBytesExpected = 0;
+    uint8_t baudWindow[5] = {};
+};
+
+// The demo watch's state; its mutex nests inside the server's.
+struct DemoModeWatch {
+    Mutex mutex;
+    class EventGeneratorServer* server = nullptr;
+    int32_t idlePeriods = 5;
+    int32_t demoGroupIndex = 0;
+    int32_t pauseCounter = 0;
+    int32_t countdown = 200;
+};
 
 class EventGeneratorServer {
 public:
-    // Interrupt path; never switches tasks.
+    // The one server object.
+    static EventGeneratorServer& Instance();
+
+    // Interrupt path: allocates a tick message from the arena heap and sends it to the own
+    // mailbox; sends nothing until the task has made its mailbox. Never switches tasks.
     static void PostTick();
 
-    // Adds a screen to the subscriber list (at most 45; a further one is ignored) and removes it
-    // again. They do nothing until the EventGenerator is built. Task only; take the
-    // EventGenerator's mutex, so they may switch tasks; not on an interrupt path.
-    static void AddSubscriber(EventSubscriber&) {}
-    static void RemoveSubscriber(EventSubscriber&) {}
+    // The shared event timer that raises event 0. Take the server's mutex; task only.
+    static bool StartEventTimer(int32_t ms);
+    static void CancelEventTimer();
+
+    // Appends a screen (the 46th is ignored) and removes it again. Take the server's mutex; task
+    // only.
+    static void AddSubscriber(EventSubscriber& screen);
+    static void RemoveSubscriber(EventSubscriber& screen);
+
+    // Delivers event to every subscriber that lists it, then asks each owner once to redraw.
+    // Takes the server's mutex only to copy the list; runs the screens' event operations with
+    // it released. Task only; may switch tasks.
+    static void RaiseEvent(int32_t event);
+
+    // The task body of "EventGenerator".
+    static void Task();
+
+    // Mutex: screens and views lock it to read or write the fields below.
+    Mutex mutex;
+    uint8_t blinkState = 1;
+    AudioSettings audioSettings;
+    int32_t supplyVoltage = 0;
+    int32_t voltageCountdown = 0;
+    int16_t chartSlot = 0;
+    DemoModeWatch demoWatch;
+    RunTimeRecord runTime;
+    // The demo flag is EventGeneratorDemoFlag (EventGeneratorRecords.h), a lone atomic byte.
+    TimerList timers;
+    CountedRef<EventSubscriber, DestroyObject> subscribers[EventSubscriberCapacity];
+    int16_t subscriberCount = 0;
+    int32_t blinkCountdown = 0;
+    int32_t tickCount = 0;
+    // Written under the mutex and the kernel lock; PostTick reads it under the kernel lock.
+    MailboxAddress ownAddress;
+    uint8_t dataStorageReady = 0;
+    uint8_t audioReady = 0;
+    uint8_t ownReady = 0;
+    uint8_t graphicsReady = 0;
+    uint8_t sonarReady = 0;
+    EventTimer eventTimer;
+    int32_t secondsCountdown = 0;
+    UploadReceiver upload;
+    uint8_t surfaceMade = 0;
+    int32_t loadCountdown = 0;
+    int32_t loadLevel = 10;
+    uint8_t refreshAlternation = 0;
+
+    // The handlers the task dispatches to, public for the tests that drive them on a task of
+    // their own. Each takes the mutex as it needs; task only.
+    void HandleMessage(Message& message);
+    void OnReady(int serverId);
+    void OnTick();
+    void OnTimerExpired(int16_t id);
+
+private:
+    EventGeneratorServer() { demoWatch.server = this; }
+    struct DemoSteps;
+    void RunDemoWatch(DemoSteps& steps);
 };
+
+// One-shot timer for owner: after ms it gets a TimerExpiredNotice with id. False when the list
+// is full. Take the server's mutex; task only.
+bool EventGeneratorStartTimer(int32_t ms, int16_t id, const MailboxAddress& owner);
+// Periodic timer for owner: every max(ms, 20) ms a TimerTickNotice. False when the list is full.
+// Take the server's mutex; task only.
+bool EventGeneratorStartPeriodicTimer(int32_t ms, const MailboxAddress& owner);
+// Remove the matching entry; false when there is none. Take the server's mutex; task only.
+bool EventGeneratorCancelTimer(int16_t id, const MailboxAddress& owner);
+bool EventGeneratorCancelPeriodicTimer(int32_t ms, const MailboxAddress& owner);
+// Applies the sensor monitor's settings, the audio settings and every stored sonar setting
+// again. Takes no lock of the server's; task only; may switch tasks.
+void EventGeneratorReloadSettings();
+// Writes the run time (record 86) as the server counts it. Takes the server's mutex to copy it;
+// task only.
+void EventGeneratorSaveRunTime();

@@ -2,6 +2,7 @@
 
 #include "services/EventGeneratorRecords.h"
 #include "sonar/SonarApi.h"
+#include "sonar/SonarStartup.h"
 #include "windowing/GroupManagerClient.h"
 
 void SonarLinkEventGenerator()
@@ -9,6 +10,9 @@ void SonarLinkEventGenerator()
     EventGeneratorSonarLink link;
     link.setAlarmSettings = SonarSetAlarmSettings;
     link.leaveDemo = SonarLeaveDemo;
+    link.reapplySettings = SonarReapplyStoredSettings;
+    link.startDemo = SonarStartDemo;
+    link.stopChart = SonarStopChart;
     SetEventGeneratorSonarLink(link);
 }
 

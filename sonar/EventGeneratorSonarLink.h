@@ -3,7 +3,8 @@
 // is built on services; SonarLinkEventGenerator hands it these steps instead.
 #pragma once
 
-// Installs SonarSetAlarmSettings and SonarLeaveDemo as the EventGenerator's sonar link. Not
+// Installs SonarSetAlarmSettings, SonarLeaveDemo and the start-up steps of sonar/SonarStartup.h
+// as the EventGenerator's sonar link. Not
 // locked: call it before the tasks start (the host does at kernel start; tests before they
 // switch the demo).
 void SonarLinkEventGenerator();

@@ -216,7 +216,7 @@ void SonarEngine::SetSimulator(const SimulatorSettings& settings)
         if (!settings.on && s.simulatorForced) return;
         demoChecked = s.demoChecked;
     }
-    // Asked without the engine mutex: the EventGenerator calls the setters under its own.
+    // Asked without the engine mutex, which is never held while another server's mutex is taken.
     bool demoOn = true;
     if (!demoChecked) EventGeneratorGetDemoMode(demoOn);
     MutexGuard guard(s.mutex);

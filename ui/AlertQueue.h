@@ -1,6 +1,12 @@
 // The alert queue, as far as it exists so far: the switch the command line turns off in the test
-// start modes. The queue itself comes with its own code.
+// start modes, and the entry that raises an alert by id. The queue itself comes with its own
+// code; until then a raise does nothing.
 #pragma once
+
+#include <cstdint>
+
+// Raises alert id (0 to 9) with an extra text; does nothing until the queue is built. Task only.
+inline void RaiseAlertById(int32_t, const char* = "") {}
 
 class AlertQueue {
 public:

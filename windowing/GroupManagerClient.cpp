@@ -1,5 +1,11 @@
 #include "windowing/GroupManagerClient.h"
 
+void GroupManagerClient::LoadGroup(int32_t mode, int32_t group)
+{
+    MessageRef message = new GroupManagerLoadGroupMessage(mode, group);
+    Post(message);
+}
+
 void GroupManagerClient::PushOverlay(const ViewKey& key)
 {
     MessageRef message = new GroupManagerPushOverlayMessage(key);

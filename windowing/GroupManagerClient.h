@@ -22,6 +22,7 @@ public:
     {
     }
 
+    void LoadGroup(int32_t mode, int32_t group);
     void PushOverlay(const ViewKey& key);
     void PushView(const ViewKey& key, const ViewRecord& view, uint8_t focusable);
     void PopOverlay(const ViewKey& key);

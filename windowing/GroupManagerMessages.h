@@ -14,6 +14,7 @@
 #include "services/ViewKey.h"
 
 enum GroupManagerCommand : int16_t {
+    GroupManagerLoadGroupCommand = 1,
     GroupManagerPushOverlayCommand = 2,
     GroupManagerPushViewCommand = 3,
     GroupManagerPopOverlayCommand = 4,
@@ -31,6 +32,17 @@ struct ViewRecord {
     SharedHandle view;
     MailboxAddress owner;
     int32_t tag = 0;
+};
+
+// Loads the group (mode, group) into the panes.
+class GroupManagerLoadGroupMessage : public Message {
+public:
+    GroupManagerLoadGroupMessage(int32_t mode, int32_t group)
+        : Message(ServerGroupManager, GroupManagerLoadGroupCommand), mode(mode), group(group)
+    {
+    }
+    int32_t mode;
+    int32_t group;
 };
 
 // Builds the view of key through the pane factory and opens it as the top overlay.

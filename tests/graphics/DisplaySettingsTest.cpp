@@ -21,6 +21,7 @@
 #include "runtime/RecordStream.h"
 #include "services/DataStorage.h"
 #include "services/DataStorageServer.h"
+#include "tests/services/StoredRecords.h"
 
 namespace {
 
@@ -52,20 +53,6 @@ Calls TakeCalls()
     Calls calls;
     calls.swap(displayCalls);
     return calls;
-}
-
-Bytes Stored(int key)
-{
-    RecordStream stream;
-    if (DataStorageReadRecord(key, 0, stream) != DataStorageDone) return {};
-    return Bytes(stream.Data(), stream.Data() + stream.Length());
-}
-
-void Store(int key, const Bytes& bytes)
-{
-    RecordStream stream;
-    ASSERT_TRUE(stream.Load(bytes.data(), static_cast<int>(bytes.size())));
-    ASSERT_EQ(DataStorageWriteRecord(key, 0, stream), DataStorageDone);
 }
 
 void PutShort(Bytes& bytes, int16_t value)

@@ -23,25 +23,12 @@
 #include "sonar/SonarApi.h"
 #include "sonar/SonarEngine.h"
 #include "sonar/SonarEngineState.h"
+#include "tests/services/StoredRecords.h"
 #include "windowing/GroupManagerMessages.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Stored(int key)
-{
-    RecordStream stream;
-    if (DataStorageReadRecord(key, 0, stream) != DataStorageDone) return {};
-    return Bytes(stream.Data(), stream.Data() + stream.Length());
-}
-
-void Store(int key, const Bytes& bytes)
-{
-    RecordStream stream;
-    ASSERT_TRUE(stream.Load(bytes.data(), static_cast<int>(bytes.size())));
-    ASSERT_EQ(DataStorageWriteRecord(key, 0, stream), DataStorageDone);
-}
 
 Bytes Concat(std::initializer_list<Bytes> parts)
 {

@@ -5,8 +5,9 @@
 // the probe's own, so every test has an INI file of its own. The recorder subscribes to the keys
 // and registers as the primary GroupManager, and writes one line to stdout for each message:
 // "press <code>", "release <code>", or "message <type> <command>"; "ready" once it listens.
-// Lines read from stdin: "poweroff" calls HostPowerOff; "pattern" draws a test picture into the
-// display (top half: even pixels 15, odd pixels 8; bottom half: 14) and shows it.
+// Lines read from stdin: "poweroff" powers off as the GroupManager's shutdown does, through
+// SystemMonitorPowerOff; "pattern" draws a test picture into the display (top half: even pixels
+// 15, odd pixels 8; bottom half: 14) and shows it.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -19,12 +20,12 @@
 #include "host/Lcd.h"
 #include "host/MainWindow.h"
 #include "host/TaskTable.h"
-#include "host/WindowWake.h"
 #include "kernel/ComponentRegistry.h"
 #include "kernel/KernelResult.h"
 #include "kernel/Mailbox.h"
 #include "kernel/Scheduler.h"
 #include "kernel/Task.h"
+#include "services/SystemMonitor.h"
 #include "ui/KeyServer.h"
 
 namespace {
@@ -78,7 +79,7 @@ void ReadCommands()
 {
     std::string line;
     while (std::getline(std::cin, line)) {
-        if (line == "poweroff") HostPowerOff();
+        if (line == "poweroff") SystemMonitorPowerOff();
         if (line == "pattern") DrawPattern();
     }
 }

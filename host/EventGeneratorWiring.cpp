@@ -1,0 +1,60 @@
+#include "host/EventGeneratorWiring.h"
+
+#include "graphics/DisplaySettings.h"
+#include "graphics/GraphicsServer.h"
+#include "graphics/Surface.h"
+#include "kernel/MailboxRegistry.h"
+#include "services/EventGeneratorServer.h"
+#include "ui/AlertQueue.h"
+#include "ui/KeyServer.h"
+#include "ui/MenuActions.h"
+#include "windowing/GroupManagerClient.h"
+
+namespace {
+
+constexpr int16_t SurfaceSide = 320;
+constexpr int SurfaceMemoryKind = 4;
+
+// The EventGenerator's surface: made once, kept for the program's life.
+bool MakeSurface()
+{
+    static Surface* surface = nullptr;
+    if (surface != nullptr) return true;
+    SharedHandle canvas;
+    if (GraphicsCreateSurface(Point{SurfaceSide, SurfaceSide}, 1, SurfaceMemoryKind, canvas) != GraphicsDone)
+        return false;
+    surface = new Surface;
+    if (surface == nullptr) return false;
+    surface->Attach(canvas);
+    return true;
+}
+
+void BacklightOn() { GraphicsSetBacklight(1); }
+
+void LoadGroup(int32_t mode, int32_t group) { GroupManagerClient().LoadGroup(mode, group); }
+
+void RequestRedraw(const MailboxAddress& owner, int32_t urgency)
+{
+    MessageRef message = new GroupManagerRedrawMessage(urgency);
+    if (!message) return;
+    MailboxRegistry::Send(owner, message, 12000);
+}
+
+void RaiseAlert(int32_t id) { RaiseAlertById(id, ""); }
+
+bool TakeKeyActivity() { return KeyActivity.exchange(0) != 0; }
+
+}  // namespace
+
+void LinkEventGenerator()
+{
+    EventGeneratorLinks links;
+    links.makeSurface = MakeSurface;
+    links.backlightOn = BacklightOn;
+    links.loadGroup = LoadGroup;
+    links.requestRedraw = RequestRedraw;
+    links.raiseAlert = RaiseAlert;
+    links.takeKeyActivity = TakeKeyActivity;
+    links.resetAllOptions = ResetAllOptions;
+    SetEventGeneratorLinks(links);
+}
