@@ -190,10 +190,10 @@ int SonarMoveChartWindow(const SharedHandle& image, int16_t windowRow)
     return SonarEngine::MoveChartWindow(image, windowRow);
 }
 
-int SonarDrawChart(Surface& target, Point topLeft, Point bottomRight, Point source, int16_t zoomShift,
+int SonarDrawChart(Surface& target, Point position, Point size, Point source, int16_t zoomShift,
                    const SharedHandle& image)
 {
-    return SonarEngine::DrawChart(target, topLeft, bottomRight, source, zoomShift, image);
+    return SonarEngine::DrawChart(target, position, size, source, zoomShift, image);
 }
 
 void SonarAddChartListener(int16_t id, const SharedHandle& image, const MailboxAddress& address)

@@ -59,7 +59,7 @@ void SonarGetPaletteSet(SonarPaletteSet& out);
 int SonarRegisterChart(Point size, int16_t zoomLevel, int16_t windowRow, bool base, bool skip,
                        const MailboxAddress& owner, SharedHandle& out);
 int SonarMoveChartWindow(const SharedHandle& image, int16_t windowRow);
-int SonarDrawChart(Surface& target, Point topLeft, Point bottomRight, Point source, int16_t zoomShift,
+int SonarDrawChart(Surface& target, Point position, Point size, Point source, int16_t zoomShift,
                    const SharedHandle& image);
 
 // --- Listeners: two of each kind; a further add is refused quietly -------------------------

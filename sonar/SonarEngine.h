@@ -146,7 +146,10 @@ public:
     // --- Chart images (take the mutex; task only) ---------------------------------------------
     static int RegisterChart(Point size, int16_t zoomLevel, int16_t windowRow, bool base, bool skip,
                              const MailboxAddress& owner, SharedHandle& out);
-    static int DrawChart(Surface& target, Point topLeft, Point bottomRight, Point source, int16_t zoomShift,
+    // Copies size pixels of the image to position on target, the newest column at the right edge;
+    // source offsets the copy (its x scaled by 2^zoomShift). An empty handle, or one that holds
+    // no chart image, paints the area in the water-column background. Returns 0.
+    static int DrawChart(Surface& target, Point position, Point size, Point source, int16_t zoomShift,
                          const SharedHandle& image);
     static int MoveChartWindow(const SharedHandle& image, int16_t windowRow);
     static void RemoveChart(ChartImage* image);
@@ -163,6 +166,11 @@ private:
     // After a range change: rescale (start 0 before and after) or clear the base images, then give
     // every image its new feet per row. Mutex held.
     static void RescaleChartImages(bool keepChart, float oldEnd);
+    // A new zoom image's first fill: its scale, its view bounded by the parent's, and the window
+    // at windowRow copied from the parent. Mutex held.
+    static void FillZoomImage(ChartImage& image, int16_t windowRow, Surface& surface);
+    // Runs callback with the Surface of each base image. Mutex held.
+    static void ForEachBaseImage(void (*callback)(ChartImage& image, Surface& surface, void* context), void* context);
     // Interrupt path, from Tick: kernel lock and heap only.
     static void HardwarePing();
     // The sensitivity notices without the mutex, for the tick's noise step and for callers that

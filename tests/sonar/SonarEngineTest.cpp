@@ -264,13 +264,13 @@ TEST_F(SonarEngineCycle, SensitivitySetsTheChartThresholdAndIsStored)
         int chartLine;
         bool clamped;
     };
-    // Under auto sensitivity the simulator's pings put the floor at 26: the sensitivity at which
-    // the chart threshold meets the bottom threshold 150.
+    // Under auto sensitivity the floor is the sensitivity at which the chart threshold meets the
+    // bottom threshold, which the simulator's pings have raised from 150 to 184: a floor of 8.
     const std::vector<Case> cases = {
         {"95", true, 95, 95, 12, false},
         {"100", true, 100, 100, 3, false},
         {"above 100", true, 130, 100, 3, true},
-        {"below the automatic floor", true, 0, 26, 148, true},
+        {"below the automatic floor", true, 0, 8, 184, true},
         {"0 without auto sensitivity", false, 0, 0, 200, false},
         {"below 0 without auto sensitivity", false, -20, 0, 200, true},
     };
@@ -476,32 +476,32 @@ TEST_F(SonarEngineSettings, TheGainSelectionReadsItsTables)
         int16_t bLen;
         int16_t gain;
     };
-    // The bottom tracker plans for 0 ft until it is filled, so the first row of the depth limits
-    // always holds the search depth.
+    // A fresh bottom tracker searches the shallow regime, whose search window ends at 30 ft: the
+    // depth every case plans for.
     const std::vector<Case> cases = {
-        {"default range, ping speed 0", [](SonarEngineState&) {}, 220, 20, 15.0f, 0, 25, 12},
+        {"default range, ping speed 0", [](SonarEngineState&) {}, 220, 20, 40.0f, 3, 100, 12},
         {"fastest ping speed outside the Sonar mode", [](SonarEngineState& s) { s.range.pingSpeed = 1.0f; }, 150, 20,
-         15.0f, 0, 25, 12},
-        {"slowest ping speed", [](SonarEngineState& s) { s.range.pingSpeed = -1.0f; }, 440, 20, 15.0f, 0, 25, 12},
-        {"ping speed beyond 1 is taken as 1", [](SonarEngineState& s) { s.range.pingSpeed = 7.0f; }, 150, 20, 15.0f, 0,
-         25, 12},
-        {"deepest range", [](SonarEngineState& s) { s.range.rangeEnd = 10000.0f; }, 7000, 1250, 15.0f, 0, 25, 12},
+         40.0f, 3, 100, 12},
+        {"slowest ping speed", [](SonarEngineState& s) { s.range.pingSpeed = -1.0f; }, 440, 20, 40.0f, 3, 100, 12},
+        {"ping speed beyond 1 is taken as 1", [](SonarEngineState& s) { s.range.pingSpeed = 7.0f; }, 150, 20, 40.0f, 3,
+         100, 12},
+        {"deepest range", [](SonarEngineState& s) { s.range.rangeEnd = 10000.0f; }, 7000, 1250, 40.0f, 3, 100, 12},
         {"without automatic features the band follows the range",
          [](SonarEngineState& s) {
              s.featureFlags.automaticChartFeatures = false;
              s.tuning[0].ChartDisc = 3;
          },
-         220, 20, 15.0f, 4, 400, 12},
-        {"simulator", [](SonarEngineState& s) { s.simulatorMode = true; }, 100, 20, 15.0f, 0, 25, 12},
-        {"override period", [](SonarEngineState& s) { s.debug.flags[SonarDebugOverridePeriod] = true; }, 200, 20, 15.0f,
-         0, 25, 12},
-        {"gain ceiling", [](SonarEngineState& s) { s.gainCeilingSelected = true; }, 220, 20, 15.0f, 0, 25, 84},
+         220, 20, 40.0f, 4, 400, 12},
+        {"simulator", [](SonarEngineState& s) { s.simulatorMode = true; }, 100, 20, 40.0f, 3, 100, 12},
+        {"override period", [](SonarEngineState& s) { s.debug.flags[SonarDebugOverridePeriod] = true; }, 200, 20, 40.0f,
+         3, 100, 12},
+        {"gain ceiling", [](SonarEngineState& s) { s.gainCeilingSelected = true; }, 220, 20, 40.0f, 3, 100, 84},
         {"a discrimination index past the table reads its last level",
          [](SonarEngineState& s) {
              s.featureFlags.automaticChartFeatures = false;
              s.tuning[0].ChartDisc = 9;
          },
-         220, 20, 15.0f, 4, 800, 12},
+         220, 20, 40.0f, 4, 800, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
