@@ -284,10 +284,11 @@ void RunCommand(int command)
 {
     switch (command) {
     case CommandScreenCopy:
-        // The flush of the redraw copies the picture as it stands before that frame.
+        // The flush of the redraw copies the picture as it stands before that frame. The request
+        // goes to the GroupManager as a message, which wakes its task.
         LcdRequestClipboardCopy();
         InterruptEnter();
-        GroupManager::RequestRedraw(0);
+        GroupManager::PostRedraw(0);
         InterruptLeave();
         break;
     case CommandKeys:

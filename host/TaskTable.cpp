@@ -11,6 +11,8 @@
 #include "services/SystemMonitor.h"
 #include "sonar/SonarTask.h"
 #include "ui/KeyServer.h"
+#include "windowing/GroupManager.h"
+#include "windowing/GroupManagerNeighbours.h"
 
 namespace {
 
@@ -38,7 +40,11 @@ const TaskTableRecord TaskTable[TaskTableSize] = {
     {150, nullptr, ModeServerPlaceholder, nullptr, 0, "ModeServer"},
     {140, EventGeneratorServer::Task, nullptr, EventGeneratorStack, sizeof EventGeneratorStack, "EventGenerator"},
     {130, nullptr, AlarmsPlaceholder, nullptr, 0, "Alarms"},
-    {100, GroupManagerPlaceholder, nullptr, GroupManagerStack, sizeof GroupManagerStack, "GroupManager"},
+    {100, GroupManager::Task, nullptr, GroupManagerStack, sizeof GroupManagerStack, "GroupManager"},
 };
 
-void Initialization() { RunTaskTable(TaskTable, TaskTableSize); }
+void Initialization()
+{
+    SetGroupManagerNeighbours(&PlaceholderApplication());
+    RunTaskTable(TaskTable, TaskTableSize);
+}

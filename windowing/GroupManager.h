@@ -1,28 +1,291 @@
-// The GroupManager, as far as it exists so far: the start mode the command line selects, the
-// current mode, and the redraw request of the window's Screen Copy command. The rest of the
-// GroupManager comes with its own code.
+// The GroupManager: the window manager. It owns the 320 x 320 display surface, fills it with the
+// panes of the current group (a stored layout), keeps a stack of full-screen overlays above them
+// and composes them into the display.
+//
+// One static object, served by the task "GroupManager" (server id 11): every operation below runs
+// on that task, reached by the command messages of GroupManagerMessages.h, by key and timer
+// events and by the registry's ready notices. Views are never built here: the application's pane
+// factory builds each one (GroupManagerNeighbours.h) and the GroupManager reaches it afterwards
+// only through its SharedHandle, by ScreenEvents.
+//
+// Key and timer events are kept in a local queue of LocalEventLimit (more are dropped) and taken
+// one at each idle step; until key handling exists they are taken and dropped. A redraw request
+// of any urgency only marks a composition due, which the next idle step runs.
+//
+// Limits: 30 panes (a stored group with more loads its first 30), 15 overlays, KeyRepeatLimit
+// repeat entries a view (a further key is not added). Other tasks read CurrentMode, the focused
+// pane and the pane counts without a lock; nothing else is read off the task.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
+#include "graphics/Surface.h"
+#include "kernel/ComponentRegistry.h"
+#include "kernel/Mailbox.h"
+#include "kernel/MailboxAddress.h"
+#include "runtime/CountedObject.h"
+#include "runtime/Point.h"
+#include "services/AudioClient.h"
+#include "services/SharedHandle.h"
+#include "services/ViewKey.h"
+#include "windowing/GroupManagerMessages.h"
+
+// A stored group: the mode it belongs to and its number there.
+struct GroupKey {
+    int32_t mode = 0;
+    int32_t group = 0;
+    bool operator==(const GroupKey&) const = default;
+};
+
+constexpr int PaneLimit = 30;
+constexpr int OverlayLimit = 15;
+constexpr int KeyRepeatLimit = 12;
+constexpr int GroupManagerKeyCount = 12;
+constexpr int LocalEventLimit = 64;
+constexpr int16_t DisplaySide = 320;
+constexpr int32_t PeriodicRedrawMs = 1000;
+constexpr int16_t NoFocus = -1;
+// The mode of the factory test page, in which two setting screens are not opened.
+constexpr int32_t FactoryTestMode = 6;
+// ViewKey type of an alarm pop-up, which stays above every other overlay.
+constexpr int32_t AlarmPopupType = 2;
+
+// The ScreenEvents the GroupManager sends (the views' own list of them lives with the screens).
+enum PaneEvent : int32_t {
+    PaneEventOpen = 0,
+    PaneEventPaintHidden = 29,
+    PaneEventPaintActive = 30,
+    PaneEventPaintInactive = 32,
+    PaneEventRegisterMenuEntries = 38,
+    PaneEventSettingsChanged = 39,
+};
+
+// A pane's or an overlay's view: what the pane factory (or the pusher of a view) handed over.
+class ViewHolder : public CountedObject {
+public:
+    // Set when the factory reported no view.
+    uint8_t noView = 0;
+    SharedHandle view;
+    // The owner's mailbox and the tag it gave the view, which name an overlay to RefreshOverlay.
+    MailboxAddress owner;
+    int32_t tag = 0;
+};
+using ViewHolderRef = CountedRef<ViewHolder, DestroyObject>;
+
+struct KeyRepeatEntry {
+    int32_t keyCode = 0;
+    int32_t periodMs = 0;
+};
+
+// The auto-repeat settings of one view, in the order they were added.
+struct KeyRepeatList {
+    KeyRepeatEntry entries[KeyRepeatLimit];
+    int16_t count = 0;
+
+    // The entry of keyCode, or null.
+    KeyRepeatEntry* Find(int32_t keyCode);
+    // Changes the entry's period, or appends one; false when the list is full.
+    bool Set(int32_t keyCode, int32_t periodMs);
+    void Remove(int32_t keyCode);
+};
+
+// One pane of the group or one overlay.
+struct Pane {
+    ViewHolderRef holder;
+    ViewKey key;
+    int16_t width = 0;
+    int16_t height = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+    // The stored pane's flags, kept as read (0 for overlays).
+    int16_t storedFlags = 0;
+    uint8_t choosable = 0;
+    uint8_t customisable = 0;
+    // The view's full-screen flag: a pane may hold the focus; an overlay is opaque.
+    uint8_t focusable = 0;
+    // Built from ViewKey type 0, id 0: no view data kept.
+    uint8_t blank = 0;
+    uint8_t shown = 0;
+    uint8_t dirty = 0;
+    // Set by SetViewByte: the view takes a key while another is held.
+    uint8_t multiKey = 0;
+    KeyRepeatList keyRepeats;
+};
+
+// Called when a pane selection ends, with its end code.
+using PaneSelectionEnd = void (*)(int code);
+
 class GroupManager {
 public:
+    // The one object. Any context; takes no lock.
+    static GroupManager& Instance();
+    // Replaces the object by a fresh one. Tests only, while no task uses it.
+    static void Rebuild();
+
+    // The task body of "GroupManager". Task only; never returns.
+    static void Task();
+
+    // Asks the GroupManager for a redraw of urgency by a message to its own mailbox; nothing
+    // before its task made the mailbox. Reads the address under the kernel lock. Safe on an
+    // interrupt path (the window's Screen Copy calls it inside one); never switches tasks there.
+    static void PostRedraw(int urgency);
+
     // 0 normal, 1 factory test page, 2 display test, 3 sonar test. Set once by the program entry
     // before the kernel starts.
-    static void SetStartMode(int mode) { startMode_ = mode; }
-    static int StartMode() { return startMode_; }
+    static void SetStartMode(int mode) { Instance().startMode = mode; }
+    static int StartMode() { return Instance().startMode; }
 
-    // The mode of the pane set in view (3 is the "Sonar" mode). 0 until the panes exist. Any
-    // context; takes no lock.
-    static int CurrentMode() { return 0; }
+    // The mode of the current group; 0 until a group is loaded. Any context; takes no lock.
+    static int CurrentMode() { return Instance().currentMode.load(std::memory_order_relaxed); }
 
-    // Asks for a redraw (urgency 0 at the next pass). Safe on an interrupt path; never switches.
-    static void RequestRedraw(int urgency);
-    // Takes the pending request, if any.
-    static bool TakeRedrawRequest();
+    // Every operation below runs on the GroupManager's task (tests drive them on a task of their
+    // own, or before the kernel runs). Each may switch tasks: they call DataStorage, the graphics
+    // server and the neighbours, and send messages. None is for an interrupt path.
+
+    // The task's handling of one message: commands by the handler table, key and timer events
+    // into the local queue, the periodic tick, the registry's ready notices; others are dropped.
+    // The message is released by the caller.
+    void Dispatch(MessageRef& message);
+    // Composes when due, then takes one local event. True when no event was taken.
+    bool IdleStep();
+
+    // A server the GroupManager waits for is ready (or was replaced).
+    void OnServerReady(int serverId, const MailboxAddress& address, const RegistrationInfo& info);
+    // Command 0.
+    void Start();
+    // Starts the display when a start was asked for and the modes and the data are ready.
+    void TryStart();
+
+    // Loads the stored group into the panes; a group without panes changes nothing.
+    void LoadGroup(int32_t mode, int32_t group);
+    // Builds the view of key into pane at position with size.
+    void BuildPane(Pane& pane, const ViewKey& key, Point position, Point size, int16_t flags);
+    // Releases every pane's view; no pane and no focus are left.
+    void ClearPanes();
+
+    void PushOverlay(const ViewKey& key);
+    void PushView(const ViewKey& key, const ViewRecord& view, uint8_t focusable);
+    // The topmost overlay of key goes; no match changes nothing.
+    void PopOverlay(const ViewKey& key);
+    // Every overlay goes, without a redraw.
+    void CloseOverlays();
+    void ShowOverlay(const ViewKey& key, uint8_t shown);
+    void ShowAllOverlays(uint8_t shown);
+    // The first pane of key, else the topmost overlay of it, gets the multi-key byte.
+    void SetViewByte(const ViewKey& key, uint8_t value);
+    // The same search; on sets the key's repeat period (adding the entry), off removes it.
+    void SetKeyRepeat(const ViewKey& key, int32_t keyCode, uint8_t on, int32_t periodMs);
+    // Registers the focused pane's page-menu entries again (and the Customize item when a pane
+    // is customisable).
+    void RefreshFocus();
+
+    // Read by other tasks without a lock.
+    int16_t GetFocusedPane() const { return focusedPane; }
+    void CountChoosablePanes(int16_t& out) const;
+    void CountCustomisablePanes(int16_t& out) const;
+
+    // Marks a composition due (any urgency, until the redraw scheduling exists).
+    void RequestRedraw(int urgency);
+    // Paints every pane and shown overlay and flushes the display surface.
+    void Compose();
+    // Event to pane index (nothing for an index without a pane, or a pane without a view).
+    void SendScreenEvent(int pane, int32_t event);
+    void SendOverlayEvent(int overlay, int32_t event);
+    // Event 0 to every pane in index order.
+    void OpenAllPanes();
+
+    // The standard colour roles on the display surface (nothing without one).
+    void SetStandardColours();
+    // The audio settings copy, the popup-help flag (record 44) and the language (record 64).
+    void ReloadSettings();
+    // The display settings and the user colours loaded and applied (with a display surface only).
+    void ReloadDisplaySettings();
+    // Command 13, and DataStorage's ready notice: the next composition reloads the settings.
+    void ReloadSettingsCommand();
+    // Event 39 to every pane, then every overlay from the bottom, and the focus registered again.
+    void BroadcastSettingsChanged();
+
+    // The state. Written on the task only.
+    MailboxAddress ownAddress;  // written and read under the kernel lock
+    int startMode = 0;
+    int32_t language = 0;
+    int32_t currentGroup = 0;
+    std::atomic<int32_t> currentMode{0};
+    int16_t paneCount = 0;
+    Pane panes[PaneLimit];
+    int16_t overlayCount = 0;
+    // Index 0 is the bottom.
+    Pane overlays[OverlayLimit];
+    SurfaceRef displaySurface;
+    // The MenuServer and the KeyServer, once they are ready (reached through the neighbours).
+    uint8_t menuServerClient = 0;
+    uint8_t keyServerClient = 0;
+    uint8_t startRequested = 0;
+    uint8_t modesReady = 0;
+    uint8_t dataReady = 0;
+    // The application's own start-up ran (once in the program).
+    uint8_t applicationStarted = 0;
+    int16_t focusedPane = NoFocus;
+
+    // Pane selection.
+    uint8_t selectionMode = 0;
+    // 0 selects by the choosable byte, 1 by the customisable byte.
+    uint8_t selectionByte = 0;
+    PaneSelectionEnd selectionEnd = nullptr;
+    int16_t savedFocus = NoFocus;
+    uint8_t blinkPhase = 0;
+
+    // The display surface's canvas handle, on which the views are built.
+    SharedHandle displayHandle;
+
+    // Key state.
+    uint8_t helpShown = 0;
+    uint8_t popupHelp = 1;
+    int32_t repeatPeriodMs = 500;
+    uint8_t repeatArmed = 0;
+    uint8_t chord = 0;
+    uint8_t keyHeld[GroupManagerKeyCount] = {};
+    int32_t firstHeldKey = -1;
+    int16_t powerHoldTimerId = -1;
+    int16_t zoomInWaitTimerId = -1;
+    int16_t zoomOutWaitTimerId = -1;
+    int16_t repeatTimerId = -1;
+    int16_t popupHelpTimerId = -1;
+    int16_t blinkTimerId = -1;
+    int16_t debounceTimerId = -1;
+    // The ids of every timer come from this one counter.
+    int16_t timerIdCounter = 0;
+
+    AudioSettings audioSettings;
+
+    // Redraw state.
+    int32_t redrawState = 0;
+    uint8_t redrawPending = 0;
+    uint8_t debounceRunning = 0;
+    uint8_t fullRedraw = 0;
+    uint8_t covered = 1;
+
+    // Key and timer events; kernel state (the kernel lock around every use).
+    MessageQueue localEvents;
+
+    uint8_t shutdownRequested = 0;
+    uint8_t savedBacklight = 0;
+    uint8_t settingsChanged = 0;
+    uint8_t periodicRedraw = 0;
+    uint8_t shutdownDone = 0;
 
 private:
-    static inline int startMode_ = 0;
-    static inline std::atomic<bool> redrawPending_{false};
+    // The first pane of key, else the topmost overlay of it, or null.
+    Pane* FindView(const ViewKey& key);
+    // The topmost overlay of key, or -1.
+    int FindOverlay(const ViewKey& key) const;
+    // Makes room for an overlay of key by the pop-up rule: the slot it takes, or -1 when all 15
+    // are open.
+    int OverlaySlot(const ViewKey& key);
+    void SendEvent(const Pane& pane, int32_t event);
+    void MakeDisplaySurface();
+    void AnnounceModes();
+    void QueueLocalEvent(MessageRef& message);
+    void LoadStoredGroup();
 };

@@ -199,7 +199,8 @@ TEST_F(MainWindow, ScreenCopyPutsThePictureOnTheClipboard)
     EXPECT_EQ(grey(0, 160), 120);
     EXPECT_EQ(grey(319, 319), 120);
     cairo_surface_destroy(image);
-    ExpectEventsThenSentinel({});
+    // The copy asked the GroupManager for its redraw by a message, which woke its task.
+    ExpectEventsThenSentinel({"message 11 10"});
 }
 
 TEST_F(MainWindow, TheShapeIsTheFaceplate)

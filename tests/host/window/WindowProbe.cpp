@@ -1,10 +1,11 @@
-// The emulator as the window tests drive it: the real kernel, task table and window, plus a
-// recording task that stands where the GroupManager will stand.
+// The emulator as the window tests drive it: the real kernel, task table and window, with a
+// recording task in the GroupManager's place, so that the display shows only what the tests draw.
 //
 // Usage: WindowProbe <program path>. The file names are derived from the given path instead of
-// the probe's own, so every test has an INI file of its own. The recorder subscribes to the keys
-// and registers as the primary GroupManager, and writes one line to stdout for each message:
-// "press <code>", "release <code>", or "message <type> <command>"; "ready" once it listens.
+// the probe's own, so every test has an INI file of its own. The recorder subscribes to the keys,
+// registers as the GroupManager and takes its mailbox address, and writes one line to stdout for
+// each message: "press <code>", "release <code>", or "message <type> <command>"; "ready" once it
+// listens. A redraw command (the window's Screen Copy) shows the display's picture as it stands.
 // Lines read from stdin: "poweroff" powers off as the GroupManager's shutdown does, through
 // SystemMonitorPowerOff; "pattern" draws a test picture into the display (top half: even pixels
 // 15, odd pixels 8; bottom half: 14) and shows it.
@@ -21,12 +22,15 @@
 #include "host/MainWindow.h"
 #include "host/TaskTable.h"
 #include "kernel/ComponentRegistry.h"
+#include "kernel/KernelLock.h"
 #include "kernel/KernelResult.h"
 #include "kernel/Mailbox.h"
 #include "kernel/Scheduler.h"
 #include "kernel/Task.h"
 #include "services/SystemMonitor.h"
 #include "ui/KeyServer.h"
+#include "windowing/GroupManager.h"
+#include "windowing/GroupManagerMessages.h"
 
 namespace {
 
@@ -36,11 +40,21 @@ void WriteLine(const char* text)
     (void)!write(STDOUT_FILENO, line.data(), line.size());
 }
 
+// A redraw shows the picture as it stands, as the GroupManager's flush would.
+void ShowPicture()
+{
+    uint8_t* bits = nullptr;
+    LcdGetFrameBits(bits);
+    if (bits != nullptr) LcdUpdate(bits);
+}
+
 void Recorder()
 {
     Mailbox* mailbox = new Mailbox;
+    KernelLock();
+    GroupManager::Instance().ownAddress = mailbox->Address();
+    KernelUnlock();
     KeySubscriberRegistry::Subscribe(7, mailbox->Address());
-    // Above the placeholder's priority, so that the window's shutdown command comes here.
     ComponentRegistry::Register(ServerGroupManager, 200, mailbox->Address(), {0, 0});
     WriteLine("ready");
     for (;;) {
@@ -54,14 +68,20 @@ void Recorder()
         else
             std::snprintf(text, sizeof text, "message %d %d", static_cast<int>(message->type),
                           static_cast<int>(message->command));
+        if (message->type == ServerGroupManager && message->command == GroupManagerRedrawCommand) ShowPicture();
         WriteLine(text);
     }
 }
 
+// The firmware's task table with the recorder in the GroupManager's row.
 void ProbeInitialization()
 {
-    MakeTaskReady(new Task(120, Recorder, nullptr, 4096, "KeyRecorder"));
-    Initialization();
+    TaskTableRecord table[TaskTableSize];
+    for (int i = 0; i < TaskTableSize; ++i) {
+        table[i] = TaskTable[i];
+        if (std::strcmp(table[i].name, "GroupManager") == 0) table[i].taskEntry = Recorder;
+    }
+    RunTaskTable(table, TaskTableSize);
 }
 
 void DrawPattern()

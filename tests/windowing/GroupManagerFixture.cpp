@@ -1,0 +1,121 @@
+#include "tests/windowing/GroupManagerFixture.h"
+
+#include "runtime/TextString.h"
+#include "services/DataStorage.h"
+#include "services/DataStorageServer.h"
+
+namespace {
+
+std::string Text(const TextString& text)
+{
+    std::string out;
+    for (int i = 0; i < text.Length(); ++i) out += static_cast<char>(CellCharacter(*text.CellAt(i)));
+    return out;
+}
+
+std::string Address(const MailboxAddress& address)
+{
+    return std::to_string(address.index) + "/" + std::to_string(address.generation);
+}
+
+}  // namespace
+
+int RecordingNeighbours::CreatePane(const ViewKey& key, const SharedHandle&, Point, Point, int32_t, PaneBytes& out,
+                                    ViewRecord& view)
+{
+    created.push_back(key.id);
+    for (int32_t id : refused) {
+        if (id == key.id) return 1;
+    }
+    auto found = bytes.find(key.id);
+    if (found != bytes.end()) out = found->second;
+    HandleServerAcquire(new FakeView(key.id), view.view);
+    view.owner = MailboxAddress(7, static_cast<int16_t>(key.id));
+    view.tag = key.id;
+    views[key.id] = view.view;
+    return 0;
+}
+
+void RecordingNeighbours::DispatchEvent(const SharedHandle& view, int32_t event)
+{
+    const auto* fake = static_cast<const FakeView*>(view.Object());
+    events.push_back(std::to_string(fake->id) + ":" + std::to_string(event));
+}
+
+void RecordingNeighbours::ApplicationServerReady(int serverId, const MailboxAddress&, const RegistrationInfo& info)
+{
+    calls.push_back("application " + std::to_string(serverId) + " info " + std::to_string(info.value));
+}
+
+void RecordingNeighbours::RegisterMenuEntry(const ViewKey& key, int32_t priority)
+{
+    calls.push_back("entry " + std::to_string(key.type) + "," + std::to_string(key.middle) + "," +
+                    std::to_string(key.id) + " " + std::to_string(priority));
+}
+
+void RecordingNeighbours::AddMode(int32_t mode, const TextString& name, int16_t id)
+{
+    calls.push_back("mode " + std::to_string(mode) + " " + Text(name) + " " + std::to_string(id));
+}
+
+void RecordingNeighbours::AddWindow(int32_t mode, int32_t group, const TextString& name, int16_t id)
+{
+    calls.push_back("window " + std::to_string(mode) + "," + std::to_string(group) + " " + Text(name) + " " +
+                    std::to_string(id));
+}
+
+void RecordingNeighbours::SubscribeKeys(int16_t tag, const MailboxAddress& address)
+{
+    calls.push_back("subscribe " + std::to_string(tag));
+    subscriptions.push_back(std::to_string(tag) + "@" + Address(address));
+}
+
+void RecordingNeighbours::UnsubscribeKeys(int16_t tag, const MailboxAddress& address)
+{
+    calls.push_back("unsubscribe " + std::to_string(tag));
+    const std::string entry = std::to_string(tag) + "@" + Address(address);
+    for (auto it = subscriptions.begin(); it != subscriptions.end(); ++it) {
+        if (*it == entry) {
+            subscriptions.erase(it);
+            break;
+        }
+    }
+}
+
+int32_t ViewIdOf(const Pane& pane)
+{
+    if (!pane.holder || pane.holder->view.IsEmpty()) return -1;
+    return static_cast<const FakeView*>(pane.holder->view.Object())->id;
+}
+
+int StoreGroup(int32_t mode, int32_t group, const std::vector<ViewKey>& keys, int16_t focus, int16_t modeTag,
+               int16_t groupTag)
+{
+    DataStorageSetModeName(mode, TextString::FromCString(("M" + std::to_string(mode)).c_str()), modeTag);
+    DataStorageSetGroupName(mode, group, TextString::FromCString(("G" + std::to_string(group)).c_str()), groupTag);
+    int stored = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        int16_t index = 0;
+        const Point position(static_cast<int16_t>(10 * i), static_cast<int16_t>(i));
+        if (DataStorageAddPane(mode, group, keys[i], position, Point(100, 50), static_cast<int16_t>(0x10 + i), index) ==
+            DataStorageDone)
+            ++stored;
+    }
+    DataStorageSetFocusedPane(mode, group, focus);
+    return stored;
+}
+
+void GroupManagerTest::SetUp()
+{
+    DataStorageReset();
+    GroupManager::Rebuild();
+    SetGroupManagerNeighbours(&recorder);
+}
+
+void GroupManagerTest::TearDown()
+{
+    GroupManager::Rebuild();
+    SetGroupManagerNeighbours(nullptr);
+}
+
+void GroupManagerTest::GiveDisplaySurface() { gm.displaySurface = new Surface; }
