@@ -1,0 +1,55 @@
+#include "tests/host/StartFrame.h"
+
+#include <cstdlib>
+
+#include "host/CommandLine.h"
+#include "host/KernelStart.h"
+#include "host/Lcd.h"
+#include "host/TaskTable.h"
+#include "kernel/KernelLock.h"
+#include "kernel/Mailbox.h"
+#include "kernel/MailboxRegistry.h"
+#include "tests/kernel/KernelHarness.h"
+#include "windowing/GroupManager.h"
+
+const StartFrameCase StartFrameCases[3] = {{"fresh", ""}, {"test", "TEST"}, {"lcdtest", "LCDTEST"}};
+
+namespace {
+
+// Inside an interrupt: started, nothing left to compose, and waiting on an empty mailbox.
+bool Composed()
+{
+    const GroupManager& manager = GroupManager::Instance();
+    if (manager.periodicRedraw == 0 || manager.redrawPending != 0) return false;
+    KernelLock();
+    const Mailbox* mailbox = MailboxRegistry::Find(manager.ownAddress);
+    const bool idle = mailbox != nullptr && mailbox->waitingTask != nullptr && mailbox->QueuedCount() == 0;
+    KernelUnlock();
+    return idle;
+}
+
+}  // namespace
+
+bool RenderStartFrame(const std::string& argument, GreyImage& image)
+{
+    char directory[] = "/tmp/t7-frame-XXXXXX";
+    if (mkdtemp(directory) == nullptr) return false;
+    const std::string commandLine = "\"" + std::string(directory) + "/t7emu\" " + argument;
+    ApplyCommandLineSwitches(commandLine);
+    StartKernel(commandLine, Initialization);
+    bool composed = false;
+    const bool settled = WaitUntil([&] {
+        AsInterrupt([&] { composed = Composed(); });
+        return composed;
+    }, 10000);
+    LcdPicture picture;
+    if (!settled || !LcdCopyPicture(picture)) return false;
+    image.width = LcdWidth;
+    image.height = LcdHeight;
+    image.levels.resize(LcdWidth * LcdHeight);
+    for (int i = 0; i < LcdFrameBytes; ++i) {
+        image.levels[2 * i] = picture.pixels[i] >> 4;
+        image.levels[2 * i + 1] = picture.pixels[i] & 0x0F;
+    }
+    return true;
+}

@@ -1,0 +1,21 @@
+// The frame the firmware composes at start, without a window: the real task table from a fresh
+// settings file, with the command line's start mode. The kernel boots once per process, so a
+// process renders one frame.
+#pragma once
+
+#include <string>
+
+#include "tests/graphics/Pgm.h"
+
+// The start modes by the name of their pictures: "fresh" (no argument), "test" ("TEST", the
+// factory test page) and "lcdtest" ("LCDTEST", the display test over it).
+struct StartFrameCase {
+    const char* name;
+    const char* argument;
+};
+extern const StartFrameCase StartFrameCases[3];
+
+// Starts the firmware with argument and waits until the GroupManager has started, composed and
+// waits on an empty mailbox; image = the display's picture, one level a pixel. False when it did
+// not get there.
+bool RenderStartFrame(const std::string& argument, GreyImage& image);

@@ -1,0 +1,34 @@
+// The display at start in each start mode against its golden image. On a difference the frame and
+// a difference image are written beside the test program; replace a golden only on purpose, with
+// StartFrameTool --write-golden.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/host/StartFrame.h"
+
+namespace {
+
+class StartFrame : public testing::TestWithParam<StartFrameCase> {};
+
+TEST_P(StartFrame, MatchesItsGoldenImage)
+{
+    const StartFrameCase& c = GetParam();
+    GreyImage image;
+    ASSERT_TRUE(RenderStartFrame(c.argument, image)) << "the display did not settle";
+    const std::string goldenPath = std::string(T7_GOLDEN_DIR) + "/" + c.name + ".pgm";
+    GreyImage golden;
+    ASSERT_TRUE(ReadPgm(goldenPath, golden)) << "cannot read " << goldenPath;
+    const int differences = CountDifferences(golden, image);
+    if (differences != 0) {
+        const std::string stem = std::string(T7_FRAME_OUTPUT_DIR) + "/" + c.name;
+        WritePgm(stem + "-actual.pgm", image);
+        WritePgm(stem + "-difference.pgm", DifferenceImage(golden, image));
+        ADD_FAILURE() << differences << " pixels differ from " << goldenPath << "; see " << stem << "-actual.pgm";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, StartFrame, testing::ValuesIn(StartFrameCases),
+                         [](const testing::TestParamInfo<StartFrameCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
