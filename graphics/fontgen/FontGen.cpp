@@ -106,7 +106,7 @@ enum class Coverage {
     AlphaNumeric,    // space, 0-9, A-Z, a-z, - .
 };
 
-struct FontSpec {
+struct FontRecipe {
     int slot;
     Source source;
     int lineHeight;
@@ -118,7 +118,7 @@ struct FontSpec {
     Coverage coverage;
 };
 
-constexpr FontSpec Fonts[] = {
+constexpr FontRecipe Fonts[] = {
     {2, Source::Sans, 11, 1, 1, 2, 7, 2, Coverage::Latin},
     {3, Source::Sans, 13, 1, 1, 3, 8, 2, Coverage::Latin},
     {4, Source::Sans, 16, 2, 2, 3, 10, 2, Coverage::Latin},
@@ -267,7 +267,7 @@ struct GlyphData {
 };
 
 struct BuiltFont {
-    const FontSpec* spec = nullptr;
+    const FontRecipe* recipe = nullptr;
     std::string sourceName;
     int pixelSize = 0;
     std::vector<GlyphData> pages[2];
@@ -609,39 +609,39 @@ Body SmallBody(int code)
     Fail("no 3 x 5 design for " + std::to_string(code));
 }
 
-BuiltFont BuildFont(const FontSpec& spec, FT_Library library)
+BuiltFont BuildFont(const FontRecipe& recipe, FT_Library library)
 {
     BuiltFont font;
-    font.spec = &spec;
+    font.recipe = &recipe;
     std::vector<std::pair<int, Body>> bodies[2];
     int spaceAdvance = SmallSpaceAdvance;
-    if (spec.source == Source::Small) {
+    if (recipe.source == Source::Small) {
         font.sourceName = "the 3 x 5 designs";
         for (int page = 0; page < 2; ++page) {
-            for (int code : PageCodes(spec.coverage, page)) {
+            for (int code : PageCodes(recipe.coverage, page)) {
                 if (code != ' ') bodies[page].emplace_back(code, SmallBody(code));
             }
         }
     } else {
-        bool bold = spec.source == Source::Bold;
+        bool bold = recipe.source == Source::Bold;
         font.sourceName = bold ? "DejaVu Sans Bold" : "DejaVu Sans";
         Face face(library, bold ? BoldPath : SansPath);
-        auto reference = static_cast<uint32_t>(ReferenceCharacter(spec.coverage));
-        for (int size = 1; size <= 4 * spec.ascent; ++size) {
+        auto reference = static_cast<uint32_t>(ReferenceCharacter(recipe.coverage));
+        for (int size = 1; size <= 4 * recipe.ascent; ++size) {
             face.SetPixelSize(size);
-            if (static_cast<int>(face.Render(reference).bitmap.rows) <= spec.ascent) font.pixelSize = size;
+            if (static_cast<int>(face.Render(reference).bitmap.rows) <= recipe.ascent) font.pixelSize = size;
         }
-        if (font.pixelSize == 0) Fail("no pixel size fits font " + std::to_string(spec.slot));
+        if (font.pixelSize == 0) Fail("no pixel size fits font " + std::to_string(recipe.slot));
         face.SetPixelSize(font.pixelSize);
         // The reference glyph ends on the base line's row; a round "0" reaches a row below the
         // base line, so the digit fonts, which have no descent, raise their base line by that row
         // to keep the digits whole.
         const FT_GlyphSlotRec& slot = face.Render(reference);
         int overshoot = std::max(0, static_cast<int>(slot.bitmap.rows) - slot.bitmap_top);
-        int baseline = spec.lineHeight - spec.descent - overshoot;
+        int baseline = recipe.lineHeight - recipe.descent - overshoot;
         spaceAdvance = static_cast<int>((face.Render(' ').advance.x + 32) >> 6);
         for (int page = 0; page < 2; ++page) {
-            for (int code : PageCodes(spec.coverage, page)) {
+            for (int code : PageCodes(recipe.coverage, page)) {
                 if (page == 0 && code == ' ') continue;
                 bodies[page].emplace_back(code, face.RenderBody(CodePoint(page, code), baseline));
             }
@@ -651,21 +651,21 @@ BuiltFont BuildFont(const FontSpec& spec, FT_Library library)
     int digitWidth = 0;
     for (int page = 0; page < 2; ++page) {
         for (auto& [code, body] : bodies[page]) {
-            Fit fit = FitIntoLine(body, spec.lineHeight - 1, spec.descent > 0);
+            Fit fit = FitIntoLine(body, recipe.lineHeight - 1, recipe.descent > 0);
             if (fit != Fit::Whole) (fit == Fit::Cut ? font.cutCodes : font.raisedCodes).push_back(page << 8 | code);
             if (page == 0 && IsDigit(code)) digitWidth = std::max(digitWidth, body.width);
         }
     }
     for (int page = 0; page < 2; ++page) {
-        for (int code : PageCodes(spec.coverage, page)) {
+        for (int code : PageCodes(recipe.coverage, page)) {
             if (page == 0 && code == ' ') {
-                font.pages[page].push_back(SpaceGlyph(code, spaceAdvance, spec.spacing));
+                font.pages[page].push_back(SpaceGlyph(code, spaceAdvance, recipe.spacing));
                 continue;
             }
             auto found = std::find_if(bodies[page].begin(), bodies[page].end(),
                                       [&](const auto& entry) { return entry.first == code; });
             Body body = page == 0 && IsDigit(code) ? WidenCentred(found->second, digitWidth) : found->second;
-            font.pages[page].push_back(Pack(code, body, spec.margin));
+            font.pages[page].push_back(Pack(code, body, recipe.margin));
         }
     }
     return font;
@@ -694,9 +694,9 @@ constexpr int IndicesPerLine = 16;
 
 void WriteFont(std::ostringstream& out, const BuiltFont& font)
 {
-    const FontSpec& spec = *font.spec;
-    std::string name = "Font" + std::to_string(spec.slot);
-    out << "// Font " << spec.slot << ": " << font.sourceName;
+    const FontRecipe& recipe = *font.recipe;
+    std::string name = "Font" + std::to_string(recipe.slot);
+    out << "// Font " << recipe.slot << ": " << font.sourceName;
     if (font.pixelSize > 0) out << " at " << font.pixelSize << " px";
     out << ".\n";
 
@@ -720,7 +720,7 @@ void WriteFont(std::ostringstream& out, const BuiltFont& font)
 
     for (int page = 0; page < 2; ++page) {
         out << "constexpr Glyph " << name << "Page" << page << "[] = {\n";
-        out << "    {" << -spec.spacing << ", 0, 0, 0, nullptr},  // no glyph\n";
+        out << "    {" << -recipe.spacing << ", 0, 0, 0, nullptr},  // no glyph\n";
         for (size_t i = 0; i < font.pages[page].size(); ++i) {
             const GlyphData& glyph = font.pages[page][i];
             out << "    {" << glyph.advance << ", " << glyph.height << ", " << glyph.offset << ", "
@@ -736,8 +736,8 @@ void WriteFont(std::ostringstream& out, const BuiltFont& font)
     }
 
     out << "constexpr Font " << name << " = {\n";
-    out << "    " << spec.lineHeight << ", " << spec.lineGap << ", " << spec.spacing << ", " << spec.descent << ", "
-        << spec.ascent << ", " << spec.margin << ",\n";
+    out << "    " << recipe.lineHeight << ", " << recipe.lineGap << ", " << recipe.spacing << ", " << recipe.descent << ", "
+        << recipe.ascent << ", " << recipe.margin << ",\n";
     out << "    {";
     for (int page = 0; page < 2; ++page) {
         std::array<int, 256> index{};
@@ -772,7 +772,7 @@ std::string Generate()
     FT_Library_Version(library, &major, &minor, &patch);
 
     std::vector<BuiltFont> fonts;
-    for (const FontSpec& spec : Fonts) fonts.push_back(BuildFont(spec, library));
+    for (const FontRecipe& recipe : Fonts) fonts.push_back(BuildFont(recipe, library));
 
     std::ostringstream out;
     out << "// The glyph data of the bitmap fonts, written by graphics/fontgen/FontGen.cpp: do not edit.\n"
@@ -798,13 +798,13 @@ std::string Generate()
     for (const BuiltFont& font : fonts) WriteFont(out, font);
     out << "}  // namespace\n\nconst Font* const FontTable[FontSlotCount] = {\n";
     for (int slot = 0; slot < SlotCount; ++slot) {
-        auto found = std::find_if(fonts.begin(), fonts.end(), [&](const BuiltFont& f) { return f.spec->slot == slot; });
+        auto found = std::find_if(fonts.begin(), fonts.end(), [&](const BuiltFont& f) { return f.recipe->slot == slot; });
         out << "    " << (found == fonts.end() ? std::string("nullptr") : "&Font" + std::to_string(slot)) << ",\n";
     }
     out << "};\n";
 
     for (const BuiltFont& font : fonts) {
-        std::printf("font %d: %s", font.spec->slot, font.sourceName.c_str());
+        std::printf("font %d: %s", font.recipe->slot, font.sourceName.c_str());
         if (font.pixelSize > 0) std::printf(" at %d px", font.pixelSize);
         std::printf(", %zu / %zu glyphs", font.pages[0].size(), font.pages[1].size());
         PrintCodes("cut at the line's last row", font.cutCodes);
