@@ -36,9 +36,9 @@ void FillBox(Surface& surface, int left, int top, int right, int bottom)
     surface.DrawFramedBox(left, top, right, bottom, BoxStyleBackground);
 }
 
-void ClearBaseImage(ChartImage& image, Surface& surface, void*)
+void ClearBaseImage(ChartImage& image, void*)
 {
-    FillBox(surface, 0, 0, image.bitmapWidth - 1, image.bitmapHeight - 1);
+    FillBox(image.drawing, 0, 0, image.bitmapWidth - 1, image.bitmapHeight - 1);
 }
 
 // The range end before and after a change that keeps the chart.
@@ -49,17 +49,17 @@ struct RangeChange {
 
 // The old chart's rows fitted onto the rows its depths now take: squeezed to the top when the
 // range grew, the top part stretched over the image when it shrank.
-void RescaleBaseImage(ChartImage& image, Surface& surface, void* context)
+void RescaleBaseImage(ChartImage& image, void* context)
 {
     const auto& change = *static_cast<const RangeChange*>(context);
     const int height = image.bitmapHeight;
     const int rows = RoundFloatToShort(static_cast<float>(height) * change.oldEnd / change.newEnd);
     if (rows <= 0) {
-        ClearBaseImage(image, surface, nullptr);
+        ClearBaseImage(image, nullptr);
         return;
     }
-    surface.SetColourCode(ColourRoleBackground, WaterColumnBackground());
-    surface.StretchRow(0, 0, image.bitmapWidth - 1, height - 1, 0, 0, height, rows);
+    image.drawing.SetColourCode(ColourRoleBackground, WaterColumnBackground());
+    image.drawing.StretchRow(0, 0, image.bitmapWidth - 1, height - 1, 0, 0, height, rows);
 }
 
 // The rows of the parent a zoom image's window can show at all.
@@ -163,7 +163,7 @@ int SonarEngine::RegisterChart(Point size, int16_t zoomLevel, int16_t windowRow,
     if (base) {
         RegisterFishSprites(image->surface);
         image->feetPerRow = (s.range.rangeEnd - s.range.rangeStart) / bitmapSize.y;
-        ClearBaseImage(*image, image->drawing, nullptr);
+        ClearBaseImage(*image, nullptr);
     } else {
         for (int i = 0; i < s.imageCount && !image->parent; ++i) {
             ChartImage& candidate = *s.images[i];
@@ -176,14 +176,14 @@ int SonarEngine::RegisterChart(Point size, int16_t zoomLevel, int16_t windowRow,
         // whole base, has no window to show.
         const int shift = image->Shift();
         if (shift < 0 || shift > MaxShift) return 1;
-        FillZoomImage(*image, windowRow, image->drawing);
+        FillZoomImage(*image, windowRow);
     }
     if (HandleServerAcquire(image.Get(), out) != HandleServerDone) return 1;
     s.images[s.imageCount++] = image.Get();
     return 0;
 }
 
-void SonarEngine::FillZoomImage(ChartImage& image, int16_t windowRow, Surface&)
+void SonarEngine::FillZoomImage(ChartImage& image, int16_t windowRow)
 {
     const ChartImage& parent = *image.parent;
     const int shift = image.Shift();
@@ -193,18 +193,18 @@ void SonarEngine::FillZoomImage(ChartImage& image, int16_t windowRow, Surface&)
     image.windowRow = std::max<int16_t>(windowRow, 0);
     image.writeColumn = 0;
     image.verticalOrigin = 0;
-    FillWrapped(image, 0, image.bitmapWidth, 0, image.bitmapHeight);
+    // The columns of a bitmap wider than its parent's take no copy; the copy fills the rest.
+    FillWrapped(image, 0, image.bitmapWidth - std::min(image.bitmapWidth, parent.bitmapWidth), 0, image.bitmapHeight);
     CopyWindowRows(image, 0, image.bitmapHeight);
     DrawFishSymbols(image);
 }
 
-void SonarEngine::ForEachBaseImage(void (*callback)(ChartImage& image, Surface& surface, void* context),
-                                   void* context)
+void SonarEngine::ForEachBaseImage(void (*callback)(ChartImage& image, void* context), void* context)
 {
     SonarEngineState& s = State();
     for (int i = 0; i < s.imageCount; ++i) {
         ChartImage& image = *s.images[i];
-        if (image.base) callback(image, image.drawing, context);
+        if (image.base) callback(image, context);
     }
 }
 
@@ -234,7 +234,7 @@ int SonarEngine::MoveChartWindow(const SharedHandle& handle, int16_t windowRow)
     const int delta = windowRow - image->windowRow;
     const int height = image->bitmapHeight;
     if (delta > height || delta < -height) {
-        FillZoomImage(*image, windowRow, image->drawing);
+        FillZoomImage(*image, windowRow);
         return 0;
     }
     image->verticalOrigin = static_cast<int16_t>(Wrap(image->verticalOrigin + delta, height));

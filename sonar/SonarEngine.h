@@ -168,9 +168,9 @@ private:
     static void RescaleChartImages(bool keepChart, float oldEnd);
     // A new zoom image's first fill: its scale, its view bounded by the parent's, and the window
     // at windowRow copied from the parent. Mutex held.
-    static void FillZoomImage(ChartImage& image, int16_t windowRow, Surface& surface);
-    // Runs callback with the Surface of each base image. Mutex held.
-    static void ForEachBaseImage(void (*callback)(ChartImage& image, Surface& surface, void* context), void* context);
+    static void FillZoomImage(ChartImage& image, int16_t windowRow);
+    // Runs callback for each base image, which draws through the image's own Surface. Mutex held.
+    static void ForEachBaseImage(void (*callback)(ChartImage& image, void* context), void* context);
     // Interrupt path, from Tick: kernel lock and heap only.
     static void HardwarePing();
     // The sensitivity notices without the mutex, for the tick's noise step and for callers that
