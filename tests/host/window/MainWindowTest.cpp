@@ -4,7 +4,6 @@
 // reaches the GroupManager's place. A sentinel key after each sequence proves that nothing more
 // arrived.
 #include <algorithm>
-#include <cairo.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -161,32 +160,12 @@ TEST_F(MainWindow, ScreenCopyPutsThePictureOnTheClipboard)
     probe_.Focus();
     probe_.Keys("ctrl+c");
 
-    std::string png;
-    ASSERT_TRUE(PollUntil([&] {
-        CommandResult result = RunCommand("xclip -selection clipboard -t image/png -o 2>/dev/null");
-        png = result.output;
-        return result.status == 0 && png.size() > 8 && png.compare(1, 3, "PNG") == 0;
-    }));
-
-    struct Reader {
-        const std::string* bytes;
-        std::size_t at;
-    } reader{&png, 0};
-    auto read = [](void* closure, unsigned char* data, unsigned int length) {
-        auto* r = static_cast<Reader*>(closure);
-        if (r->at + length > r->bytes->size()) return CAIRO_STATUS_READ_ERROR;
-        std::memcpy(data, r->bytes->data() + r->at, length);
-        r->at += length;
-        return CAIRO_STATUS_SUCCESS;
-    };
-    cairo_surface_t* image = cairo_image_surface_create_from_png_stream(read, &reader);
-    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
-    EXPECT_EQ(cairo_image_surface_get_width(image), 320);
-    EXPECT_EQ(cairo_image_surface_get_height(image), 320);
+    ClipboardPicture image;
+    ASSERT_TRUE(PollUntil([&] { return ReadClipboardPicture(image); }));
+    EXPECT_EQ(image.width, 320);
+    EXPECT_EQ(image.height, 320);
     auto grey = [&](int x, int y) {
-        const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
-        uint32_t pixel;
-        std::memcpy(&pixel, row + 4 * x, 4);
+        const uint32_t pixel = image.At(x, y);
         int red = (pixel >> 16) & 0xFF;
         EXPECT_EQ(red, static_cast<int>(pixel & 0xFF)) << "not grey at " << x << "," << y;
         return red;
@@ -198,7 +177,6 @@ TEST_F(MainWindow, ScreenCopyPutsThePictureOnTheClipboard)
     EXPECT_EQ(grey(319, 159), 38);
     EXPECT_EQ(grey(0, 160), 120);
     EXPECT_EQ(grey(319, 319), 120);
-    cairo_surface_destroy(image);
     // The copy asked the GroupManager for its redraw by a message, which woke its task.
     ExpectEventsThenSentinel({"message 11 10"});
 }

@@ -4,10 +4,12 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/shape.h>
+#include <cairo.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sstream>
@@ -282,4 +284,40 @@ bool KeyRepeatWatch::WaitForRepeats(int count, int timeoutMs)
         }
         return repeats_ >= count;
     }, timeoutMs);
+}
+
+bool ReadClipboardPicture(ClipboardPicture& out)
+{
+    const CommandResult result = RunCommand("xclip -selection clipboard -t image/png -o 2>/dev/null");
+    const std::string& png = result.output;
+    if (result.status != 0 || png.size() <= 8 || png.compare(1, 3, "PNG") != 0) return false;
+    struct Reader {
+        const std::string* bytes;
+        std::size_t at;
+    } reader{&png, 0};
+    auto read = [](void* closure, unsigned char* data, unsigned int length) {
+        auto* r = static_cast<Reader*>(closure);
+        if (r->at + length > r->bytes->size()) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, r->bytes->data() + r->at, length);
+        r->at += length;
+        return CAIRO_STATUS_SUCCESS;
+    };
+    cairo_surface_t* image = cairo_image_surface_create_from_png_stream(read, &reader);
+    const bool decoded = cairo_surface_status(image) == CAIRO_STATUS_SUCCESS;
+    if (decoded) {
+        out.width = cairo_image_surface_get_width(image);
+        out.height = cairo_image_surface_get_height(image);
+        out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+        const unsigned char* data = cairo_image_surface_get_data(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        for (int y = 0; y < out.height; ++y) {
+            for (int x = 0; x < out.width; ++x) {
+                uint32_t pixel;
+                std::memcpy(&pixel, data + y * stride + 4 * x, 4);
+                out.pixels[static_cast<std::size_t>(y * out.width + x)] = pixel & 0xFFFFFF;
+            }
+        }
+    }
+    cairo_surface_destroy(image);
+    return decoded;
 }

@@ -105,5 +105,17 @@ private:
     int repeats_ = 0;
 };
 
+// A picture as the clipboard holds it: 0xRRGGBB a pixel, rows top first.
+struct ClipboardPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// The PNG image on the clipboard, decoded; false when there is none or it does not decode.
+bool ReadClipboardPicture(ClipboardPicture& out);
+
 // "press <code>" and "release <code>" for each code in turn.
 std::vector<std::string> PressesAndReleases(const std::vector<int>& codes);
