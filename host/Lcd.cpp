@@ -1,7 +1,6 @@
 #include "host/Lcd.h"
 
 #include <cstring>
-#include <vector>
 
 #include "host/WindowWake.h"
 #include "platform/PlatformCriticalSection.h"
@@ -47,14 +46,26 @@ int BacklightTransform(int c)
     return ClampChannel(backlightOn != 0 ? backlightLevel * 64 / 10 + c - 64 : c - 96);
 }
 
-// Display lock held.
-void RebuildPaletteLocked()
+// Display lock held. True when the colour table changed.
+bool RebuildPaletteLocked()
 {
-    if (display == nullptr) return;
+    if (display == nullptr) return false;
+    bool changed = false;
     for (int i = 0; i < LcdGreyCount; ++i) {
         uint8_t level = static_cast<uint8_t>(BacklightTransform(ContrastTransform(17 * i)));
-        display->colours[i] = {level, level, level, 0};
+        const LcdColour grey{level, level, level, 0};
+        LcdColour& colour = display->colours[i];
+        changed = changed || std::memcmp(&colour, &grey, sizeof grey) != 0;
+        colour = grey;
     }
+    return changed;
+}
+
+// Display lock held. A frame equal to the picture posts no repaint, so a new colour table must
+// post its own: the settings are applied with or without a frame after them.
+void RepaintIfPaletteChangedLocked()
+{
+    if (RebuildPaletteLocked()) WindowWake::Post(WindowWorkFrame);
 }
 
 void CopyPictureLocked(LcdPicture& out)
@@ -71,36 +82,34 @@ void LcdBitmap()
     if (display != nullptr) return;
     display = new LcdBlock{};
     RebuildPaletteLocked();
-    std::vector<uint8_t> blank(LcdPixelAreaBytes);
-    uint8_t* bits = blank.data();
-    LcdUpdate(bits);
+    WindowWake::Post(WindowWorkFrame);
 }
 
 void LcdSetContrast(int16_t value)
 {
     DisplayLockScope scope;
     contrast = value;
-    RebuildPaletteLocked();
+    RepaintIfPaletteChangedLocked();
 }
 
 void LcdSetBacklightLevel(int16_t value)
 {
     DisplayLockScope scope;
     backlightLevel = value;
-    RebuildPaletteLocked();
+    RepaintIfPaletteChangedLocked();
 }
 
 void LcdSetBacklightOn(uint8_t on)
 {
     DisplayLockScope scope;
     backlightOn = on;
-    RebuildPaletteLocked();
+    RepaintIfPaletteChangedLocked();
 }
 
 void LcdRebuildPalette()
 {
     DisplayLockScope scope;
-    RebuildPaletteLocked();
+    RepaintIfPaletteChangedLocked();
 }
 
 void LcdGetFrameBits(uint8_t*& bits)
@@ -113,19 +122,26 @@ void LcdGetBackBufferBits(uint8_t*&) { DisplayLockScope scope; }
 
 int LcdUpdate(uint8_t*& bits)
 {
-    uint32_t work = WindowWorkFrame;
+    uint32_t work = 0;
     {
         DisplayLockScope scope;
         if (display == nullptr) return 0;
+        // Pixels drawn straight into the picture cannot be told from what the window last
+        // painted, so that frame is always repainted.
+        if (bits == display->pixels) {
+            work = WindowWorkFrame;
+        } else if (std::memcmp(display->pixels, bits, LcdFrameBytes) != 0) {
+            std::memcpy(display->pixels, bits, LcdFrameBytes);
+            work = WindowWorkFrame;
+        }
         if (clipboardCopyPending) {
             CopyPictureLocked(clipboardPicture);
             clipboardPictureReady = true;
             clipboardCopyPending = false;
             work |= WindowWorkClipboard;
         }
-        if (bits != display->pixels) std::memcpy(display->pixels, bits, LcdFrameBytes);
     }
-    WindowWake::Post(work);
+    if (work != 0) WindowWake::Post(work);
     return 1;
 }
 

@@ -3,12 +3,15 @@
 //
 // The picture is kept in the frame buffer's own format (two pixels a byte, the left one in the
 // high nibble, rows of 160 bytes, top row first), so a frame is one copy and the grey mapping
-// happens only when the window paints. The display lock guards the picture, the colour table,
-// the settings and the clipboard snapshot; it is held only for copies, is never held while the
-// kernel is entered, and a thread holding it never reaches a safe point (the platform aborts if
-// one is stopped inside it). The picture is made at the kernel's start, before any task runs, and
-// then lives until the process ends, because canvases draw straight into it; the window only
-// paints it. Frames shown before it exists (only in tests that never start the kernel) are dropped.
+// happens only when the window paints. A frame equal to the picture asks the window for no
+// repaint, so views that compose the same picture again cost the window thread nothing; a change
+// of the colour table asks for its own. The display lock guards the picture, the colour table,
+// the settings and the clipboard snapshot; it is held only for copies and comparisons, is never
+// held while the kernel is entered, and a thread holding it never reaches a safe point (the
+// platform aborts if one is stopped inside it). The picture is made at the kernel's start, before
+// any task runs, and then lives until the process ends, because canvases draw straight into it;
+// the window only paints it. Frames shown before it exists (only in tests that never start the
+// kernel) are dropped.
 // Known limit: a canvas that draws straight into the picture can be painted half drawn.
 #pragma once
 
@@ -42,8 +45,9 @@ struct LcdPicture {
 // StartKernel before any task runs; takes the display lock; a second call does nothing.
 void LcdBitmap();
 
-// Store the setting and rebuild the colour table (before the picture exists they only store).
-// Any task; never enter the kernel.
+// Store the setting and rebuild the colour table (before the picture exists they only store);
+// a table that changed asks the window thread to repaint. Any task; take the display lock; never
+// enter the kernel.
 void LcdSetContrast(int16_t contrast);
 void LcdSetBacklightLevel(int16_t level);
 void LcdSetBacklightOn(uint8_t on);
@@ -54,8 +58,9 @@ void LcdGetFrameBits(uint8_t*& bits);
 // The host has no second buffer: bits is left as it is, so the caller makes its own.
 void LcdGetBackBufferBits(uint8_t*& bits);
 
-// Shows a frame: makes a pending clipboard copy of the picture as it stood, copies the frame
-// from bits unless bits already is the picture, and asks the window thread to repaint. bits comes
+// Shows a frame: copies it from bits into the picture and asks the window thread to repaint
+// when it differs from the picture (bits that are the picture itself, drawn into straight, are
+// always repainted), then makes a pending clipboard copy of the picture as it now is. bits comes
 // back unchanged. Returns 1 when the frame was shown, 0 when it was dropped because the picture
 // does not exist yet. Any task; takes the display lock; never enters the kernel.
 int LcdUpdate(uint8_t*& bits);
@@ -66,7 +71,7 @@ void LcdDisplayHook();
 
 // Window thread. A copy of what to paint; false before the picture exists.
 bool LcdCopyPicture(LcdPicture& out);
-// The next frame shown first copies the picture for the clipboard.
+// The next frame shown copies the picture, with that frame in it, for the clipboard.
 void LcdRequestClipboardCopy();
 // The copy that a frame made, once; false when none waits.
 bool LcdTakeClipboardPicture(LcdPicture& out);

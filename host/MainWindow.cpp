@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -284,8 +285,8 @@ void RunCommand(int command)
 {
     switch (command) {
     case CommandScreenCopy:
-        // The flush of the redraw copies the picture as it stands before that frame. The request
-        // goes to the GroupManager as a message, which wakes its task.
+        // The flush of the redraw copies the picture with that frame in it. The request goes to
+        // the GroupManager as a message, which wakes its task.
         LcdRequestClipboardCopy();
         InterruptEnter();
         GroupManager::PostRedraw(0);
@@ -426,6 +427,23 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer)
 // The window was destroyed from outside: nothing is left to show.
 void OnDestroy(GtkWidget*, gpointer) { EndEmulator(); }
 
+// The GLib sources of SIGINT and SIGTERM, until the first of the two arrives.
+guint signalSources[2];
+
+// The first SIGINT or SIGTERM (Ctrl+C in the starting terminal, a logout) asks for the shutdown
+// as the close box does. Its sources go first, so GLib gives both signals back their default
+// action: a second one ends the process at once, even while the shutdown or the window thread
+// hangs.
+gboolean OnTerminationSignal(gpointer)
+{
+    for (guint& source : signalSources) {
+        if (source != 0) g_source_remove(source);
+        source = 0;
+    }
+    RequestShutdown();
+    return G_SOURCE_REMOVE;
+}
+
 gboolean OnWake(gint, GIOCondition, gpointer)
 {
     uint32_t work = WindowWake::Take();
@@ -535,6 +553,8 @@ int RunMainWindow()
     PlaceWindow();
     BuildMainWindow();
     g_unix_fd_add(WindowWake::Fd(), G_IO_IN, OnWake, nullptr);
+    signalSources[0] = g_unix_signal_add(SIGINT, OnTerminationSignal, nullptr);
+    signalSources[1] = g_unix_signal_add(SIGTERM, OnTerminationSignal, nullptr);
     gtk_widget_show_all(mainWindow);
     gtk_main();
     EndEmulator();

@@ -10,8 +10,10 @@
 // thread runs this module; tasks and host threads reach it through WindowWake. Everything the
 // window tells the firmware (keys, the close request, the redraw for a screen copy) enters the
 // kernel as an interrupt. The emulator ends only through the quit flag: the window loop then
-// writes the INI file and ends the process with exit code 0. The close box and File > Exit only
-// ask the GroupManager to shut down; the window stays until its shutdown sequence has run.
+// writes the INI file and ends the process with exit code 0. The close box, File > Exit and the
+// first SIGINT or SIGTERM only ask the GroupManager to shut down; the window stays until its
+// shutdown sequence has run. A second SIGINT or SIGTERM ends the process at once, by the
+// signal's default action.
 #pragma once
 
 // Builds the main window and runs the window loop on the calling thread (the main thread); ends

@@ -70,7 +70,7 @@ public:
     // The current mode becomes 3 when it cannot be read or is the update page's 7, and the
     // current group of mode 3 becomes 0 when it names no stored group. Store results are not
     // looked at. DataStorage calls: task only; may switch tasks.
-    void InstallDefaultGroups(bool restore);
+    void InstallDefaultGroups(bool restore) override;
 
 private:
     Mutex screenMutex_;

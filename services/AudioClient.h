@@ -15,6 +15,12 @@ struct AudioSettings {
     int32_t alarmStyle = 0;
 };
 
+// A tone of frequencyHz (0 is a rest) for durationMs.
+struct ToneElement {
+    int16_t frequencyHz = 0;
+    int16_t durationMs = 0;
+};
+
 // Sets the tone generator's envelope for this and every later sound.
 struct EnvelopeElement {
     int32_t attackMs = 0;
@@ -24,16 +30,25 @@ struct EnvelopeElement {
     int32_t releaseMs = 0;
 };
 
-// A sound as a list of elements; so far only envelopes are built.
+// A sound as a list of elements; so far only envelopes and tones are built, each kind in its own
+// list.
 struct SoundSequence {
     static constexpr int Capacity = 4;
     EnvelopeElement envelopes[Capacity];
     int16_t count = 0;
+    ToneElement tones[Capacity];
+    int16_t toneCount = 0;
 
     bool Append(const EnvelopeElement& element)
     {
         if (count >= Capacity) return false;
         envelopes[count++] = element;
+        return true;
+    }
+    bool Append(const ToneElement& element)
+    {
+        if (toneCount >= Capacity) return false;
+        tones[toneCount++] = element;
         return true;
     }
 };

@@ -18,6 +18,7 @@
 #include "services/EventGeneratorMessages.h"
 #include "services/EventGeneratorServer.h"
 #include "windowing/GroupManagerNeighbours.h"
+#include "windowing/KeyEventMessage.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ GroupManager groupManager;
 
 constexpr uint8_t GroupManagerPriority = 128;
 constexpr int16_t KeySubscriptionTag = 0;
-constexpr int16_t KeyPressCommand = 0;
-constexpr int16_t KeyReleaseCommand = 1;
 constexpr int16_t NoStoredId = -1;
 
 constexpr ViewKey DisplayTestKey{1, ViewKeyMiddle, 14};
@@ -50,6 +49,7 @@ public:
     void AddWindow(int32_t, int32_t, const TextString&, int16_t) override {}
     void SubscribeKeys(int16_t, const MailboxAddress&) override {}
     void UnsubscribeKeys(int16_t, const MailboxAddress&) override {}
+    void InstallDefaultGroups(bool) override {}
 };
 
 NoNeighbours noNeighbours;
@@ -62,9 +62,6 @@ M& As(Message& message)
 {
     return static_cast<M&>(message);
 }
-
-// The commands that belong to key handling and the shutdown do nothing until those exist.
-void Ignore(GroupManager&, Message&) {}
 
 const CommandHandler CommandHandlers[GroupManagerCommandCount] = {
     [](GroupManager& m, Message&) { m.Start(); },
@@ -84,11 +81,11 @@ const CommandHandler CommandHandlers[GroupManagerCommandCount] = {
         m.ShowOverlay(show.key, static_cast<uint8_t>(show.value & 0xFF));
     },
     [](GroupManager& m, Message& msg) { m.ShowAllOverlays(As<GroupManagerShowAllOverlaysMessage>(msg).shown); },
-    Ignore,
-    Ignore,
+    [](GroupManager& m, Message&) { m.ChoosePane(); },
+    [](GroupManager& m, Message& msg) { m.ChooseCustomPane(As<GroupManagerChooseCustomPaneMessage>(msg).point); },
     [](GroupManager& m, Message& msg) { m.RequestRedraw(As<GroupManagerRedrawMessage>(msg).urgency); },
-    Ignore,
-    Ignore,
+    [](GroupManager& m, Message& msg) { m.StoreAudioSettings(As<GroupManagerAudioSettingsMessage>(msg).settings); },
+    [](GroupManager& m, Message&) { m.PlayErrorTone(); },
     [](GroupManager& m, Message&) { m.ReloadSettingsCommand(); },
     [](GroupManager& m, Message& msg) {
         const auto& repeat = As<GroupManagerKeyRepeatMessage>(msg);
@@ -98,13 +95,16 @@ const CommandHandler CommandHandlers[GroupManagerCommandCount] = {
         const auto& set = As<GroupManagerSetViewByteMessage>(msg);
         m.SetViewByte(set.key, static_cast<uint8_t>(set.value & 0xFF));
     },
-    Ignore,
-    Ignore,
-    Ignore,
-    Ignore,
-    Ignore,
-    Ignore,
-    [](GroupManager& m, Message& msg) { m.RequestRedraw(As<GroupManagerRefreshOverlayMessage>(msg).urgency); },
+    [](GroupManager& m, Message& msg) { m.SetPopupHelp(As<GroupManagerPopupHelpMessage>(msg).on); },
+    [](GroupManager& m, Message& msg) { m.HandleKeyCode(As<GroupManagerInjectKeyMessage>(msg).code); },
+    [](GroupManager& m, Message&) { m.ShutdownSequence(); },
+    [](GroupManager& m, Message& msg) { m.Restart(As<GroupManagerRestartMessage>(msg).language); },
+    [](GroupManager& m, Message&) { m.PlayKeyClick(); },
+    [](GroupManager& m, Message&) { m.FocusNextPane(); },
+    [](GroupManager& m, Message& msg) {
+        const auto& refresh = As<GroupManagerRefreshOverlayMessage>(msg);
+        m.RefreshOverlay(refresh.sender, refresh.tag, refresh.urgency);
+    },
     [](GroupManager& m, Message&) { m.RefreshFocus(); },
 };
 
@@ -172,7 +172,7 @@ void GroupManager::Dispatch(MessageRef& message)
         if (m.command >= 0 && m.command < GroupManagerCommandCount) CommandHandlers[m.command](*this, m);
         break;
     case ServerKeyServer:
-        if (m.command == KeyPressCommand || m.command == KeyReleaseCommand) QueueLocalEvent(message);
+        if (m.command == KeyPressMessage || m.command == KeyReleaseMessage) QueueLocalEvent(message);
         break;
     case ServerEventGenerator:
         if (m.command == EventGeneratorTimerExpiredCommand) {
@@ -201,12 +201,31 @@ void GroupManager::QueueLocalEvent(MessageRef& message)
 
 bool GroupManager::IdleStep()
 {
-    if (redrawPending) Compose();
+    KernelLock();
+    const bool queueEmpty = localEvents.Count() == 0;
+    KernelUnlock();
+    if (redrawPending && (redrawState == 0 || (redrawState == 1 && queueEmpty))) Compose();
     MessageRef event;
     KernelLock();
     const bool taken = localEvents.PopHead(event);
     KernelUnlock();
+    if (taken) HandleLocalEvent(*event.Get());
+    if (shutdownRequested) ShutdownSequence();
     return !taken;
+}
+
+void GroupManager::HandleLocalEvent(const Message& event)
+{
+    if (event.type == ServerKeyServer) {
+        const auto& key = static_cast<const KeyEventMessage&>(event);
+        if (event.command == KeyPressMessage) {
+            KeyPress(key.keyCode);
+        } else {
+            KeyRelease(key.keyCode);
+        }
+    } else if (event.type == ServerEventGenerator) {
+        TimerExpired(static_cast<const TimerExpiredNotice&>(event).id);
+    }
 }
 
 void GroupManager::OnServerReady(int serverId, const MailboxAddress& address, const RegistrationInfo& info)

@@ -9,8 +9,16 @@
 // only through its SharedHandle, by ScreenEvents.
 //
 // Key and timer events are kept in a local queue of LocalEventLimit (more are dropped) and taken
-// one at each idle step; until key handling exists they are taken and dropped. A redraw request
-// of any urgency only marks a composition due, which the next idle step runs.
+// one at each idle step, so a composition can run between two keys. The keys are mapped to
+// ScreenEvent codes (odd press, even release) and delivered to the top overlay that takes them or
+// to the focused pane; on the way the GroupManager plays the key click, detects the ZIN-and-ZOUT
+// chord, holds POWER for the shutdown, steps the backlight on a short POWER press, repeats keys
+// for views that asked for it and arms the popup help. Every timer is an EventGenerator one-shot
+// to the own mailbox; each kind keeps the id of its running timer, and a timer that is replaced
+// or no longer wanted is cancelled in the EventGenerator too, so stale ones never fill its list.
+//
+// Redraw requests are coalesced: urgency 0 composes at the next idle step, 1 once the local queue
+// is empty, 2 after a 200 ms debounce (every request after a composition waits for it).
 //
 // Limits: 30 panes (a stored group with more loads its first 30), 15 overlays, KeyRepeatLimit
 // repeat entries a view (a further key is not added). Other tasks read CurrentMode, the focused
@@ -27,6 +35,9 @@
 #include "runtime/CountedObject.h"
 #include "runtime/Point.h"
 #include "services/AudioClient.h"
+#include "services/DataStorage.h"
+#include "services/EventGeneratorServer.h"
+#include "services/SystemMonitor.h"
 #include "services/SharedHandle.h"
 #include "services/ViewKey.h"
 #include "windowing/GroupManagerMessages.h"
@@ -51,14 +62,45 @@ constexpr int32_t FactoryTestMode = 6;
 // ViewKey type of an alarm pop-up, which stays above every other overlay.
 constexpr int32_t AlarmPopupType = 2;
 
-// The ScreenEvents the GroupManager sends (the views' own list of them lives with the screens).
+// The ScreenEvents the GroupManager sends besides the key codes (the views' own list of them
+// lives with the screens).
 enum PaneEvent : int32_t {
     PaneEventOpen = 0,
     PaneEventPaintHidden = 29,
     PaneEventPaintActive = 30,
+    PaneEventPaintActiveErase = 31,
     PaneEventPaintInactive = 32,
+    PaneEventPaintHelpFull = 33,
+    PaneEventPaintHelp = 34,
+    PaneEventSelectionOn = 35,
+    PaneEventSelectionOff = 36,
+    PaneEventCovered = 37,
     PaneEventRegisterMenuEntries = 38,
     PaneEventSettingsChanged = 39,
+};
+
+// The key codes (ScreenEvents) of the chord of ZIN and ZOUT.
+constexpr int32_t ChordPressCode = 25;
+constexpr int32_t ChordReleaseCode = 26;
+
+// A device key's press and release codes; the row's index is the key's held-flag index.
+struct KeyMapEntry {
+    int32_t key;
+    int32_t press;
+    int32_t release;
+};
+extern const KeyMapEntry KeyMapTable[GroupManagerKeyCount];
+
+// What the GroupManager calls in the servers below it, as pointers so that tests can record the
+// calls in virtual time; the defaults are the servers' own.
+struct GroupManagerLinks {
+    // A one-shot timer of ms with id to owner; false when it did not fit.
+    bool (*startTimer)(int32_t ms, int16_t id, const MailboxAddress& owner) = EventGeneratorStartTimer;
+    bool (*cancelTimer)(int16_t id, const MailboxAddress& owner) = EventGeneratorCancelTimer;
+    void (*playSound)(const SoundSequence& sequence, int yield) = AudioClient::Play;
+    void (*saveRunTime)() = EventGeneratorSaveRunTime;
+    int (*saveSettings)() = DataStorageSave;
+    void (*powerOff)() = SystemMonitorPowerOff;
 };
 
 // A pane's or an overlay's view: what the pane factory (or the pusher of a view) handed over.
@@ -85,6 +127,7 @@ struct KeyRepeatList {
 
     // The entry of keyCode, or null.
     KeyRepeatEntry* Find(int32_t keyCode);
+    const KeyRepeatEntry* Find(int32_t keyCode) const;
     // Changes the entry's period, or appends one; false when the list is full.
     bool Set(int32_t keyCode, int32_t periodMs);
     void Remove(int32_t keyCode);
@@ -113,8 +156,9 @@ struct Pane {
     KeyRepeatList keyRepeats;
 };
 
-// Called when a pane selection ends, with its end code.
-using PaneSelectionEnd = void (*)(int code);
+class GroupManager;
+// Called with each code the pane selection hands on (the arrows, and the codes that end it).
+using PaneSelectionEnd = void (GroupManager::*)(int32_t code);
 
 class GroupManager {
 public:
@@ -185,10 +229,53 @@ public:
     void CountChoosablePanes(int16_t& out) const;
     void CountCustomisablePanes(int16_t& out) const;
 
-    // Marks a composition due (any urgency, until the redraw scheduling exists).
+    // --- Keys (GroupManagerKeys.cpp) --------------------------------------------------------
+    // A key event from the local queue; a KeyCode outside the map is ignored.
+    void KeyPress(int32_t key);
+    void KeyRelease(int32_t key);
+    // A one-shot timer came round; an id that no kind keeps is ignored.
+    void TimerExpired(int16_t id);
+    // The one entry of a ScreenEvent key code (command 17 too): to the target view, or to the
+    // pane selection while it runs and no overlay is open.
+    void HandleKeyCode(int32_t code);
+    void RouteKey(int32_t code);
+    // The view that takes code: the overlay (isOverlay) or pane index; index -1 when the group
+    // has no pane.
+    struct KeyTarget {
+        bool isOverlay = false;
+        int index = -1;
+    };
+    KeyTarget FindKeyTarget(int32_t code) const;
+
+    // Command 8: the choosable panes; command 9: the customisable ones, starting at the pane
+    // at point.
+    void ChoosePane();
+    void ChooseCustomPane(Point point);
+    // The pane ahead of the focused one in direction (dx, dy), on its row or column: the new
+    // focus, or the old one (with the error tone) when there is none.
+    int16_t MoveSelection(int dx, int dy);
+    // Command 21.
+    void FocusNextPane();
+
+    // Commands 12 and 20.
+    void PlayErrorTone();
+    void PlayKeyClick();
+    // Command 11: the copy that gates the key click and the error tone.
+    void StoreAudioSettings(const AudioSettings& settings) { audioSettings = settings; }
+    // Command 16.
+    void SetPopupHelp(uint8_t on) { popupHelp = on; }
+
+    // --- Redraw and composition (GroupManagerDisplay.cpp) ------------------------------------
+    // Marks a composition due: urgency 0 at the next idle step, 1 once the local queue is
+    // empty, 2 after the debounce.
     void RequestRedraw(int urgency);
-    // Paints every pane and shown overlay and flushes the display surface.
+    // Command 22: the top overlay registered by owner under tag is composed at once when the
+    // urgency is 0 and nothing else waits; then a redraw of urgency.
+    void RefreshOverlay(const MailboxAddress& owner, int32_t tag, int urgency);
+    // Paints the views that are due and flushes the display surface (nothing without one).
     void Compose();
+    // The paint events of one composition.
+    void PaintViews();
     // Event to pane index (nothing for an index without a pane, or a pane without a view).
     void SendScreenEvent(int pane, int32_t event);
     void SendOverlayEvent(int overlay, int32_t event);
@@ -205,6 +292,15 @@ public:
     void ReloadSettingsCommand();
     // Event 39 to every pane, then every overlay from the bottom, and the focus registered again.
     void BroadcastSettingsChanged();
+
+    // Command 18 and the POWER hold: menus and overlays closed, the run time and the settings
+    // file written, then the host told to power off.
+    void ShutdownSequence();
+    // Command 19: the layout rebuilt with the defaults in language (0 outside 0..10), then
+    // command 0 to the own mailbox.
+    void Restart(int32_t language);
+
+    GroupManagerLinks links;
 
     // The state. Written on the task only.
     MailboxAddress ownAddress;  // written and read under the kernel lock
@@ -246,6 +342,7 @@ public:
     uint8_t repeatArmed = 0;
     uint8_t chord = 0;
     uint8_t keyHeld[GroupManagerKeyCount] = {};
+    // The KeyCode of the first held key, -1 when none is held.
     int32_t firstHeldKey = -1;
     int16_t powerHoldTimerId = -1;
     int16_t zoomInWaitTimerId = -1;
@@ -255,7 +352,7 @@ public:
     int16_t blinkTimerId = -1;
     int16_t debounceTimerId = -1;
     // The ids of every timer come from this one counter.
-    int16_t timerIdCounter = 0;
+    uint16_t timerIdCounter = 0;
 
     AudioSettings audioSettings;
 
@@ -287,5 +384,26 @@ private:
     void MakeDisplaySurface();
     void AnnounceModes();
     void QueueLocalEvent(MessageRef& message);
+    void HandleLocalEvent(const Message& event);
     void LoadStoredGroup();
+
+    // Keys.
+    void OrdinaryPress(int32_t key);
+    void StepBacklight();
+    // The repeat entry of key in the view that takes code, or null.
+    const KeyRepeatEntry* RepeatEntry(int32_t key, int32_t code) const;
+    // The multi-key byte of the view that takes code.
+    bool TakesSecondKey(int32_t code) const;
+    const Pane* TargetPane(const KeyTarget& target) const;
+    void PlayTone(int16_t frequencyHz, int16_t durationMs);
+    bool Selectable(const Pane& pane) const;
+    void EnterPaneSelection();
+    void EndChoosePane(int32_t code);
+    void EndChooseCustomPane(int32_t code);
+    void StoreFocus();
+
+    // Timers: the next id (never -1), a kept id started or replaced, and one cancelled.
+    int16_t NextTimerId();
+    void StartTimer(int16_t& kept, int32_t ms);
+    void CancelTimer(int16_t& kept);
 };

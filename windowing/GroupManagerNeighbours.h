@@ -39,6 +39,9 @@ public:
     // The application's own start-up duties, run once for each of the servers 10, 6 and 11 when
     // the GroupManager has its modes and its data.
     virtual void ApplicationServerReady(int serverId, const MailboxAddress& address, const RegistrationInfo& info) = 0;
+    // Writes the default modes, groups and menus, named in the current language; with restore
+    // every stored mode is deleted first.
+    virtual void InstallDefaultGroups(bool restore) = 0;
 
     // --- The MenuServer ----------------------------------------------------------------------
     virtual void CloseAllMenus() = 0;

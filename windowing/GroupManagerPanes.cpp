@@ -28,12 +28,17 @@ bool RefusedInFactoryTest(const ViewKey& key)
 
 }  // namespace
 
-KeyRepeatEntry* KeyRepeatList::Find(int32_t keyCode)
+const KeyRepeatEntry* KeyRepeatList::Find(int32_t keyCode) const
 {
     for (int16_t i = 0; i < count; ++i) {
         if (entries[i].keyCode == keyCode) return &entries[i];
     }
     return nullptr;
+}
+
+KeyRepeatEntry* KeyRepeatList::Find(int32_t keyCode)
+{
+    return const_cast<KeyRepeatEntry*>(static_cast<const KeyRepeatList&>(*this).Find(keyCode));
 }
 
 bool KeyRepeatList::Set(int32_t keyCode, int32_t periodMs)

@@ -1,5 +1,6 @@
-// The emulated display: its colour table, what a frame does to the picture, and the clipboard
-// copy. The display is one per process; the first test sees it before it exists.
+// The emulated display: its colour table, what a frame does to the picture, which changes ask
+// the window for a repaint, and the clipboard copy. The display is one per process; the first
+// test sees it before it exists.
 #include <cstring>
 #include <unistd.h>
 #include <vector>
@@ -121,9 +122,60 @@ TEST(Lcd, UpdateCopiesAForeignFrameAndShowsItsOwnPixelsWithoutACopy)
     EXPECT_EQ(picture.pixels[LcdFrameBytes - 1], 0x5A);
 }
 
-TEST(Lcd, ScreenCopyTakesThePictureAsItWasBeforeTheNextFrame)
+TEST(Lcd, OnlyAFrameThatChangesThePictureOrANewColourTablePostsARepaint)
 {
     LcdBitmap();
+    UseSettings(10, 10, 0);
+    std::vector<uint8_t> frame(LcdPixelAreaBytes, 0x21);
+    uint8_t* bits = frame.data();
+    LcdUpdate(bits);
+    WindowWake::Take();
+
+    // Another buffer with the same picture, as a view that composes it again makes.
+    std::vector<uint8_t> same(frame);
+    bits = same.data();
+    EXPECT_EQ(LcdUpdate(bits), 1) << "an equal frame is still shown";
+    EXPECT_EQ(WindowWake::Take(), 0u) << "an equal frame costs no repaint";
+
+    // The comparison covers the picture to its last byte, and no further.
+    same[LcdFrameBytes - 1] = 0x22;
+    LcdUpdate(bits);
+    EXPECT_EQ(WindowWake::Take(), static_cast<uint32_t>(WindowWorkFrame));
+    LcdPicture picture;
+    ASSERT_TRUE(LcdCopyPicture(picture));
+    EXPECT_EQ(picture.pixels[LcdFrameBytes - 1], 0x22);
+    same[LcdFrameBytes] = 0x99;
+    LcdUpdate(bits);
+    EXPECT_EQ(WindowWake::Take(), 0u);
+
+    // Every setting reaches the screen through the colour table, though the frame after it is
+    // equal; a setting applied again with its value changes nothing.
+    struct Setting {
+        const char* name;
+        void (*apply)();
+    };
+    const Setting settings[] = {
+        {"contrast", [] { LcdSetContrast(12); }},
+        {"backlight on", [] { LcdSetBacklightOn(1); }},
+        // The level counts only with the backlight on.
+        {"backlight level", [] { LcdSetBacklightLevel(5); }},
+    };
+    for (const Setting& setting : settings) {
+        setting.apply();
+        LcdUpdate(bits);
+        EXPECT_EQ(WindowWake::Take(), static_cast<uint32_t>(WindowWorkFrame)) << setting.name;
+        setting.apply();
+        LcdRebuildPalette();
+        LcdUpdate(bits);
+        EXPECT_EQ(WindowWake::Take(), 0u) << setting.name << " again";
+    }
+    UseSettings(10, 10, 0);
+}
+
+TEST(Lcd, ScreenCopyTakesThePictureWithTheNextFrameInIt)
+{
+    LcdBitmap();
+    UseSettings(10, 10, 0);
     LcdPicture picture;
     EXPECT_FALSE(LcdTakeClipboardPicture(picture)) << "nothing asked for";
 
@@ -133,16 +185,28 @@ TEST(Lcd, ScreenCopyTakesThePictureAsItWasBeforeTheNextFrame)
     LcdUpdate(bits);
     WindowWake::Take();
 
+    // The copy asks for a redraw; the frame of that redraw is what it must hold.
     LcdRequestClipboardCopy();
-    LcdSetBacklightOn(1);
     bits = after.data();
     LcdUpdate(bits);
     EXPECT_EQ(WindowWake::Take(), static_cast<uint32_t>(WindowWorkFrame | WindowWorkClipboard));
     ASSERT_TRUE(LcdTakeClipboardPicture(picture));
-    EXPECT_EQ(picture.pixels[0], 0x12);
-    EXPECT_EQ(picture.pixels[LcdFrameBytes - 1], 0x12);
-    EXPECT_EQ(picture.colours[15].red, 255) << "through the colour table in force";
+    EXPECT_EQ(picture.pixels[0], 0x34);
+    EXPECT_EQ(picture.pixels[LcdFrameBytes - 1], 0x34);
     EXPECT_FALSE(LcdTakeClipboardPicture(picture)) << "one copy per request";
+
+    // A redraw of an unchanged display still makes the copy, through the colour table in force.
+    LcdRequestClipboardCopy();
+    LcdSetBacklightOn(1);
+    WindowWake::Take();
+    std::vector<uint8_t> again(after);
+    bits = again.data();
+    LcdUpdate(bits);
+    EXPECT_EQ(WindowWake::Take(), static_cast<uint32_t>(WindowWorkClipboard));
+    ASSERT_TRUE(LcdTakeClipboardPicture(picture));
+    EXPECT_EQ(picture.pixels[0], 0x34);
+    EXPECT_EQ(picture.pixels[LcdFrameBytes - 1], 0x34);
+    EXPECT_EQ(picture.colours[15].red, 255);
 
     // The next frame makes no copy.
     bits = before.data();

@@ -3,8 +3,46 @@
 #include "runtime/TextString.h"
 #include "services/DataStorage.h"
 #include "services/DataStorageServer.h"
+#include "services/EventGeneratorMessages.h"
+#include "windowing/KeyEventMessage.h"
 
 namespace {
+
+// The fixture of the running test, for the GroupManager's links (plain function pointers).
+TimerRecorder* activeTimers = nullptr;
+std::vector<std::string>* activeSounds = nullptr;
+RecordingNeighbours* activeRecorder = nullptr;
+
+bool RecordStart(int32_t ms, int16_t id, const MailboxAddress&)
+{
+    activeTimers->log.push_back("start " + std::to_string(ms));
+    if (activeTimers->refuseStarts) return false;
+    activeTimers->live.push_back({id, ms, activeTimers->nowMs + ms});
+    return true;
+}
+
+bool RecordCancel(int16_t id, const MailboxAddress&)
+{
+    auto& live = activeTimers->live;
+    for (auto it = live.begin(); it != live.end(); ++it) {
+        if (it->id != id) continue;
+        activeTimers->log.push_back("cancel " + std::to_string(it->ms));
+        live.erase(it);
+        return true;
+    }
+    activeTimers->log.push_back("cancel ?");
+    return false;
+}
+
+void RecordSound(const SoundSequence& sequence, int)
+{
+    std::string tones;
+    for (int i = 0; i < sequence.toneCount; ++i) {
+        if (i > 0) tones += " ";
+        tones += std::to_string(sequence.tones[i].frequencyHz) + "/" + std::to_string(sequence.tones[i].durationMs);
+    }
+    activeSounds->push_back(tones);
+}
 
 std::string Text(const TextString& text)
 {
@@ -105,17 +143,85 @@ int StoreGroup(int32_t mode, int32_t group, const std::vector<ViewKey>& keys, in
     return stored;
 }
 
+bool TimerRecorder::TakeDue(int64_t untilMs, LiveTimer& out)
+{
+    auto first = live.end();
+    for (auto it = live.begin(); it != live.end(); ++it) {
+        if (it->dueMs <= untilMs && (first == live.end() || it->dueMs < first->dueMs)) first = it;
+    }
+    if (first == live.end()) return false;
+    out = *first;
+    live.erase(first);
+    return true;
+}
+
+const LiveTimer* TimerRecorder::Find(int16_t id) const
+{
+    for (const LiveTimer& timer : live) {
+        if (timer.id == id) return &timer;
+    }
+    return nullptr;
+}
+
 void GroupManagerTest::SetUp()
 {
     DataStorageReset();
     GroupManager::Rebuild();
     SetGroupManagerNeighbours(&recorder);
+    activeTimers = &timers;
+    activeSounds = &sounds;
+    activeRecorder = &recorder;
+    gm.links.startTimer = RecordStart;
+    gm.links.cancelTimer = RecordCancel;
+    gm.links.playSound = RecordSound;
+    gm.links.saveRunTime = [] { activeRecorder->calls.push_back("run time"); };
+    gm.links.saveSettings = [] {
+        activeRecorder->calls.push_back("save");
+        return 0;
+    };
+    gm.links.powerOff = [] { activeRecorder->calls.push_back("power off"); };
 }
 
 void GroupManagerTest::TearDown()
 {
     GroupManager::Rebuild();
     SetGroupManagerNeighbours(nullptr);
+    activeTimers = nullptr;
+    activeSounds = nullptr;
+    activeRecorder = nullptr;
+}
+
+void GroupManagerTest::Settle()
+{
+    while (!gm.IdleStep()) {
+    }
+}
+
+void GroupManagerTest::Press(int32_t key)
+{
+    MessageRef message = new KeyEventMessage(KeyPressMessage, 0, key);
+    gm.Dispatch(message);
+    Settle();
+}
+
+void GroupManagerTest::Release(int32_t key)
+{
+    MessageRef message = new KeyEventMessage(KeyReleaseMessage, 0, key);
+    gm.Dispatch(message);
+    Settle();
+}
+
+void GroupManagerTest::Advance(int64_t ms)
+{
+    const int64_t until = timers.nowMs + ms;
+    LiveTimer due{};
+    while (timers.TakeDue(until, due)) {
+        timers.nowMs = due.dueMs;
+        MessageRef message = new TimerExpiredNotice(due.id);
+        gm.Dispatch(message);
+        Settle();
+    }
+    timers.nowMs = until;
 }
 
 void GroupManagerTest::GiveDisplaySurface() { gm.displaySurface = new Surface; }

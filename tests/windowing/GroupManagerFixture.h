@@ -37,6 +37,7 @@ public:
     void AddWindow(int32_t mode, int32_t group, const TextString& name, int16_t id) override;
     void SubscribeKeys(int16_t tag, const MailboxAddress& address) override;
     void UnsubscribeKeys(int16_t tag, const MailboxAddress& address) override;
+    void InstallDefaultGroups(bool restore) override { calls.push_back(restore ? "defaults 1" : "defaults 0"); }
 
     // The calls other than CreatePane and DispatchEvent, in order.
     std::vector<std::string> calls;
@@ -64,9 +65,35 @@ inline ViewKey Key(int32_t type, int32_t id) { return ViewKey{type, ViewKeyMiddl
 int StoreGroup(int32_t mode, int32_t group, const std::vector<ViewKey>& keys, int16_t focus = 0,
                int16_t modeTag = 1, int16_t groupTag = 1);
 
+// The GroupManager's timers in virtual time: every start and cancel is recorded, and Advance
+// fires the live ones as they fall due. A start can be refused, as a full timer list does.
+struct LiveTimer {
+    int16_t id;
+    int32_t ms;
+    int64_t dueMs;
+};
+
+class TimerRecorder {
+public:
+    std::vector<LiveTimer> live;
+    // "start <ms>" and "cancel <ms>" in order (a cancel of a timer that is not live: "cancel ?").
+    std::vector<std::string> log;
+    int64_t nowMs = 0;
+    bool refuseStarts = false;
+
+    // The live timer that falls due first within untilMs, removed from the list; false when none.
+    bool TakeDue(int64_t untilMs, LiveTimer& out);
+    const LiveTimer* Find(int16_t id) const;
+};
+
 // A fresh store, a fresh GroupManager and the recorder installed; the GroupManager is rebuilt
 // again at the end, so its views go while the recorder still exists. Before the kernel runs the
 // test thread is the GroupManager's task: every lock passes.
+//
+// The GroupManager's links go to the fixture: timers to the TimerRecorder, sounds to sounds
+// ("<Hz>/<ms>" tones joined by spaces), the run time, the settings file and the power-off to
+// recorder.calls ("run time", "save", "power off"). saveSettings and saveRunTime do nothing
+// more unless a test sets its own.
 class GroupManagerTest : public testing::Test {
 protected:
     void SetUp() override;
@@ -74,6 +101,17 @@ protected:
     // A display surface without a canvas: enough for the backlight and the composition.
     void GiveDisplaySurface();
 
+    // A key event or timer expiry as the task receives it, then idle steps until the local
+    // queue is empty.
+    void Press(int32_t key);
+    void Release(int32_t key);
+    void Settle();
+    // Virtual time passes: every timer that falls due fires in due order, each followed by
+    // Settle.
+    void Advance(int64_t ms);
+
     GroupManager& gm = GroupManager::Instance();
     RecordingNeighbours recorder;
+    TimerRecorder timers;
+    std::vector<std::string> sounds;
 };

@@ -145,10 +145,12 @@ TEST_F(GroupManagerCommands, EverySendReachesTheDispatchWithItsPayload)
         gm.Dispatch(message);
     }
     // What the dispatched commands left: the pushed overlay was closed again, the pushed view's
-    // handle went with the message and the overlays.
+    // handle went with the message and the overlays. The custom pane selection of a group without
+    // panes ended at once as if ENTER had chosen, which opens the Customize screen 7; the shutdown
+    // closed it again.
     EXPECT_EQ(gm.overlayCount, 0);
     EXPECT_EQ(view.UseCount(), 1);
-    EXPECT_EQ(recorder.created, std::vector<int32_t>{21});
+    EXPECT_EQ(recorder.created, (std::vector<int32_t>{21, 7}));
 }
 
 TEST_F(GroupManagerCommands, EachHandledCommandReachesItsOperation)

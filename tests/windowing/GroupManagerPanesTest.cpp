@@ -401,6 +401,8 @@ TEST_F(ViewSettings, ARebuiltSlotKeepsNothingOfItsPreviousView)
     EXPECT_EQ(gm.overlays[1].multiKey, 0);
 }
 
+// The focused pane lies below a shown overlay, so it is painted inactive; the hidden overlay gets
+// nothing.
 TEST_F(GroupManagerTest, TheCompositionPaintsEveryPaneAndShownOverlayAndSettingsReachEveryView)
 {
     GiveDisplaySurface();
@@ -414,7 +416,7 @@ TEST_F(GroupManagerTest, TheCompositionPaintsEveryPaneAndShownOverlayAndSettings
     recorder.events.clear();
 
     EXPECT_TRUE(gm.IdleStep());
-    EXPECT_EQ(recorder.events, (Strings{"101:29", "102:30", "10:32", "12:30"}));
+    EXPECT_EQ(recorder.events, (Strings{"101:29", "102:32", "10:32", "12:30"}));
     EXPECT_EQ(gm.redrawPending, 0);
     recorder.events.clear();
     EXPECT_TRUE(gm.IdleStep());
@@ -424,7 +426,7 @@ TEST_F(GroupManagerTest, TheCompositionPaintsEveryPaneAndShownOverlayAndSettings
     gm.Dispatch(reload);
     EXPECT_EQ(gm.redrawPending, 1);
     gm.IdleStep();
-    EXPECT_EQ(recorder.events, (Strings{"101:39", "102:39", "10:39", "11:39", "12:39", "102:38", "101:29", "102:30",
+    EXPECT_EQ(recorder.events, (Strings{"101:39", "102:39", "10:39", "11:39", "12:39", "102:38", "101:29", "102:32",
                                         "10:32", "12:30"}));
     EXPECT_EQ(gm.settingsChanged, 0);
 }

@@ -19,6 +19,7 @@
 #include "tests/kernel/KernelHarness.h"
 #include "tests/windowing/GroupManagerFixture.h"
 #include "windowing/GroupManagerClient.h"
+#include "windowing/KeyEventMessage.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ Strings TakeEvents()
     return events;
 }
 
-TEST(GroupManagerTask, StartsOnceItsServersAreReadyAndComposesOnEveryRedraw)
+TEST(GroupManagerTask, StartsOnceItsServersAreReadyComposesUrgentRedrawsAndDeliversKeys)
 {
     DataStorageReset();
     StoreGroup(3, 0, {Key(0, 101), Key(0, 102)});
@@ -137,18 +138,18 @@ TEST(GroupManagerTask, StartsOnceItsServersAreReadyAndComposesOnEveryRedraw)
         MessageRef unknown = new Message(ServerGroupManager, 24);
         MailboxRegistry::Send(GroupManager::Instance().ownAddress, unknown, 0);
     }));
-    EXPECT_EQ(TakeEvents(), (Strings{"10:0", "101:29", "102:30", "10:30"}));
+    EXPECT_EQ(TakeEvents(), (Strings{"10:0", "101:29", "102:32", "10:30"}));
 
-    // Key events are taken and dropped until the key handling exists: the task goes back to
-    // waiting with nothing painted.
+    // Key events as the KeyServer publishes them, inside an interrupt: ENTER's codes reach the
+    // overlay, the top view.
     AsInterrupt([] {
-        for (int16_t command : {int16_t(0), int16_t(1)}) {
-            MessageRef key = new Message(ServerKeyServer, command);
+        for (int16_t command : {KeyPressMessage, KeyReleaseMessage}) {
+            MessageRef key = new KeyEventMessage(command, 0, KeyEnter);
             MailboxRegistry::Send(GroupManager::Instance().ownAddress, key, 0);
         }
     });
     ASSERT_TRUE(WaitUntil(Quiet));
-    EXPECT_TRUE(TakeEvents().empty());
+    EXPECT_EQ(TakeEvents(), (Strings{"10:9", "10:10"}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -173,16 +174,69 @@ int WindowProbe::VisibleWindowCount()
 
 bool WindowProbe::Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
+namespace {
+
+// Reaps pid once it ends; pid becomes -1 then.
+bool WaitForChild(pid_t& pid, int& status, int timeoutMs)
+{
+    if (pid <= 0) return false;
+    bool ended = PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs);
+    if (ended) pid = -1;
+    return ended;
+}
+
+void KillChild(pid_t pid)
+{
+    if (pid <= 0 || waitpid(pid, nullptr, WNOHANG) != 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
+
 int WindowProbe::WaitForExit(int timeoutMs)
 {
     int status = 0;
-    bool ended = PollUntil([&] {
-        pid_t done = waitpid(pid_, &status, WNOHANG);
-        return done == pid_;
-    }, timeoutMs);
-    if (!ended) return -1;
-    pid_ = -1;
+    if (!WaitForEnd(status, timeoutMs)) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool WindowProbe::WaitForEnd(int& status, int timeoutMs) { return WaitForChild(pid_, status, timeoutMs); }
+
+Emulator::~Emulator() { KillChild(pid_); }
+
+bool Emulator::Start(int timeoutMs)
+{
+    const std::string program = File("t7emu");
+    std::error_code error;
+    if (!std::filesystem::copy_file(T7EMU, program, error)) return false;
+    pid_ = fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+        if (chdir(folder_.Path().c_str()) != 0) _exit(127);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const std::string search =
+        "xdotool search --onlyvisible --pid " + std::to_string(pid_) + " --name 'Tarnwell T7' 2>/dev/null";
+    return PollUntil([&] {
+        CommandResult result = RunCommand(search);
+        window_ = result.status == 0 ? std::strtoul(result.output.c_str(), nullptr, 10) : 0;
+        return window_ != 0;
+    }, timeoutMs);
+}
+
+bool Emulator::WaitForEnd(int& status, int timeoutMs) { return WaitForChild(pid_, status, timeoutMs); }
+
+bool Emulator::Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+unsigned long long CaughtSignals(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0) return std::strtoull(line.c_str() + 7, nullptr, 16);
+    return 0;
 }
 
 std::vector<std::string> PressesAndReleases(const std::vector<int>& codes)

@@ -60,6 +60,9 @@ public:
 
     // The probe's exit status, or -1 when it did not end in time.
     int WaitForExit(int timeoutMs = 10000);
+    // Waits until the probe ends and gives its wait status (a signal's end too); false when it
+    // did not end in time.
+    bool WaitForEnd(int& status, int timeoutMs = 10000);
     bool Running();
 
     pid_t Pid() const { return pid_; }
@@ -75,6 +78,36 @@ private:
     std::string pending_;
     std::vector<std::string> lines_;
 };
+
+// t7emu itself: a copy in a temporary folder of its own, where its settings and INI files go,
+// started there under the X server of DISPLAY. Killed when the object goes, unless it ended.
+class Emulator {
+public:
+    Emulator() = default;
+    ~Emulator();
+    Emulator(const Emulator&) = delete;
+    Emulator& operator=(const Emulator&) = delete;
+
+    // Starts the copy and waits until its window is visible.
+    bool Start(int timeoutMs = 20000);
+    // A file of the emulator's folder, e.g. "t7emu.dat".
+    std::string File(const std::string& name) const { return folder_.Path() + "/" + name; }
+    // Waits until the emulator ends and gives its wait status; false when it did not end in time.
+    bool WaitForEnd(int& status, int timeoutMs = 30000);
+    bool Running();
+
+    pid_t Pid() const { return pid_; }
+    unsigned long Window() const { return window_; }
+
+private:
+    TemporaryFolder folder_;
+    pid_t pid_ = -1;
+    unsigned long window_ = 0;
+};
+
+// The signals a process catches (SigCgt of /proc/<pid>/status), bit n - 1 for signal n; 0 when
+// it cannot be read.
+unsigned long long CaughtSignals(pid_t pid);
 
 struct ShapeRectangle {
     int x, y, width, height;
