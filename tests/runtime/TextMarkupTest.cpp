@@ -1,0 +1,83 @@
+// UTF-8 user texts to font-page markup: what each kind of character becomes, and what is refused,
+// at run time and (through the same conversion) at compile time.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "runtime/FontPage.h"
+#include "runtime/TextMarkup.h"
+
+namespace {
+
+constexpr long Length(const char* text)
+{
+    return text_markup::Convert(text, std::char_traits<char>::length(text), nullptr);
+}
+
+// The compile-time form refuses what the run-time one refuses.
+static_assert(Length("Français") == 8);
+static_assert(Length("č") < 0);
+static_assert(Length("a|1|b") < 0);
+
+TEST(TextMarkup, EachCharacterGoesToItsPageAndByte)
+{
+    struct Case {
+        const char* utf8;
+        std::string markup;
+    };
+    const Case cases[] = {
+        {"Sonar", "Sonar"},
+        {"Tiefenmesser ÄÖÜäöüß", "Tiefenmesser \xC4\xD6\xDC\xE4\xF6\xFC\xDF"},
+        {"¿Sí? ¡Sí! 10°", "\xBFS\xED? \xA1S\xED! 10\xB0"},
+        {"Сонар", "|1|\xD1\xEE\xED\xE0\xF0"},
+        {"Глубина 10 м", "|1|\xC3\xEB\xF3\xE1\xE8\xED\xE0|0| 10 |1|\xEC"},
+        {"Ёж ёж", "|1|\xA8\xE6|0| |1|\xB8\xE6"},
+        {"✓", "\x80"},
+        {"", ""},
+        {"a|b", "a|b"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        ASSERT_TRUE(Utf8ToMarkup(c.utf8, out)) << c.utf8;
+        EXPECT_EQ(out, c.markup) << c.utf8;
+    }
+    EXPECT_STREQ(Markup<"Сонар">, "|1|\xD1\xEE\xED\xE0\xF0");
+}
+
+TEST(TextMarkup, CharactersNoFontHasAndBrokenTextsAreRefused)
+{
+    const char* refused[] = {
+        "č",          // Czech letters outside Latin-1 are written as their base letter
+        "Þorn",       // Latin-1 letters the fonts leave out
+        "÷",          //
+        "€",          // outside Latin-1 and Cyrillic
+        "\t",         // controls
+        "😀",         // four-byte sequences
+        "\xC3",       // cut off
+        "\xC3(",      // a bad continuation byte
+        "\xC1\x81",   // overlong
+        "page |0| x", // would read back as a page switch
+    };
+    for (const char* text : refused) {
+        std::string out = "left";
+        EXPECT_FALSE(Utf8ToMarkup(text, out)) << text;
+        EXPECT_TRUE(out.empty()) << text;
+    }
+}
+
+// The markup reads back as the cells the characters stand for.
+TEST(TextMarkup, TheMarkupDecodesToTheCellsOfTheText)
+{
+    const char* markup = Markup<"Dybde: Глубина ✓">;
+    Cell cells[32];
+    const int count = DecodeFontMarkup(cells, markup, static_cast<int>(std::char_traits<char>::length(markup)));
+    ASSERT_EQ(count, 16);
+    EXPECT_EQ(cells[0], MakeCell('D'));
+    EXPECT_EQ(cells[6], MakeCell(' '));
+    EXPECT_EQ(cells[7], MakeCell(0xC3, 1));
+    EXPECT_EQ(cells[13], MakeCell(0xE0, 1));
+    EXPECT_EQ(cells[14], MakeCell(' '));
+    EXPECT_EQ(cells[15], MakeCell(0x80));
+}
+
+}  // namespace
