@@ -15,7 +15,9 @@
 #include "services/DataStorage.h"
 #include "services/DataStorageServer.h"
 #include "tests/windowing/GroupManagerFixture.h"
+#include "services/EventGeneratorMessages.h"
 #include "windowing/GroupManagerClient.h"
+#include "windowing/KeyEventMessage.h"
 
 namespace {
 
@@ -239,10 +241,10 @@ TEST_F(GroupManagerTest, CommandsOutsideTheTableAndOtherTypesAreDropped)
 
 TEST_F(GroupManagerTest, KeyAndTimerEventsAreQueuedWholeAndTakenOneAtEachIdleStep)
 {
-    MessageRef press = new Message(ServerKeyServer, 0);
-    MessageRef release = new Message(ServerKeyServer, 1);
-    MessageRef expired = new Message(ServerEventGenerator, 0);
-    MessageRef other = new Message(ServerKeyServer, 2);
+    MessageRef press = new KeyEventMessage(KeyPressMessage, 0, KeyMenu);
+    MessageRef release = new KeyEventMessage(KeyReleaseMessage, 0, KeyMenu);
+    MessageRef expired = new TimerExpiredNotice(5);
+    MessageRef other = new KeyEventMessage(2, 0, KeyMenu);
     for (MessageRef* m : {&press, &release, &expired, &other}) gm.Dispatch(*m);
     KernelLock();
     EXPECT_EQ(gm.localEvents.Count(), 3);
@@ -254,7 +256,7 @@ TEST_F(GroupManagerTest, KeyAndTimerEventsAreQueuedWholeAndTakenOneAtEachIdleSte
     EXPECT_TRUE(gm.IdleStep());
 
     for (int i = 0; i < LocalEventLimit + 5; ++i) {
-        MessageRef event = new Message(ServerKeyServer, 0);
+        MessageRef event = new KeyEventMessage(KeyPressMessage, 0, KeyMenu);
         gm.Dispatch(event);
     }
     KernelLock();
