@@ -5,6 +5,8 @@
 #include "graphics/Surface.h"
 #include "kernel/MailboxRegistry.h"
 #include "services/EventGeneratorServer.h"
+#include "services/SensorMonitorLinks.h"
+#include "sonar/SensorMonitorSonarLink.h"
 #include "ui/AlertQueue.h"
 #include "ui/KeyServer.h"
 #include "ui/MenuActions.h"
@@ -42,6 +44,13 @@ void RequestRedraw(const MailboxAddress& owner, int32_t urgency)
 
 void RaiseAlert(int32_t id) { RaiseAlertById(id, ""); }
 
+int16_t DisplayWidth()
+{
+    DisplayInfo info;
+    GraphicsGetDisplayInfo(info);
+    return info.width;
+}
+
 bool TakeKeyActivity() { return KeyActivity.exchange(0) != 0; }
 
 }  // namespace
@@ -57,4 +66,11 @@ void LinkEventGenerator()
     links.takeKeyActivity = TakeKeyActivity;
     links.resetAllOptions = ResetAllOptions;
     SetEventGeneratorLinks(links);
+
+    SensorMonitorLinks monitor;
+    SonarFillSensorMonitorLinks(monitor);
+    monitor.displayWidth = DisplayWidth;
+    monitor.raiseAlert = RaiseAlert;
+    monitor.removeAlert = RemoveAlert;
+    SetSensorMonitorLinks(monitor);
 }

@@ -27,6 +27,7 @@
 #include "services/AudioClient.h"
 #include "services/EventSubscriber.h"
 #include "services/EventGeneratorRecords.h"
+#include "services/SensorMonitor.h"
 #include "services/TimerList.h"
 
 class Mailbox;
@@ -137,6 +138,8 @@ public:
     AudioSettings audioSettings;
     int32_t supplyVoltage = 0;
     int32_t voltageCountdown = 0;
+    // Has a mutex of its own; the server's does not guard it.
+    SensorMonitor sensorMonitor;
     int16_t chartSlot = 0;
     DemoModeWatch demoWatch;
     RunTimeRecord runTime;
@@ -169,7 +172,11 @@ public:
     void OnTimerExpired(int16_t id);
 
 private:
-    EventGeneratorServer() { demoWatch.server = this; }
+    EventGeneratorServer()
+    {
+        demoWatch.server = this;
+        sensorMonitor.server = this;
+    }
     struct DemoSteps;
     void RunDemoWatch(DemoSteps& steps);
 };

@@ -1,6 +1,7 @@
 // The stored settings of the sonar engine: one struct per DataStorage record (keys 5, 6, 71, 7,
 // 8, 12, 16, 70, 72, 73, 74 and 77, all at sub-index 0), its defaults, and its stream pair; also
-// the ping record its samples notice carries. The alarm limits the engine is handed are the
+// the stream pair of the ping record its samples notice carries (the record itself lives with the
+// notices, services/SonarNotices.h). The alarm limits the engine is handed are the
 // EventGenerator's record (services/EventGeneratorRecords.h).
 //
 // The stream forms are little-endian with no padding (runtime/Stream.h); a reader that runs out
@@ -18,6 +19,7 @@
 #include "runtime/CountedBlock.h"
 #include "runtime/Stream.h"
 #include "services/EventGeneratorRecords.h"
+#include "services/SonarNotices.h"
 
 constexpr int SonarFeatureFlagsKey = 5;
 constexpr int SonarChannelSettingsKey = 6;
@@ -129,19 +131,6 @@ struct SonarPaletteSet {
 struct SonarSensitivityState {
     int16_t sensitivity = 95;  // 0..100
     int16_t automaticOffset = -1;
-};
-
-// The latest ping of one channel, as the ping samples notice carries it and the sensor monitor
-// keeps it. The samples are shared by reference: copying a PingRecord does not copy them.
-struct PingRecord {
-    uint8_t chartThreshold = 0;
-    int16_t bottomRow = 2000;  // 2000: no bottom found
-    int16_t surfaceRow = 0;
-    float rangeStart = 0.0f;
-    float rangeEnd = 0.0f;
-    int16_t sampleCount = 0;
-    ByteArrayRef samples;  // sampleCount bytes
-    uint8_t channel = 0;
 };
 
 Stream& WriteFeatureFlags(Stream& stream, const SonarFeatureFlags& flags);
