@@ -14,7 +14,7 @@
 #include "services/SystemMonitor.h"
 #include "sonar/EventGeneratorSonarLink.h"
 
-void StartKernel(std::string_view commandLine, TaskEntry initialization)
+void StartKernel(std::string_view commandLine, TaskEntry initialization, TickSource ticks)
 {
     KernelRunning = 1;
     FileNames = DeriveFileNames(commandLine);
@@ -42,5 +42,5 @@ void StartKernel(std::string_view commandLine, TaskEntry initialization)
     Task* first = new Task(250, initialization, nullptr, 10240, "Initialization");
     StartFirstTask(first);
     StartContextSwitchThread();
-    StartTickThread();
+    if (ticks == TickSource::HostThread) StartTickThread();
 }

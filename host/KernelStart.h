@@ -1,15 +1,20 @@
 // Starts the kernel: the file names, the emulated display, the first task, the context-switch
-// thread and the host tick thread.
+// thread and the host tick thread, or, for a headless run in virtual time, everything but the
+// tick thread.
 #pragma once
 
 #include <string_view>
 
 #include "kernel/Task.h"
 
+// Who runs the tick grid: the host tick thread on the real clock, or the caller, which then steps
+// a TickGrid of its own (host/TickThread.h) with the firmware's tick targets.
+enum class TickSource { HostThread, Caller };
+
 // Sets KernelRunning, derives the file names from the command line, makes the display's picture
 // (so that it exists before any task runs, window or not), hands graphics the display's sinks
 // (frames, display memory, contrast, backlight level and switch, hooks), makes the
 // "Initialization" task (priority 250) with the given body current, and starts
-// "ContextSwitchThread" and the host tick thread. Called once, on the main thread, before any
-// other kernel use.
-void StartKernel(std::string_view commandLine, TaskEntry initialization);
+// "ContextSwitchThread" and, unless the caller runs the ticks, the host tick thread. Called once,
+// on the main thread, before any other kernel use.
+void StartKernel(std::string_view commandLine, TaskEntry initialization, TickSource ticks = TickSource::HostThread);

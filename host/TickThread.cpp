@@ -36,13 +36,14 @@ void TickGrid::RunStep(const TickTargets& targets)
     next_ += 20;
 }
 
+const TickTargets FirmwareTickTargets{KernelTick, EventGeneratorServer::PostTick, SonarEngine::Tick};
+
 namespace {
 
 void TickThread(void*)
 {
     TickGrid grid({PlatformTickCount, PlatformSleepUntilTick, InterruptEnter, InterruptLeave});
-    const TickTargets targets{KernelTick, EventGeneratorServer::PostTick, SonarEngine::Tick};
-    for (;;) grid.RunStep(targets);
+    for (;;) grid.RunStep(FirmwareTickTargets);
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ private:
     uint32_t sonarMark_;
 };
 
+// The firmware's targets: KernelTick, the EventGenerator's tick and the sonar engine's trigger.
+extern const TickTargets FirmwareTickTargets;
+
 // Starts the tick thread at the host's highest priority with the real clock and targets. Main
 // thread, once, from StartKernel; takes no lock.
 void StartTickThread();

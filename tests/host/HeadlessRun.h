@@ -1,0 +1,45 @@
+// A headless run of the whole firmware in virtual time: the real task table on a fresh settings
+// file, without a window or the host tick thread. The run steps the tick grid itself
+// (host/TickThread.h) on a virtual clock whose sleep returns only once nothing but the Idle task
+// can run, so each grid point comes after everything the one before it set going is done: the
+// run does the same work in the same order on every machine and under any load, and runs as fast
+// as the host allows.
+//
+// Quiet is judged inside an interrupt, where every task thread is stopped: the Idle task is
+// current and no task of higher priority is ready. Delayed and waiting tasks then wait for a grid
+// point, as no other host thread runs to wake one. On the device the Idle task runs a round in
+// every quiet stretch before a grid point and marks it for the EventGenerator's load estimate;
+// here the stretch takes no time, so the run marks that round itself.
+//
+// Known limits: the kernel boots once per process, so a process holds one run. Only what goes
+// through the tick grid follows the virtual clock: the sensor monitor integrates the distance on
+// the host clock (the simulator sends no speed, so it stays 0), and a host thread that wakes a task
+// on its own (a sound output finishing a buffer) would make the order of work depend on real time.
+// A task that never blocks stops the run: 20 s of real time without quiet is a failure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tests/graphics/Pgm.h"
+
+// Boots the firmware with argument after the program path (an emulator argument such as "TEST",
+// or none) in a new directory under /tmp, so the settings file starts erased. Main thread, once
+// per process, before any other kernel use; false when the directory cannot be made.
+bool StartHeadlessRun(const std::string& argument);
+
+// Steps the grid until the sonar engine has processed pings pings since the start and the system
+// is quiet again. False when it stopped going quiet, or when the pings did not come within 60 ms
+// of virtual time each plus 10 s for the start. Main thread, outside the kernel lock; enters the
+// kernel as the tick interrupt.
+bool RunHeadlessPings(uint32_t pings);
+
+// The virtual milliseconds since the start. Main thread.
+uint32_t HeadlessTime();
+
+// The display's picture, one level a pixel (an empty image before the start). Main thread; takes
+// the display lock.
+GreyImage HeadlessFrame();
+
+// Removes the run's settings file and its directory. Main thread, after the last step.
+void RemoveHeadlessFiles();

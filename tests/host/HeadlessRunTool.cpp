@@ -1,0 +1,70 @@
+// HeadlessRunTool: runs the firmware headless in virtual time from a fresh settings file and
+// writes the display's frame after a number of pings as a 16-grey PGM file (P5, maxval 15).
+//
+//   HeadlessRunTool <file.pgm> [pings]   writes the frame after pings pings (300) to look at
+//   HeadlessRunTool --write-golden       replaces the golden that HeadlessRunTest compares with
+//
+// A golden is only ever replaced by the second form, run by hand after the new frame has been
+// looked at. One run a process: the kernel boots once per process.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+#include "tests/host/HeadlessRun.h"
+
+namespace {
+
+constexpr uint32_t GoldenPings = 300;
+
+int Run(int argc, char** argv)
+{
+    std::string path;
+    uint32_t pings = GoldenPings;
+    if (argc == 2 && std::strcmp(argv[1], "--write-golden") == 0) {
+        path = std::string(T7_GOLDEN_DIR) + "/headless-300.pgm";
+    } else if ((argc == 2 || argc == 3) && std::strncmp(argv[1], "--", 2) != 0) {
+        path = argv[1];
+        if (argc == 3) {
+            char* end = nullptr;
+            const unsigned long count = std::strtoul(argv[2], &end, 10);
+            if (*argv[2] == '\0' || *end != '\0' || count == 0 || count > 100000) path.clear();
+            pings = static_cast<uint32_t>(count);
+        }
+    }
+    if (path.empty()) {
+        std::fprintf(stderr, "usage: %s <file.pgm> [pings 1..100000] | --write-golden\n", argv[0]);
+        return 2;
+    }
+    if (!StartHeadlessRun("")) {
+        std::fprintf(stderr, "cannot make the run's directory\n");
+        return 1;
+    }
+    const bool ran = RunHeadlessPings(pings);
+    const GreyImage image = HeadlessFrame();
+    RemoveHeadlessFiles();
+    if (!ran) {
+        std::fprintf(stderr, "the run did not reach %u pings (%u ms of virtual time)\n", pings, HeadlessTime());
+        return 1;
+    }
+    if (!WritePgm(path, image)) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return 1;
+    }
+    std::printf("%s: %d x %d after %u pings, %u ms of virtual time\n", path.c_str(), image.width, image.height,
+                pings, HeadlessTime());
+    return 0;
+}
+
+}  // namespace
+
+// Ends with _exit: the firmware's task threads are still parked.
+int main(int argc, char** argv)
+{
+    const int result = Run(argc, argv);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(result);
+}
