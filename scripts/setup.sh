@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake g++ pkg-config libgtest-dev googletest
-          libgtk-3-dev fonts-dejavu-core xvfb xdotool xclip x11-utils imagemagick)
+          libgtk-3-dev libasound2-dev fonts-dejavu-core xvfb xdotool xclip x11-utils imagemagick)
 
 missing=()
 for p in "${packages[@]}"; do
