@@ -91,7 +91,6 @@ void InstallSinglePageMode(int mode, int32_t viewId)
 
 }  // namespace
 
-void AudioPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerAudio, false); }
 void MenuServerPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerMenuServer, false); }
 void ModeServerPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerModeServer, false); }
 void AlarmsPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerAlarms, true); }

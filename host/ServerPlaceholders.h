@@ -21,7 +21,6 @@
 #include "ui/ViewFactory.h"
 #include "windowing/GroupManagerNeighbours.h"
 
-void AudioPlaceholder(StacklessServerStart& start);
 void MenuServerPlaceholder(StacklessServerStart& start);
 void ModeServerPlaceholder(StacklessServerStart& start);
 void AlarmsPlaceholder(StacklessServerStart& start);

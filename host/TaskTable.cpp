@@ -6,12 +6,14 @@
 #include "host/ServerPlaceholders.h"
 #include "kernel/ComponentRegistry.h"
 #include "kernel/IdleTask.h"
+#include "services/AudioServer.h"
 #include "services/DataStorageServer.h"
 #include "services/EventGeneratorServer.h"
 #include "services/SystemMonitor.h"
 #include "sonar/SonarTask.h"
 #include "ui/KeyServer.h"
 #include "windowing/GroupManager.h"
+#include "windowing/GroupManagerClient.h"
 #include "windowing/GroupManagerNeighbours.h"
 
 namespace {
@@ -25,12 +27,14 @@ alignas(8) uint8_t DataStorageStack[4096];
 alignas(8) uint8_t EventGeneratorStack[10240];
 alignas(8) uint8_t GroupManagerStack[10240];
 
+void SendGroupManagerAudioSettings(const AudioSettings& settings) { GroupManagerClient().SetAudioSettings(settings); }
+
 }  // namespace
 
 const TaskTableRecord TaskTable[TaskTableSize] = {
     {0, Idle, nullptr, IdleStack, sizeof IdleStack, "Idle"},
     {255, ComponentServer, nullptr, ComponentServerStack, sizeof ComponentServerStack, "ComponentServer"},
-    {210, nullptr, AudioPlaceholder, nullptr, 0, "Audio"},
+    {210, nullptr, AudioServerStart, nullptr, 0, "Audio"},
     {200, nullptr, KeyServer, nullptr, 0, "KeyServer"},
     {190, Sonar, nullptr, SonarStack, sizeof SonarStack, "Sonar"},
     {70, nullptr, TestsServer, nullptr, 0, "Tests"},
@@ -46,5 +50,8 @@ const TaskTableRecord TaskTable[TaskTableSize] = {
 void Initialization()
 {
     SetGroupManagerNeighbours(&PlaceholderApplication());
+    AudioServerLinks audio;
+    audio.sendGroupManagerSettings = SendGroupManagerAudioSettings;
+    SetAudioServerLinks(audio);
     RunTaskTable(TaskTable, TaskTableSize);
 }

@@ -1,13 +1,17 @@
-// The Audio server's entries as far as their callers exist: the audio settings (record 3), the
-// sound sequence and the play call. The Audio server itself comes with its own code; until then
-// Play plays nothing, the getter gives record 3's default and the setter keeps nothing. Any task;
-// no lock; never switch tasks.
+// The Audio server's entries (server 3): playing and stopping sounds on the tone generator and
+// the audio settings (record 3). There is no task and no mailbox behind them: every call runs on
+// the caller's task, under the locks each names.
 #pragma once
 
 #include <cstdint>
 
+#include "kernel/MailboxAddress.h"
+#include "services/SoundSequence.h"
+
+constexpr int AudioSettingsKey = 3;
+
 // Record 3: key sounds, alarm sounds, volume (1024 = unity), alarm style (0 beeps, 1 effects,
-// 2 songs).
+// 2 songs). Stored as byte, byte, unsigned short, short.
 struct AudioSettings {
     uint8_t keySounds = 1;
     uint8_t alarmSounds = 1;
@@ -15,49 +19,26 @@ struct AudioSettings {
     int32_t alarmStyle = 0;
 };
 
-// A tone of frequencyHz (0 is a rest) for durationMs.
-struct ToneElement {
-    int16_t frequencyHz = 0;
-    int16_t durationMs = 0;
-};
-
-// Sets the tone generator's envelope for this and every later sound.
-struct EnvelopeElement {
-    int32_t attackMs = 0;
-    uint32_t peak = 0;
-    int32_t decayMs = 0;
-    uint32_t sustain = 0;
-    int32_t releaseMs = 0;
-};
-
-// A sound as a list of elements; so far only envelopes and tones are built, each kind in its own
-// list.
-struct SoundSequence {
-    static constexpr int Capacity = 4;
-    EnvelopeElement envelopes[Capacity];
-    int16_t count = 0;
-    ToneElement tones[Capacity];
-    int16_t toneCount = 0;
-
-    bool Append(const EnvelopeElement& element)
-    {
-        if (count >= Capacity) return false;
-        envelopes[count++] = element;
-        return true;
-    }
-    bool Append(const ToneElement& element)
-    {
-        if (toneCount >= Capacity) return false;
-        tones[toneCount++] = element;
-        return true;
-    }
-};
-
+// The proxy callers make before they call; it keeps nothing.
 class AudioClient {
 public:
-    // Plays sequence; with yield 1 nothing is played while a sound is playing.
-    static void Play(const SoundSequence&, int) {}
+    explicit AudioClient(const MailboxAddress& = MailboxAddress()) {}
+
+    // Plays sequence (made in the arena; the generator holds it while it plays). With yield 1,
+    // while a sound is playing, nothing is played and handle is -1; otherwise handle names the
+    // sound for AudioStop. Takes the tone generator's mutex, then the kernel lock; task only.
+    static void Play(const SoundSequence& sequence, uint8_t yield, int32_t& handle);
+    // As above, for callers that never stop the sound.
+    static void Play(const SoundSequence& sequence, int yield);
 };
 
-inline void AudioGetSettings(AudioSettings& out) { out = AudioSettings(); }
-inline void AudioSetSettings(const AudioSettings&) {}
+// Stops the sound handle names when it is still the one playing. Locks as Play; task only.
+void AudioStop(int32_t handle);
+
+// The defaults, then record 3 as far as it goes; a record that is missing or too short is written
+// back as the values then stand. Takes DataStorage's mutex; task only; may switch tasks.
+void AudioGetSettings(AudioSettings& out);
+// Writes record 3, sends the GroupManager its copy (command 11, through the link host/ installs),
+// copies them into the EventGenerator under its mutex and sets the tone generator's volume.
+// Task only; may switch tasks.
+void AudioSetSettings(const AudioSettings& settings);

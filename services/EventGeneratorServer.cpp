@@ -286,9 +286,8 @@ void EventGeneratorServer::OnReady(int serverId)
     }
 
     if (playEnvelope && links.playSound) {
-        SoundSequence envelope;
-        envelope.Append(EnvelopeElement{20, 1024, 20, 512, 100});
-        links.playSound(envelope, 0);
+        SoundSequenceRef envelope = new SoundSequence;
+        if (envelope && envelope->Append(new EnvelopeElement(20, 1024, 20, 512, 100))) links.playSound(*envelope, 0);
     }
     if (loadMonitor) SensorMonitorLoadSettings();
     if (reapply) {

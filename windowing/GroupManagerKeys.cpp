@@ -477,9 +477,8 @@ void GroupManager::FocusNextPane()
 
 void GroupManager::PlayTone(int16_t frequencyHz, int16_t durationMs)
 {
-    SoundSequence sequence;
-    sequence.Append(ToneElement{frequencyHz, durationMs});
-    links.playSound(sequence, 0);
+    SoundSequenceRef sequence = new SoundSequence;
+    if (sequence && sequence->Append(new ToneElement(frequencyHz, durationMs))) links.playSound(*sequence, 0);
 }
 
 void GroupManager::PlayKeyClick()
@@ -488,10 +487,11 @@ void GroupManager::PlayKeyClick()
         PlayTone(0, SilentMs);
         return;
     }
-    SoundSequence sequence;
-    sequence.Append(ToneElement{0, KeyClickRestMs});
-    sequence.Append(ToneElement{KeyClickHz, KeyClickMs});
-    links.playSound(sequence, 0);
+    SoundSequenceRef sequence = new SoundSequence;
+    if (!sequence || !sequence->Append(new ToneElement(0, KeyClickRestMs)) ||
+        !sequence->Append(new ToneElement(KeyClickHz, KeyClickMs)))
+        return;
+    links.playSound(*sequence, 0);
 }
 
 void GroupManager::PlayErrorTone()

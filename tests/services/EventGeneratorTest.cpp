@@ -41,7 +41,10 @@ void InstallRecorders()
     links.reopenSerial = [] { Record("serial"); };
     links.applyUpload = [](const uint8_t*, int length) { Record("apply " + std::to_string(length)); };
     links.playSound = [](const SoundSequence& s, int) {
-        Record("sound " + std::to_string(s.count) + " " + std::to_string(s.envelopes[0].peak));
+        const SoundElement* first = s.head.Get();
+        const bool envelope = first != nullptr && first->type == SoundEnvelope;
+        Record("sound " + std::to_string(s.count) + " " +
+               (envelope ? std::to_string(static_cast<const EnvelopeElement*>(first)->peak) : "-"));
     };
     SetEventGeneratorLinks(links);
     EventGeneratorSonarLink sonar;

@@ -34,12 +34,18 @@ bool RecordCancel(int16_t id, const MailboxAddress&)
     return false;
 }
 
+// Tones as "<Hz>/<ms>", any other element by its type as "#<type>".
 void RecordSound(const SoundSequence& sequence, int)
 {
     std::string tones;
-    for (int i = 0; i < sequence.toneCount; ++i) {
-        if (i > 0) tones += " ";
-        tones += std::to_string(sequence.tones[i].frequencyHz) + "/" + std::to_string(sequence.tones[i].durationMs);
+    for (const SoundElement* element = sequence.Next(nullptr); element != nullptr; element = sequence.Next(element)) {
+        if (!tones.empty()) tones += " ";
+        if (element->type != SoundTone) {
+            tones += "#" + std::to_string(element->type);
+            continue;
+        }
+        const auto& tone = static_cast<const ToneElement&>(*element);
+        tones += std::to_string(tone.frequencyHz) + "/" + std::to_string(tone.durationMs);
     }
     activeSounds->push_back(tones);
 }
