@@ -10,6 +10,7 @@
 #include "services/DataStorageServer.h"
 #include "services/EventGeneratorServer.h"
 #include "services/SystemMonitor.h"
+#include "sonar/SonarApplication.h"
 #include "sonar/SonarTask.h"
 #include "ui/KeyServer.h"
 #include "windowing/GroupManager.h"
@@ -49,7 +50,7 @@ const TaskTableRecord TaskTable[TaskTableSize] = {
 
 void Initialization()
 {
-    SetGroupManagerNeighbours(&PlaceholderApplication());
+    SetGroupManagerNeighbours(&TheSonarApplication());
     AudioServerLinks audio;
     audio.sendGroupManagerSettings = SendGroupManagerAudioSettings;
     SetAudioServerLinks(audio);

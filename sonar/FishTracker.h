@@ -1,6 +1,6 @@
 // Fish tracking, fish symbols and fish alarms, as the engine calls them.
 //
-// This stand-in does nothing until the alerts and fish issue fills it: it finds no fish, keeps
+// This stand-in does nothing until fish tracking is written: it finds no fish, keeps
 // no ring of symbols, draws no symbol and raises no alert.
 #pragma once
 

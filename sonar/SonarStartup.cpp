@@ -1,6 +1,7 @@
 #include "sonar/SonarStartup.h"
 
 #include "sonar/SonarApi.h"
+#include "sonar/SonarChartViewRecords.h"
 
 namespace {
 
@@ -80,4 +81,12 @@ void SonarStopChart()
     SonarGetRange(range);
     range.chartRunning = false;
     SonarSetRange(range);
+}
+
+void ChartViewReapplyOverlayOptions(int slot)
+{
+    ChartOverlayOptions options;
+    LoadChartOverlayOptions(MailboxAddress(), slot, options);
+    options.flags[ChartFlagZoneAdjust] = false;
+    SaveChartOverlayOptions(MailboxAddress(), slot, options);
 }

@@ -17,5 +17,5 @@ void SonarStartDemo();
 void SonarStopChart();
 
 // The chart view's step of the re-apply: record 15 of slot read and written back with its ninth
-// display flag cleared. The chart view comes with its own code; until then it does nothing.
-inline void ChartViewReapplyOverlayOptions(int) {}
+// display flag (zone adjust) cleared, so no start begins in the middle of a zone adjustment.
+void ChartViewReapplyOverlayOptions(int slot);

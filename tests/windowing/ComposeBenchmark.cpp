@@ -19,9 +19,9 @@
 #include "graphics/FrameBuffer.h"
 #include "graphics/GraphicsServer.h"
 #include "host/Lcd.h"
-#include "host/ServerPlaceholders.h"
 #include "host/WindowWake.h"
 #include "services/DataStorageServer.h"
+#include "sonar/SonarApplication.h"
 #include "windowing/GroupManager.h"
 #include "windowing/GroupManagerNeighbours.h"
 
@@ -63,7 +63,7 @@ int main()
 {
     DataStorageReset();
     GroupManager::Rebuild();
-    GroupManagerNeighbours& application = PlaceholderApplication();
+    GroupManagerNeighbours& application = TheSonarApplication();
     SetGroupManagerNeighbours(&application);
     application.InstallDefaultGroups(false);
 
@@ -102,7 +102,7 @@ int main()
         return 1;
     }
 
-    // The views go while the placeholder application that built them still exists.
+    // The views go while the application that built them still exists.
     GroupManager::Rebuild();
     SetGroupManagerNeighbours(nullptr);
     return 0;

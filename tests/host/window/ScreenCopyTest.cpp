@@ -1,7 +1,8 @@
-// t7emu itself from a fresh settings file: the Screen Copy of its display, once the GroupManager
-// has composed the first group, is the golden start frame (tests/host/golden/fresh.pgm) seen
-// through the display's colour table: every level of the golden shows as one colour, and two
-// levels never as the same one.
+// t7emu itself from a fresh settings file, started on the factory test page (whose display stays
+// still, unlike the scrolling chart of a normal start): the Screen Copy of its display, once the
+// GroupManager has composed the first group, is the golden start frame of that start
+// (tests/host/golden/test.pgm) seen through the display's colour table: every level of the golden
+// shows as one colour, and two levels never as the same one.
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -38,17 +39,17 @@ bool ShowsThroughAColourTable(const GreyImage& golden, const ClipboardPicture& p
     return colourOfLevel.size() > 1;
 }
 
-TEST(ScreenCopy, AFreshStartShowsTheGoldenStartFrame)
+TEST(ScreenCopy, TheTestPageStartShowsTheGoldenStartFrame)
 {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
     GreyImage golden;
-    ASSERT_TRUE(ReadPgm(std::string(T7_HOST_GOLDEN_DIR) + "/fresh.pgm", golden));
+    ASSERT_TRUE(ReadPgm(std::string(T7_HOST_GOLDEN_DIR) + "/test.pgm", golden));
     TemporaryFolder folder;
     const fs::path program = fs::path(folder.Path()) / "t7emu";
     fs::copy_file(T7EMU, program);
     const pid_t pid = fork();
     if (pid == 0) {
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), "TEST", static_cast<char*>(nullptr));
         _exit(127);
     }
     ASSERT_GT(pid, 0);

@@ -57,7 +57,7 @@ protected:
     void SetUp() override
     {
         if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
-        ASSERT_TRUE(emulator_.Start());
+        ASSERT_TRUE(emulator_.Start(Argument()));
         // Black until the GroupManager has composed the first group.
         ASSERT_TRUE(PollUntil([&] {
             return DisplayPixels(emulator_.Window(), start_) &&
@@ -70,6 +70,9 @@ protected:
         EXPECT_EQ(std::fwrite(erased.data(), 1, erased.size(), settings), erased.size());
         EXPECT_EQ(std::fclose(settings), 0);
     }
+
+    // The command line's argument: none, a normal start on the live sonar chart.
+    virtual std::string Argument() const { return ""; }
 
     void Focus() { RunCommand("xdotool windowfocus --sync " + std::to_string(emulator_.Window())); }
 
@@ -152,7 +155,14 @@ bool SamePictureInOtherColours(const std::vector<unsigned long>& start, const st
     return true;
 }
 
-TEST_F(Shutdown, AShortPowerPressRepaintsTheDisplayThroughAnotherColourTable)
+// The factory test page: a display that stays as it is until a key changes it, unlike the
+// scrolling chart.
+class ShutdownOnTheTestPage : public Shutdown {
+protected:
+    std::string Argument() const override { return "TEST"; }
+};
+
+TEST_F(ShutdownOnTheTestPage, AShortPowerPressRepaintsTheDisplayThroughAnotherColourTable)
 {
     Keys("End");
     EXPECT_TRUE(DisplayShows([&](const std::vector<unsigned long>& pixels) {
@@ -161,7 +171,7 @@ TEST_F(Shutdown, AShortPowerPressRepaintsTheDisplayThroughAnotherColourTable)
     EXPECT_TRUE(emulator_.Running()) << "a short press is no shutdown";
 }
 
-TEST_F(Shutdown, PagesOpensTheModeBoxAndExitClosesIt)
+TEST_F(ShutdownOnTheTestPage, PagesOpensTheModeBoxAndExitClosesIt)
 {
     Keys("F1");
     EXPECT_TRUE(DisplayShows([&](const std::vector<unsigned long>& pixels) { return pixels != start_; }))

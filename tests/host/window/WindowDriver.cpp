@@ -205,7 +205,7 @@ bool WindowProbe::WaitForEnd(int& status, int timeoutMs) { return WaitForChild(p
 
 Emulator::~Emulator() { KillChild(pid_); }
 
-bool Emulator::Start(int timeoutMs)
+bool Emulator::Start(const std::string& argument, int timeoutMs)
 {
     const std::string program = File("t7emu");
     std::error_code error;
@@ -214,7 +214,11 @@ bool Emulator::Start(int timeoutMs)
     if (pid_ < 0) return false;
     if (pid_ == 0) {
         if (chdir(folder_.Path().c_str()) != 0) _exit(127);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        if (argument.empty()) {
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        } else {
+            execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     const std::string search =

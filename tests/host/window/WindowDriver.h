@@ -88,8 +88,9 @@ public:
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
 
-    // Starts the copy and waits until its window is visible.
-    bool Start(int timeoutMs = 20000);
+    // Starts the copy, with argument on its command line when it is not empty, and waits until
+    // its window is visible.
+    bool Start(const std::string& argument = "", int timeoutMs = 20000);
     // A file of the emulator's folder, e.g. "t7emu.dat".
     std::string File(const std::string& name) const { return folder_.Path() + "/" + name; }
     // Waits until the emulator ends and gives its wait status; false when it did not end in time.

@@ -1,0 +1,383 @@
+#include "sonar/SonarApplication.h"
+
+#include "sonar/SonarChartView.h"
+
+#include <span>
+
+#include "graphics/BuiltinBitmaps.h"
+#include "graphics/GraphicsServer.h"
+#include "runtime/RecordStream.h"
+#include "services/DataStorage.h"
+#include "sonar/ChoiceDialogImages.h"
+#include "sonar/SonarDefaultLayout.h"
+#include "ui/ControlGlyphs.h"
+#include "ui/KeyServer.h"
+#include "ui/MenuStack.h"
+#include "ui/PlaceholderView.h"
+#include "windowing/GroupManagerClient.h"
+
+namespace {
+
+// --- The pane factory ----------------------------------------------------------------------------
+
+using ScreenBuilder = Screen* (*)(const ScreenCreateParams& params);
+
+template <class View>
+Screen* Build(const ScreenCreateParams& params)
+{
+    return new View(params);
+}
+
+struct FactoryRow {
+    int32_t type;
+    int32_t firstId;
+    int32_t lastId;
+    ScreenBuilder build;
+};
+
+constexpr int32_t AnyFirst = INT32_MIN;
+constexpr int32_t AnyLast = INT32_MAX;
+
+// Every ViewKey the system opens. A row whose class is not written yet builds the placeholder
+// view; the comment names the class that will take its place.
+constexpr FactoryRow FactoryTable[] = {
+    {ViewTypeView, 0, 0, Build<PlaceholderView>},                  // BlankView
+    {ViewTypeView, 1, 1, Build<PlaceholderView>},                  // TestModePage
+    {ViewTypeView, 2, 2, Build<PlaceholderView>},                  // frmSoftwareUpdate
+    {ViewTypeView, 1000, 1004, Build<SonarChartView>},
+    {ViewTypeView, 1005, 1005, Build<PlaceholderView>},            // DepthView
+    {ViewTypeView, 1006, 1007, Build<PlaceholderView>},            // FlasherView
+    {ViewTypeView, 2000, 2004, Build<PlaceholderView>},            // DigitalReadoutView
+    {ViewTypeView, 2006, 2006, Build<PlaceholderView>},            // DigitalReadoutView
+    {ViewTypeSetting, 0, 0, Build<PlaceholderView>},               // MenuWindow
+    {ViewTypeSetting, 1, 1, Build<PlaceholderView>},               // ModeWindow
+    {ViewTypeSetting, 4, 4, Build<PlaceholderView>},               // frmScreen
+    {ViewTypeSetting, 5, 5, Build<PlaceholderView>},               // frmSounds
+    {ViewTypeSetting, 6, 6, Build<PlaceholderView>},               // frmSystemInformation
+    {ViewTypeSetting, 7, 7, Build<PlaceholderView>},               // frmCustomize
+    {ViewTypeSetting, 11, 11, Build<PlaceholderView>},             // frmLanguage
+    {ViewTypeSetting, 14, 14, Build<PlaceholderView>},             // frmDisplayTest
+    {ViewTypeSetting, 21, 21, Build<PlaceholderView>},             // frmOverlayDataShown
+    {ViewTypeSetting, 1000, 1000, Build<PlaceholderView>},         // frmUnitsOfMeasure
+    {ViewTypeSetting, 1001, 1001, Build<PlaceholderView>},         // frmSonarFeatures
+    {ViewTypeSetting, 1002, 1002, Build<PlaceholderView>},         // frmSonarChartData
+    {ViewTypeSetting, 1003, 1003, Build<PlaceholderView>},         // frmSonarSensitivity
+    {ViewTypeSetting, 1004, 1004, Build<PlaceholderView>},         // frmSonarShadeband
+    {ViewTypeSetting, 1005, 1005, Build<PlaceholderView>},         // frmSonarDepthRange
+    {ViewTypeSetting, 1006, 1006, Build<PlaceholderView>},         // frmSonarChartSpeed
+    {ViewTypeSetting, 1007, 1007, Build<PlaceholderView>},         // frmSonarChartLimits
+    {ViewTypeSetting, 1008, 1008, Build<PlaceholderView>},         // frmSonarKeelOffset
+    {ViewTypeSetting, 1009, 1009, Build<PlaceholderView>},         // frmSonarCalibrateSpeed
+    {ViewTypeSetting, 1010, 1010, Build<PlaceholderView>},         // frmSonarAlarms
+    {ViewTypeSetting, 1012, 1012, Build<PlaceholderView>},         // frmSonarZoneAlarm
+    {ViewTypeSetting, 1014, 1014, Build<PlaceholderView>},         // frmSonarDebug
+    {ViewTypeSetting, 1015, 1015, Build<PlaceholderView>},         // frmSonarTest
+    {ViewTypeSetting, 1016, 1016, Build<PlaceholderView>},         // frmSonarTransducerType
+    {ViewTypeSetting, 1017, 1017, Build<PlaceholderView>},         // frmSonarSimulator
+    {ViewTypeSetting, 1018, 1018, Build<PlaceholderView>},         // frmSonarPingSpeed
+    {ViewTypePopup, AnyFirst, AnyLast, Build<PlaceholderView>},    // AlarmPopup
+    {ViewTypeMenuRow, AnyFirst, AnyLast, Build<PlaceholderView>},  // MenuItemControl
+};
+
+// The builder of key, or null for a key outside the table.
+ScreenBuilder BuilderOf(const ViewKey& key)
+{
+    for (const FactoryRow& row : FactoryTable) {
+        if (row.type == key.type && key.id >= row.firstId && key.id <= row.lastId) return row.build;
+    }
+    return nullptr;
+}
+
+// The screen behind view, held by object; null when the handle holds none.
+Screen* ScreenOf(const SharedHandle& view, SharedObjectRef& object)
+{
+    HandleServerGetObject(object, view);
+    return dynamic_cast<Screen*>(object.Get());
+}
+
+// --- The default layout ------------------------------------------------------------------------
+
+constexpr Point FullDisplay{320, 320};
+constexpr int32_t TestPageViewId = 1;
+constexpr int32_t UpdatePageViewId = 2;
+// Mode 0 holds the menus; with fewer groups than this it is taken to have none of its own.
+constexpr int16_t MenuGroupsKept = 2;
+constexpr int16_t SonarGroupsKept = 3;
+
+void AddPane(int mode, int group, const ViewKey& key, Point position, Point size, int16_t flags)
+{
+    int16_t index = 0;
+    DataStorageAddPane(mode, group, key, position, size, flags, index);
+}
+
+// A mode of one full-screen page in group 0, written anew.
+void InstallPageMode(int mode, int32_t viewId)
+{
+    DataStorageDeleteMode(mode);
+    AddPane(mode, 0, ViewKey{ViewTypeView, ViewKeyMiddle, viewId}, Point(0, 0), FullDisplay, 0);
+}
+
+void InstallMenus()
+{
+    int16_t groups = 0;
+    DataStorageGetGroupCount(MenuMode, groups);
+    if (groups >= MenuGroupsKept) return;
+    for (const DefaultMenu& menu : DefaultMenuTable) {
+        DataStorageDeleteGroup(MenuMode, menu.group);
+        for (int32_t item : menu.items)
+            AddPane(MenuMode, menu.group, ViewKey{menu.viewType, ViewKeyMiddle, item}, Point(0, 0), Point(0, 0), 0);
+        DataStorageCloseGroup(MenuMode, menu.group);
+    }
+}
+
+// A sonar mode of three groups or more under the name of the current language is the user's.
+bool SonarModeKept(const DefaultGroupTable& table, int32_t language)
+{
+    int16_t groups = 0;
+    DataStorageGetGroupCount(table.mode, groups);
+    TextString name;
+    int16_t tag = 0;
+    if (groups < SonarGroupsKept || DataStorageGetModeName(table.mode, name, tag) != DataStorageDone) return false;
+    return name.Equals(table.name->String(language));
+}
+
+void InstallSonarMode(const DefaultGroupTable& table, int32_t language)
+{
+    if (SonarModeKept(table, language)) return;
+    DataStorageSetModeName(table.mode, table.name->String(language), table.tag);
+    for (const DefaultGroup& group : table.groups) {
+        DataStorageDeleteGroup(table.mode, group.group);
+        for (const DefaultPane& pane : group.panes)
+            AddPane(table.mode, group.group, ViewKey{ViewTypeView, ViewKeyMiddle, pane.viewId}, pane.position,
+                    pane.size, pane.flags);
+        DataStorageSetGroupName(table.mode, group.group, group.name->String(language), group.tag);
+        DataStorageCloseGroup(table.mode, group.group);
+    }
+}
+
+// --- The images --------------------------------------------------------------------------------
+
+// The source images in the order they are stored.
+constexpr int16_t SourceImageIds[] = {
+    IconCheckBoxOn, IconCheckBoxOff, IconRadioOn, IconRadioOff, IconFillPatternA, IconFillPatternB,
+    IconArrowUp, IconArrowDown, IconArrowLeft, IconArrowRight, IconArrowRightColour9, IconArrowRightColour13,
+    IconKnobActive, IconKnobInactive, IconTick, IconSliderMark,
+};
+
+// The colour-code images stored after them: the dialog icons, then the 8 x 8 shapes.
+constexpr int16_t HalfSizeImageIds[] = {
+    ChoiceImageWarning, ChoiceImageInformation, ChoiceImageStop, ChoiceImageQuestion,
+    IconRoundButtonFramed, IconRoundButtonSolid, IconPointerRightFramed, IconPointerRightSolid,
+    IconPointerLeftFramed, IconPointerLeftSolid,
+};
+
+// The image stored at id: a control glyph, a dialog icon or a built-in image; null for none.
+const Bitmap* ImageOf(int id)
+{
+    for (const ControlGlyph& glyph : ControlGlyphs)
+        if (glyph.iconId == id) return &glyph.bitmap;
+    for (const ChoiceDialogImage& image : ChoiceDialogImages)
+        if (image.imageId == id) return &image.bitmap;
+    for (const BuiltinBitmap& builtin : BuiltinBitmaps)
+        if (builtin.column == id) return &builtin.bitmap;
+    return nullptr;
+}
+
+// The point every stored image is drawn around.
+Point HalfSize(const Bitmap& bitmap)
+{
+    return Point(static_cast<int16_t>(bitmap.Width() >> 1), static_cast<int16_t>(bitmap.Height() >> 1));
+}
+
+// A colour-code image whose hot spot is its middle.
+void StoreHalfSizeImage(int iconSet, int imageId, const Bitmap& bitmap)
+{
+    GraphicsStoreImage(iconSet, imageId, bitmap, HalfSize(bitmap));
+}
+
+// --- Record 79 -----------------------------------------------------------------------------------
+
+void WriteRecord79(bool flag)
+{
+    RecordStream stream;
+    stream.WriteBool(flag);
+    DataStorageWriteRecord(ApplicationRecordKey, 0, stream);
+}
+
+}  // namespace
+
+SonarApplication::SonarApplication(bool primary) : primary_(primary) {}
+
+void SonarApplication::OnServerReady(int serverId)
+{
+    if (!primary_) return;
+    MutexGuard guard(factoryMutex_);
+    switch (serverId) {
+    case ServerDataStorage:
+        dataStorageReady_ = true;
+        break;
+    case ServerGraphics:
+        graphicsReady_ = true;
+        RegisterIcons();
+        break;
+    case ServerGroupManager:
+        groupManagerReady_ = true;
+        break;
+    default:
+        break;
+    }
+    if (!dataStorageReady_ || !graphicsReady_ || !groupManagerReady_) return;
+    groupManagerReady_ = false;
+    InstallDefaultGroups(false);
+    GroupManagerClient().Start();
+}
+
+int SonarApplication::CreatePane(const ViewKey& key, const SharedHandle& display, Point position, Point size,
+                                 int32_t language, PaneBytes& bytes, ViewRecord& view)
+{
+    MutexGuard factoryGuard(factoryMutex_);
+    MutexGuard screenGuard(screenMutex_);
+    const ScreenBuilder build = BuilderOf(key);
+    if (build == nullptr) return PaneNotBuilt;
+    SurfaceRef surface = PoolSurface(display);
+    if (!surface) return PaneNotBuilt;
+    ScreenCreateParams params;
+    params.viewKey = key;
+    params.position = position;
+    params.size = size;
+    params.owner = MailboxAddress(0, 0);
+    params.mutex = &screenMutex_;
+    params.surface = surface;
+    params.factory = this;
+    params.language = language;
+    ScreenRef screen = build(params);
+    if (!screen) return PaneNotBuilt;
+    bytes.choosable = screen->choosable;
+    bytes.customisable = screen->customisable;
+    bytes.focusable = screen->fullScreen;
+    return RegisterView(*screen, view);
+}
+
+SurfaceRef SonarApplication::PoolSurface(const SharedHandle& display)
+{
+    for (int i = 0; i < surfaceCount_; ++i) {
+        if (surfaces_[i]->GetHandle() == display) return surfaces_[i];
+    }
+    SurfaceRef surface = new Surface;
+    if (!surface) return surface;
+    surface->Attach(display);
+    if (surfaceCount_ == SurfacePoolSize) {
+        for (int i = 1; i < SurfacePoolSize; ++i) surfaces_[i - 1] = surfaces_[i];
+        --surfaceCount_;
+    }
+    surfaces_[surfaceCount_++] = surface;
+    return surface;
+}
+
+int SonarApplication::RegisterView(Screen& screen, ViewRecord& view)
+{
+    MutexGuard guard(screenMutex_);
+    if (HandleServerAcquire(&screen, view.view) != HandleServerDone) return ViewRegistrationRefused;
+    view.owner = address_;
+    view.tag = viewSerial_++;
+    screen.overlayHandle = OverlayHandle{address_.index, address_.generation, view.tag};
+    return ViewRegistered;
+}
+
+void SonarApplication::InstallDefaultGroups(bool restore)
+{
+    LoadRecord79();
+    if (restore) DataStorageDeleteAllModes();
+    int32_t language = 0;
+    LoadLanguage(language);
+    InstallPageMode(TestPageMode, TestPageViewId);
+    InstallPageMode(UpdatePageMode, UpdatePageViewId);
+    InstallMenus();
+    InstallSonarMode(SonarDefaultGroups, language);
+    int mode = 0;
+    if (DataStorageGetCurrentMode(mode) != DataStorageDone || mode == UpdatePageMode)
+        DataStorageSetCurrentMode(SonarMode);
+    // A current group that names no group would leave the sonar mode without panes at start.
+    int group = 0;
+    int16_t position = 0;
+    if (DataStorageGetCurrentGroup(SonarMode, group) != DataStorageDone ||
+        DataStorageGetGroupPosition(SonarMode, group, position) != DataStorageDone)
+        DataStorageSetCurrentGroup(SonarMode, SonarDefaultGroups.groups.front().group);
+}
+
+void SonarApplication::RegisterIcons()
+{
+    GraphicsReserveImages(ApplicationIconSet, ApplicationImageEntries, ApplicationImageAliases);
+    for (int16_t id : SourceImageIds) {
+        if (const Bitmap* bitmap = ImageOf(id))
+            GraphicsStoreSourceImage(ApplicationIconSet, id, *bitmap, HalfSize(*bitmap));
+    }
+    for (int16_t id : HalfSizeImageIds) {
+        if (const Bitmap* bitmap = ImageOf(id)) StoreHalfSizeImage(ApplicationIconSet, id, *bitmap);
+    }
+    for (int i = 0; i < ApplicationImageAliases; ++i)
+        GraphicsSetImageAlias(ApplicationIconSet, ApplicationAliasFirstColumn + i, IconAliasBase + i);
+}
+
+bool SonarApplication::LoadRecord79()
+{
+    record79_ = true;
+    RecordStream stream;
+    bool flag = true;
+    if (DataStorageReadRecord(ApplicationRecordKey, 0, stream) == DataStorageDone) stream.ReadBool(flag);
+    if (stream.Length() == 0 || stream.EndOfData()) {
+        WriteRecord79(record79_);
+        return record79_;
+    }
+    record79_ = flag;
+    return record79_;
+}
+
+void SonarApplication::StoreRecord79(bool flag)
+{
+    WriteRecord79(flag);
+    record79_ = flag;
+    DataStorageNotifyChange(ApplicationRecordKey, 0);
+}
+
+void SonarApplication::DispatchEvent(const SharedHandle& view, int32_t event)
+{
+    SonarApplicationDispatchEvent(view, event);
+}
+
+void SonarApplication::ApplicationServerReady(int serverId, const MailboxAddress&, const RegistrationInfo&)
+{
+    OnServerReady(serverId);
+}
+
+void SonarApplication::CloseAllMenus() { MenuServerClient().CloseAll(); }
+
+void SonarApplication::SubscribeKeys(int16_t tag, const MailboxAddress& address)
+{
+    KeySubscriberRegistry::Subscribe(tag, address);
+}
+
+void SonarApplication::UnsubscribeKeys(int16_t tag, const MailboxAddress& address)
+{
+    KeySubscriberRegistry::Unsubscribe(tag, address);
+}
+
+SonarApplication& TheSonarApplication()
+{
+    static SonarApplication application(true);
+    return application;
+}
+
+void SonarApplicationDispatchEvent(const SharedHandle& view, int32_t event)
+{
+    SharedObjectRef object;
+    if (Screen* screen = ScreenOf(view, object)) screen->HandleEvent(event);
+}
+
+void SonarApplicationDeliverEvent(const SharedHandle& view, int32_t event)
+{
+    SharedObjectRef object;
+    if (Screen* screen = ScreenOf(view, object)) screen->DeliverEvent(event);
+}
+
+void SonarApplicationInstallDefaultGroups(int restore) { TheSonarApplication().InstallDefaultGroups(restore != 0); }

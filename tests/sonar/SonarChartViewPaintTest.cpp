@@ -1,0 +1,93 @@
+// The chart view's pictures against their goldens, and where a flat bottom lands against the
+// scale. On a difference the painted picture and a difference image (the golden dimmed, the
+// differing pixels white) are written beside the test program; replace a golden only on purpose,
+// with SonarChartViewTool --write-golden.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/sonar/SonarChartViewScene.h"
+
+namespace {
+
+class ChartViewGolden : public testing::TestWithParam<std::string> {};
+
+TEST_P(ChartViewGolden, MatchesItsGolden)
+{
+    const GreyImage image = RenderChartViewPicture(GetParam());
+    ASSERT_FALSE(image.levels.empty()) << "the picture did not paint";
+    const std::string goldenPath = ChartViewGoldenPath(GetParam());
+    GreyImage golden;
+    ASSERT_TRUE(ReadPgm(goldenPath, golden)) << "cannot read " << goldenPath;
+    const int differences = CountDifferences(golden, image);
+    if (differences != 0) {
+        const std::string stem = std::string(T7_CHART_VIEW_OUTPUT_DIR) + "/" + GetParam();
+        WritePgm(stem + "-actual.pgm", image);
+        WritePgm(stem + "-difference.pgm", DifferenceImage(golden, image));
+        ADD_FAILURE() << differences << " pixels differ from " << goldenPath << "; see " << stem << "-actual.pgm and "
+                      << stem << "-difference.pgm";
+    }
+}
+
+std::vector<std::string> PictureNames()
+{
+    std::vector<std::string> names;
+    for (const ChartViewPicture& picture : SonarChartViewPictures()) names.push_back(picture.name);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ChartViewGolden, testing::ValuesIn(PictureNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             for (char& c : name) {
+                                 if (c == '-' || c == '.') c = '_';
+                             }
+                             return name;
+                         });
+
+// A flat bottom at depth d: the first chart row of the bottom's edge level in a column of the
+// chart lies within one pixel of the scale's Y(d), at every level.
+struct BottomCase {
+    int level;
+    int16_t offset1;
+    int16_t offset2;
+    float bottom;
+};
+
+class FlatBottom : public testing::TestWithParam<BottomCase> {};
+
+TEST_P(FlatBottom, LiesOnTheScale)
+{
+    const BottomCase c = GetParam();
+    int expected = 0;
+    int found = -1;
+    GreyImage image;
+    ASSERT_TRUE(RunChartViewScript([&](ScreenHarness& harness) {
+        ChartViewWorld world;
+        world.zoom.zoomLevel = static_cast<int16_t>(c.level);
+        world.zoom.rowOffsets[1] = c.offset1;
+        world.zoom.rowOffsets[2] = c.offset2;
+        world.bottomDepth = c.bottom;
+        world.depth = c.bottom;
+        harness.ClearCanvas(0);
+        SonarChartView* view = OpenChartView(harness, world);
+        PaintChartView(*view);
+        expected = view->position.y + view->Mapping(c.level).Y(c.bottom);
+        image = harness.Capture();
+        // Column 20 is chart, clear of the fixed chart's fish and of the overlay fields; the
+        // chart's first row shows the window's top.
+        for (int row = view->position.y + 29; row < image.height && found < 0; ++row) {
+            if (image.levels[row * image.width + 20] == 15) found = row;
+        }
+    }));
+    if (found < 0 || std::abs(found - expected) > 1)
+        WritePgm(std::string(T7_CHART_VIEW_OUTPUT_DIR) + "/flat-bottom-" + std::to_string(c.level) + "-actual.pgm", image);
+    ASSERT_GE(found, 0) << "no bottom in the chart";
+    EXPECT_LE(std::abs(found - expected), 1) << "bottom row " << found << ", scale row " << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FlatBottom,
+                         testing::Values(BottomCase{0, 0, 0, 50.0f}, BottomCase{0, 0, 0, 87.3f},
+                                         BottomCase{1, 150, 0, 50.0f}, BottomCase{2, 0, 400, 50.0f}));
+
+}  // namespace
