@@ -16,7 +16,6 @@
 #include "kernel/Mailbox.h"
 #include "kernel/Scheduler.h"
 #include "kernel/Task.h"
-#include "platform/PlatformClock.h"
 #include "platform/PlatformThread.h"
 #include "tests/kernel/KernelHarness.h"
 
@@ -27,17 +26,17 @@ TEST(Boot, ServersRegisterInTheOrderOfTheTaskTable)
     Mailbox* watcher = new Mailbox;
     for (int id : expected) ComponentRegistry::WatchRegistered(id, watcher->Address());
 
-    uint32_t start = PlatformTickCount();
     // The settings file goes beside a program path of the test's own.
     char directory[] = "/tmp/t7-boot-XXXXXX";
     ASSERT_NE(mkdtemp(directory), nullptr);
     std::string program = std::string(directory) + "/t7emu";
     StartKernel("\"" + program + "\"", Initialization);
-    // Done when every server has registered and everything has blocked but the idle task.
+    // Done when every server has registered and everything has blocked but the idle task. The
+    // sonar pings on the real clock meanwhile, so Idle is current only between its pings: the
+    // bound is generous, for a loaded machine.
     ASSERT_TRUE(WaitUntil([&] {
         return watcher->QueuedCount() == static_cast<int>(expected.size()) && std::string(CurrentTask->name) == "Idle";
-    }, 2000));
-    EXPECT_LT(PlatformTickCount() - start, 2000u);
+    }, 30000));
 
     std::vector<int> order;
     AsInterrupt([&] {

@@ -36,7 +36,9 @@ bool RenderStartFrame(const std::string& argument, GreyImage& image)
     if (mkdtemp(directory) == nullptr) return false;
     const std::string commandLine = "\"" + std::string(directory) + "/t7emu\" " + argument;
     ApplyCommandLineSwitches(commandLine);
-    StartKernel(commandLine, Initialization);
+    // No ticks: nothing pings or blinks, so the first composition is the frame, however long the
+    // start takes on a loaded machine.
+    StartKernel(commandLine, Initialization, TickSource::Caller);
     bool composed = false;
     const bool settled = WaitUntil([&] {
         AsInterrupt([&] { composed = Composed(); });

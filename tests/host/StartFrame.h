@@ -1,5 +1,5 @@
 // The frame the firmware composes at start, without a window: the real task table from a fresh
-// settings file, with the command line's start mode. The kernel boots once per process, so a
+// settings file, with the command line's start mode, and no ticks (so no ping has drawn yet). The kernel boots once per process, so a
 // process renders one frame.
 #pragma once
 
