@@ -23,5 +23,4 @@ void RegisterStackless(StacklessServerStart& start, int serverId, bool takesMess
 
 void MenuServerPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerMenuServer, false); }
 void ModeServerPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerModeServer, false); }
-void AlarmsPlaceholder(StacklessServerStart& start) { RegisterStackless(start, ServerAlarms, true); }
 

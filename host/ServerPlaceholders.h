@@ -9,4 +9,3 @@
 
 void MenuServerPlaceholder(StacklessServerStart& start);
 void ModeServerPlaceholder(StacklessServerStart& start);
-void AlarmsPlaceholder(StacklessServerStart& start);

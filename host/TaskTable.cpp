@@ -12,6 +12,7 @@
 #include "services/SystemMonitor.h"
 #include "sonar/SonarApplication.h"
 #include "sonar/SonarTask.h"
+#include "ui/AlarmsServer.h"
 #include "ui/KeyServer.h"
 #include "windowing/GroupManager.h"
 #include "windowing/GroupManagerClient.h"
@@ -44,7 +45,7 @@ const TaskTableRecord TaskTable[TaskTableSize] = {
     {150, nullptr, MenuServerPlaceholder, nullptr, 0, "MenuServer"},
     {150, nullptr, ModeServerPlaceholder, nullptr, 0, "ModeServer"},
     {140, EventGeneratorServer::Task, nullptr, EventGeneratorStack, sizeof EventGeneratorStack, "EventGenerator"},
-    {130, nullptr, AlarmsPlaceholder, nullptr, 0, "Alarms"},
+    {130, nullptr, StartAlarmsServer, nullptr, 0, "Alarms"},
     {100, GroupManager::Task, nullptr, GroupManagerStack, sizeof GroupManagerStack, "GroupManager"},
 };
 

@@ -1,15 +1,231 @@
+// The fish tracker's scan, ring, drawing and alarms; the sprites are in FishSprites.cpp.
+//
+// ScanColumn clamps its rows to the ping: the surface row is negative once the range start lies
+// below the surface clutter, and a bottom row may lie past the last sample. A symbol drawn into a
+// chart image of a zoom level that would take it past the biggest sprite uses the biggest one.
 #include "sonar/FishTracker.h"
 
-void FishTracker::LoadSpriteSizes() {}
+#include <algorithm>
 
-void FishTracker::SetScale(float, float, float, bool) {}
+#include "graphics/DrawingConstants.h"
+#include "graphics/GraphicsServer.h"
+#include "graphics/Surface.h"
+#include "runtime/Rounding.h"
+#include "runtime/TextString.h"
+#include "services/UnitsSettings.h"
+#include "sonar/FishSprites.h"
+#include "sonar/SonarEngine.h"
+#include "sonar/SonarEngineState.h"
+#include "ui/AlertQueue.h"
 
-void FishTracker::ScanColumn(const uint8_t*, uint8_t, int16_t, int16_t, int32_t, bool) {}
+namespace {
 
-void FishTracker::RestartAt(int32_t) {}
+// A run continues a target whose last run starts or ends within this many samples before it
+// (or within it, or this many after it).
+constexpr int RunReach = 5;
+constexpr int32_t SymbolArea = 800;
+constexpr int16_t SymbolColumns = 4;
+constexpr int32_t LevelLow = 15;
+constexpr int32_t LevelHigh = 254;
+constexpr int32_t LevelAfterScale = 250;
 
-void FishTracker::DrawSymbols(const MailboxAddress&, Surface&, int32_t, Point, int32_t, int32_t, float, int16_t) {}
+constexpr int DepthFont = 9;
+constexpr int DepthTextColour = 26;
+constexpr int DepthOutlineColour = 27;
+constexpr int DepthTextRise = 13;
+constexpr int DepthTextLeft = 10;
 
-void RegisterFishSprites(const SharedHandle&) {}
+int32_t SizeClassOf(int32_t area)
+{
+    if (area <= 1600) return 0;
+    if (area <= 6400) return 1;
+    if (area <= 12800) return 2;
+    return 3;
+}
 
-void FishTracker::RaiseFishAlerts(int32_t) {}
+float DepthUnitFactor(int32_t unit)
+{
+    switch (unit) {
+    case 1:
+        return 1.0f / 6.0f;
+    case 2:
+        return 0.3048f;
+    default:
+        return 1.0f;
+    }
+}
+
+bool Within(int value, int low, int high) { return value >= low && value < high; }
+
+}  // namespace
+
+void StoreHalfSizeImage(int iconSet, int imageId, const Bitmap& bitmap)
+{
+    const Point hotSpot(static_cast<int16_t>(bitmap.Width() >> 1), static_cast<int16_t>(bitmap.Height() >> 1));
+    GraphicsStoreImage(iconSet, imageId, bitmap, hotSpot);
+}
+
+void RegisterFishSprites(const SharedHandle&)
+{
+    GraphicsReserveImages(FishSpriteIconSet, FishSpriteCount, 0);
+    for (const FishSprite& sprite : FishSprites) StoreHalfSizeImage(FishSpriteIconSet, sprite.icon, sprite.bitmap);
+}
+
+void FishTracker::LoadSpriteSizes()
+{
+    for (int i = 0; i < FishSpriteCount; ++i) spriteSizes_[i] = FishSprites[i].bitmap.GetSize();
+}
+
+void FishTracker::SetScale(float feetPerSample, float rangeStart, float keelOffset, bool fishDepths)
+{
+    const float shift = rangeStart - rangeStart_;
+    feetPerSample_ = feetPerSample;
+    rangeStart_ = rangeStart;
+    keelOffset_ = keelOffset;
+    fishDepths_ = fishDepths;
+    targetCount_ = 0;
+    if (shift != 0.0f) {
+        for (int i = head_; i != tail_; i = (i + FishRingSize - 1) % FishRingSize) ring_[i].depth -= shift;
+    }
+    level_ = LevelAfterScale;
+}
+
+void FishTracker::DropTarget(int i) { targets_[i] = targets_[--targetCount_]; }
+
+void FishTracker::AddSymbol(const FishTarget& target, int32_t column)
+{
+    head_ = static_cast<int16_t>(Next(head_));
+    if (head_ == tail_) tail_ = static_cast<int16_t>(Next(tail_));
+    FishSymbol& symbol = ring_[head_];
+    symbol.column = column;
+    symbol.depth = static_cast<float>(target.top) * feetPerSample_;
+    symbol.sizeClass = SizeClassOf(target.area);
+    symbol.drawn = false;
+}
+
+void FishTracker::ScanColumn(const uint8_t* ping, uint8_t chartThreshold, int16_t surfaceRow, int16_t bottomRow,
+                             int32_t column, bool fishId)
+{
+    const int start = std::clamp<int>(surfaceRow, 0, SonarPingSamples);
+    const int end = std::clamp<int>(bottomRow, 0, SonarPingSamples);
+    int i = start;
+    while (i < end) {
+        if (ping[i] <= level_) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        int32_t area = 0;
+        while (j < end && ping[j] > level_) area += ping[j++] - level_;
+        int match = 0;
+        while (match < targetCount_ && !Within(targets_[match].runStart, i - RunReach, j + RunReach) &&
+               !Within(targets_[match].runEnd, i - RunReach, j + RunReach))
+            ++match;
+        if (match < targetCount_) {
+            FishTarget& target = targets_[match];
+            if (i > start && j < end) {
+                target.seen = true;
+                target.area += area;
+                ++target.columns;
+                target.runStart = static_cast<int16_t>(i);
+                target.runEnd = static_cast<int16_t>(j);
+                target.top = static_cast<int16_t>(std::min<int>(target.top, i));
+            } else {
+                DropTarget(match);
+            }
+        } else if (targetCount_ < FishMaxTargets) {
+            targets_[targetCount_++] = FishTarget{true, static_cast<int16_t>(i), static_cast<int16_t>(j), 1, area,
+                                                  static_cast<int16_t>(i)};
+        }
+        i = j;
+    }
+    level_ = std::clamp<int32_t>(chartThreshold + targetCount_, LevelLow, LevelHigh);
+    for (int k = 0; k < targetCount_;) {
+        FishTarget& target = targets_[k];
+        if (target.seen) {
+            target.seen = false;
+            ++k;
+            continue;
+        }
+        if (fishId && target.area >= SymbolArea && target.columns > SymbolColumns) AddSymbol(target, column);
+        DropTarget(k);
+    }
+}
+
+int16_t FishTracker::FindFromColumn(int32_t column) const
+{
+    // The first of the count entries after the tail whose column is at least column.
+    int low = 0;
+    int high = Count();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (ring_[(tail_ + 1 + middle) % FishRingSize].column < column) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low < Count() ? static_cast<int16_t>((tail_ + 1 + low) % FishRingSize) : -1;
+}
+
+void FishTracker::RestartAt(int32_t column)
+{
+    const int16_t first = FindFromColumn(column);
+    tail_ = first < 0 ? head_ : static_cast<int16_t>((first + FishRingSize - 1) % FishRingSize);
+}
+
+void FishTracker::DrawSymbols(const MailboxAddress& owner, Surface& surface, int32_t leftColumn, Point origin,
+                              int32_t topRow, int32_t visibleHeight, float feetPerRow, int16_t zoomLevel)
+{
+    const int16_t first = FindFromColumn(leftColumn);
+    if (first < 0) return;
+    surface.SetIconSet(FishSpriteIconSet);
+    float unitFactor = 1.0f;
+    if (fishDepths_) {
+        UnitsRecord units;
+        LoadUnitsRecord(owner, units);
+        unitFactor = DepthUnitFactor(units.values[UnitsDepth]);
+        surface.SetFont(DepthFont);
+        surface.SetColour(ColourRoleTextBody, DepthTextColour);
+        surface.SetColour(ColourRoleTextOutline, DepthOutlineColour);
+    }
+    for (int i = first;; i = Next(i)) {
+        FishSymbol& symbol = ring_[i];
+        symbol.drawn = true;
+        const int sprite = std::clamp(symbol.sizeClass + zoomLevel, 0, FishSpriteCount - 1);
+        const int32_t row = RoundFloatToShort(symbol.depth / feetPerRow) - topRow;
+        const int32_t x = symbol.column + origin.x - spriteSizes_[sprite].x - leftColumn;
+        if (Within(row, 0, visibleHeight)) {
+            surface.DrawIconWrapped(Point(static_cast<int16_t>(x), static_cast<int16_t>(origin.y + row)),
+                                    FishSprites[sprite].icon);
+        }
+        if (fishDepths_ && Within(row - DepthTextRise, 0, visibleHeight)) {
+            const int16_t depth = RoundFloatToShort((keelOffset_ + rangeStart_ + symbol.depth) * unitFactor);
+            surface.DrawTextWrapped(Point(static_cast<int16_t>(x - DepthTextLeft),
+                                          static_cast<int16_t>(origin.y + row - DepthTextRise)),
+                                    TextString::FromInt(depth, false));
+        }
+        if (i == head_) break;
+    }
+}
+
+void FishTracker::RaiseFishAlerts(int32_t column)
+{
+    int32_t alerts[FishRingSize];
+    int count = 0;
+    {
+        MutexGuard guard(SonarEngine::State().mutex);
+        const int16_t first = FindFromColumn(column);
+        for (int i = first; first >= 0; i = Next(i)) {
+            alerts[count++] = FishSprites[ring_[i].sizeClass].alert;
+            if (i == head_) break;
+        }
+    }
+    for (int k = 0; k < count; ++k) {
+        if (raiseAlert != nullptr) {
+            raiseAlert(alerts[k]);
+        } else {
+            RaiseAlertById(alerts[k]);
+        }
+    }
+}

@@ -9,7 +9,9 @@
 #include "runtime/RecordStream.h"
 #include "services/DataStorage.h"
 #include "sonar/ChoiceDialogImages.h"
+#include "sonar/FishTracker.h"
 #include "sonar/SonarDefaultLayout.h"
+#include "ui/AlarmPopup.h"
 #include "ui/ControlGlyphs.h"
 #include "ui/KeyServer.h"
 #include "ui/MenuStack.h"
@@ -75,7 +77,7 @@ constexpr FactoryRow FactoryTable[] = {
     {ViewTypeSetting, 1016, 1016, Build<PlaceholderView>},         // frmSonarTransducerType
     {ViewTypeSetting, 1017, 1017, Build<PlaceholderView>},         // frmSonarSimulator
     {ViewTypeSetting, 1018, 1018, Build<PlaceholderView>},         // frmSonarPingSpeed
-    {ViewTypePopup, AnyFirst, AnyLast, Build<PlaceholderView>},    // AlarmPopup
+    {ViewTypePopup, AnyFirst, AnyLast, Build<AlarmPopup>},
     {ViewTypeMenuRow, AnyFirst, AnyLast, Build<PlaceholderView>},  // MenuItemControl
 };
 
@@ -187,12 +189,6 @@ const Bitmap* ImageOf(int id)
 Point HalfSize(const Bitmap& bitmap)
 {
     return Point(static_cast<int16_t>(bitmap.Width() >> 1), static_cast<int16_t>(bitmap.Height() >> 1));
-}
-
-// A colour-code image whose hot spot is its middle.
-void StoreHalfSizeImage(int iconSet, int imageId, const Bitmap& bitmap)
-{
-    GraphicsStoreImage(iconSet, imageId, bitmap, HalfSize(bitmap));
 }
 
 // --- Record 79 -----------------------------------------------------------------------------------

@@ -13,37 +13,16 @@
 
 #include "services/EventGeneratorServer.h"
 #include "services/ToneGenerator.h"
+#include "tests/services/SoundDescription.h"
 #include "tests/services/StoredRecords.h"
 
 namespace {
-
-std::string Describe(const SoundSequence& sequence)
-{
-    std::string text;
-    for (const SoundElement* e = sequence.Next(nullptr); e != nullptr; e = sequence.Next(e)) {
-        if (!text.empty()) text += " ";
-        if (e->type == SoundTone) {
-            const auto& t = static_cast<const ToneElement&>(*e);
-            text += "T" + std::to_string(t.frequencyHz) + "/" + std::to_string(t.durationMs);
-        } else if (e->type == SoundGlide) {
-            const auto& g = static_cast<const GlideElement&>(*e);
-            text += "G" + std::to_string(g.startHz) + "-" + std::to_string(g.endHz) + "/" + std::to_string(g.durationMs);
-        } else if (e->type == SoundLoopStart) {
-            text += "[";
-        } else if (e->type == SoundLoopEnd) {
-            text += "]" + std::to_string(static_cast<const LoopEndElement&>(*e).repeatCount);
-        } else {
-            text += "?";
-        }
-    }
-    return text;
-}
 
 std::string Built(int32_t alert, int32_t style)
 {
     SoundSequenceRef sequence;
     BuildAlertSound(alert, style, sequence);
-    return sequence ? Describe(*sequence) : "no room";
+    return sequence ? DescribeSound(*sequence) : "no room";
 }
 
 // The tones of a song: frequency and duration.

@@ -24,6 +24,7 @@
 #include "sonar/ChoiceDialogImages.h"
 #include "sonar/SonarApplication.h"
 #include "sonar/SonarChartView.h"
+#include "ui/AlarmPopup.h"
 #include "sonar/SonarDefaultLayout.h"
 #include "tests/kernel/KernelHarness.h"
 #include "tests/runtime/HeapExhaustion.h"
@@ -461,7 +462,11 @@ TEST(SonarApplication, ThePaneFactoryBuildsEveryViewKeyOfItsTableAndNoOther)
                 Screen* screen = ScreenOf(view);
                 ASSERT_NE(screen, nullptr) << Key(key);
                 const bool chart = key.type == 0 && key.id >= 1000 && key.id <= 1004;
-                EXPECT_TRUE(chart ? IsChartView(screen) : IsPlaceholder(screen)) << Key(key);
+                const bool popup = key.type == 2;
+                EXPECT_TRUE(chart   ? IsChartView(screen)
+                            : popup ? dynamic_cast<AlarmPopup*>(screen) != nullptr
+                                    : IsPlaceholder(screen))
+                    << Key(key);
                 EXPECT_EQ(screen->viewKey, key);
                 EXPECT_EQ(screen->language, 3);
                 EXPECT_EQ(view.tag, serial) << Key(key);
