@@ -12,12 +12,19 @@
 #include "host/Lcd.h"
 #include "host/TaskTable.h"
 #include "host/TickThread.h"
+#include "kernel/ComponentRegistry.h"
 #include "kernel/IdleTask.h"
+#include "kernel/Mailbox.h"
 #include "kernel/Scheduler.h"
+#include "kernel/ServerId.h"
 #include "kernel/Task.h"
 #include "platform/PlatformClock.h"
+#include "services/EventGeneratorServer.h"
 #include "sonar/SonarEngine.h"
 #include "sonar/SonarEngineState.h"
+#include "sonar/SonarSimulator.h"
+#include "tests/kernel/KernelHarness.h"
+#include "ui/AlertQueue.h"
 
 namespace {
 
@@ -29,8 +36,43 @@ std::string directory;
 uint32_t virtualClock = 0;
 // Pings processed, as read at the last quiet.
 uint32_t pingsSeen = 0;
+// The EventGenerator's ticks and the alerts, as read at the last quiet.
+uint32_t eventTicks = 0;
+HeadlessAlerts alerts;
 bool stalled = false;
 std::optional<TickGrid> grid;
+
+HeadlessSettings seeded;
+Mailbox* seedInbox = nullptr;
+
+// The seeding task: DataStorage registers only once the store is loaded, and this task, above the
+// EventGenerator, writes the records before the EventGenerator's ready step reads them.
+void SeedSettings()
+{
+    WaitForMessage(seedInbox);
+    if (seeded.alarms) EventGeneratorSetSonarAlarms(*seeded.alarms);
+    if (seeded.demo) EventGeneratorSetDemoMode(true);
+    WaitForever();
+}
+
+void SeededInitialization()
+{
+    seedInbox = new Mailbox;
+    ComponentRegistry::WatchPrimary(ServerDataStorage, seedInbox->Address());
+    StartTask(170, SeedSettings, "HeadlessSeed");
+    Initialization();
+}
+
+// Inside an interrupt.
+void ReadAlerts()
+{
+    const AlertQueue& queue = AlertQueue::Instance();
+    const Alert* head = queue.list.First();
+    alerts.headAlertId = head != nullptr ? head->alertId : -1;
+    alerts.popupShown = queue.popupShown != 0;
+    alerts.position = SonarSimulator::Instance().Position();
+    eventTicks = static_cast<uint32_t>(EventGeneratorServer::Instance().tickCount);
+}
 
 // Inside an interrupt.
 bool OnlyIdleCanRun()
@@ -50,6 +92,7 @@ bool AwaitQuiet()
         if (quiet) {
             IdleRan = 1;
             pingsSeen = SonarEngine::State().pingCounter;
+            ReadAlerts();
         }
         InterruptLeave();
         if (quiet) return true;
@@ -69,7 +112,9 @@ void SleepUntil(uint32_t tick)
 
 }  // namespace
 
-bool StartHeadlessRun(const std::string& argument)
+bool StartHeadlessRun(const std::string& argument) { return StartHeadlessRun(argument, HeadlessSettings{}); }
+
+bool StartHeadlessRun(const std::string& argument, const HeadlessSettings& settings)
 {
     char name[] = "/tmp/t7-headless-XXXXXX";
     if (mkdtemp(name) == nullptr) return false;
@@ -77,7 +122,9 @@ bool StartHeadlessRun(const std::string& argument)
     std::string commandLine = "\"" + directory + "/t7emu\"";
     if (!argument.empty()) commandLine += " " + argument;
     ApplyCommandLineSwitches(commandLine);
-    StartKernel(commandLine, Initialization, TickSource::Caller);
+    seeded = settings;
+    const bool seeding = settings.alarms || settings.demo;
+    StartKernel(commandLine, seeding ? SeededInitialization : Initialization, TickSource::Caller);
     grid.emplace(TickHost{Now, SleepUntil, InterruptEnter, InterruptLeave});
     return true;
 }
@@ -94,6 +141,23 @@ bool RunHeadlessPings(uint32_t pings)
         if (stalled) return false;
     }
 }
+
+bool RunHeadlessTicks(uint32_t ticks)
+{
+    if (!grid) return false;
+    const uint32_t deadline = virtualClock + ticks * 20 + StartAllowanceMs;
+    for (;;) {
+        if (!AwaitQuiet()) return false;
+        if (eventTicks >= ticks) return true;
+        if (static_cast<int32_t>(virtualClock - deadline) >= 0) return false;
+        grid->RunStep(FirmwareTickTargets);
+        if (stalled) return false;
+    }
+}
+
+uint32_t HeadlessEventTicks() { return eventTicks; }
+
+HeadlessAlerts HeadlessAlertState() { return alerts; }
 
 uint32_t HeadlessTime() { return virtualClock; }
 

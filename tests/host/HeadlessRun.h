@@ -19,14 +19,46 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "services/EventGeneratorRecords.h"
 #include "tests/graphics/Pgm.h"
 
 // Boots the firmware with argument after the program path (an emulator argument such as "TEST",
 // or none) in a new directory under /tmp, so the settings file starts erased. Main thread, once
 // per process, before any other kernel use; false when the directory cannot be made.
 bool StartHeadlessRun(const std::string& argument);
+
+// What a run stores into its fresh settings before the EventGenerator reads them: record 9 when
+// alarms is set, and record 85 when demo is.
+struct HeadlessSettings {
+    std::optional<SonarAlarmSettings> alarms;
+    bool demo = false;
+};
+
+// StartHeadlessRun with the settings written by a task of the run's own (priority 170, above the
+// EventGenerator) as soon as DataStorage has loaded the store.
+bool StartHeadlessRun(const std::string& argument, const HeadlessSettings& settings);
+
+// What the run's quiet interrupt reads of the alert queue: the head's alert id (-1 when empty)
+// and whether the pop-up is shown, together with the simulator's course position.
+struct HeadlessAlerts {
+    int32_t headAlertId = -1;
+    bool popupShown = false;
+    int position = 0;
+};
+
+// The alerts as read at the last quiet. Main thread.
+HeadlessAlerts HeadlessAlertState();
+
+// Steps the grid until the EventGenerator's tick counter has reached ticks and the system is
+// quiet again. False when it stopped going quiet, or when the ticks did not come within 20 ms of
+// virtual time each plus the start's allowance. Main thread.
+bool RunHeadlessTicks(uint32_t ticks);
+
+// The EventGenerator's tick counter as read at the last quiet. Main thread.
+uint32_t HeadlessEventTicks();
 
 // Steps the grid until the sonar engine has processed pings pings since the start and the system
 // is quiet again. False when it stopped going quiet, or when the pings did not come within 60 ms
