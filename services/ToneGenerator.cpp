@@ -64,12 +64,15 @@ void ToneGenerator::Play(const SoundSequence& played, uint8_t yield, int32_t& ha
     loopCounter = 0;
     playing = 1;
     ResetOutput();
-    if (Sequence() >= 0 && sequence->head && sequence->head->next) Sequence();
+    const int first = Sequence();
+    const int second = first >= 0 && sequence->head && sequence->head->next ? Sequence() : 0;
     handle = nextHandle;
     currentHandle = handle;
     const int32_t after = static_cast<int32_t>(static_cast<uint32_t>(nextHandle) + 1);
     nextHandle = after == NoHandle ? 0 : after;
-    if (NothingOut()) {
+    // Only a Play that sent out nothing ends here. Buffers that went out have woken the audio
+    // thread, which goes on with the sound even when a fast sink has played them already.
+    if (first <= 0 && second <= 0) {
         IdleWhenSilent();
         currentHandle = NoHandle;
     }

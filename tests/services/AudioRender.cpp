@@ -11,6 +11,7 @@ int RecordingOutput::opens = 0;
 int RecordingOutput::resets = 0;
 int RecordingOutput::closes = 0;
 bool RecordingOutput::refuseOpen = false;
+bool RecordingOutput::playsAtOnce = false;
 
 namespace {
 
@@ -31,7 +32,7 @@ bool Write(WaveBuffer& buffer)
 {
     if (!outputOpen || static_cast<int>(outstanding.size()) >= WaveQueueLimit) return false;
     RecordingOutput::written.emplace_back(buffer.data, buffer.data + buffer.length);
-    outstanding.push_back(&buffer);
+    if (!RecordingOutput::playsAtOnce) outstanding.push_back(&buffer);
     return true;
 }
 
@@ -97,6 +98,7 @@ void RecordingOutput::Install(ToneGenerator& generator)
     written.clear();
     opens = resets = closes = 0;
     refuseOpen = false;
+    playsAtOnce = false;
     outputOpen = false;
     outstanding.clear();
     generator.SetOutput(ToneOutput{Open, IsOpen, Write, IsDone, Reset, Close});

@@ -29,6 +29,9 @@ public:
     static int closes;
     // Makes open fail.
     static bool refuseOpen;
+    // Every buffer has played by the time its write returns, as a sink that takes blocks at once
+    // can make it look.
+    static bool playsAtOnce;
     // Buffers written and not yet finished, oldest first.
     static int Outstanding();
     // The oldest outstanding buffer has played (false when there is none).

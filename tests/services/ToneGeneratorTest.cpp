@@ -344,6 +344,23 @@ TEST(ToneGeneratorSequencing, AnOutputThatCannotOpenLeavesTheGeneratorIdle)
     EXPECT_EQ(RecordingOutput::written.size(), 1u);
 }
 
+// A sink that takes blocks at once can finish both buffers before Play returns: the sound is still
+// under way, and its release tail comes when the audio thread is woken.
+TEST(ToneGeneratorSequencing, BuffersThatPlayedBeforePlayReturnedStillGetTheirTail)
+{
+    auto generator = StartedGenerator();
+    RecordingOutput::playsAtOnce = true;
+    int32_t handle = -1;
+    generator->Play(*SequenceOf({new ToneElement(0, 10), new ToneElement(2048, 50)}), 0, handle);
+    EXPECT_NE(handle, -1);
+    EXPECT_EQ(generator->playing, 1);
+    ASSERT_EQ(RecordingOutput::written.size(), 2u);
+    generator->OnCompletion();
+    ASSERT_EQ(RecordingOutput::written.size(), 3u);
+    EXPECT_EQ(RecordingOutput::written[2].size(), 800u) << "the release tail";
+    EXPECT_EQ(generator->playing, 0);
+}
+
 TEST(ToneGeneratorSequencing, ASequenceOutsideTheArenaIsNotPlayed)
 {
     auto generator = StartedGenerator();
