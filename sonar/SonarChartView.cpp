@@ -260,31 +260,11 @@ void SonarChartView::OnZoomInKey(bool pressed) { OnZoomKey(pressed, true); }
 
 void SonarChartView::OnZoomOutKey(bool pressed) { OnZoomKey(pressed, false); }
 
-void SonarChartView::OnUpKey(bool pressed)
-{
-    if (!pressed) {
-        toneGiven = 0;
-        stepCounter = StepCounterStart;
-        return;
-    }
-    if (!registered) {
-        RefuseKey();
-        return;
-    }
-    const int step = stepCounter / StepDivisor;
-    if (zoomState.cursorShown && CursorRow() > 0) {
-        const int row = CursorRow() - step;
-        if (row < 0) ScrollZoomUp(-row);
-        zoomState.cursorRow = static_cast<int16_t>(std::max(row, 0));
-    } else {
-        ScrollZoomUp(step);
-    }
-    SaveZoomState();
-    RequestOverlayRedraw();
-    stepCounter = static_cast<int16_t>(std::min(stepCounter + 1, StepCounterLimit));
-}
+void SonarChartView::OnUpKey(bool pressed) { OnVerticalKey(pressed, false); }
 
-void SonarChartView::OnDownKey(bool pressed)
+void SonarChartView::OnDownKey(bool pressed) { OnVerticalKey(pressed, true); }
+
+void SonarChartView::OnVerticalKey(bool pressed, bool down)
 {
     if (!pressed) {
         toneGiven = 0;
@@ -297,12 +277,15 @@ void SonarChartView::OnDownKey(bool pressed)
     }
     const int step = stepCounter / StepDivisor;
     const int lastRow = chartRows - 1;
-    if (zoomState.cursorShown && CursorRow() < lastRow) {
-        const int row = CursorRow() + step;
+    if (zoomState.cursorShown && (down ? CursorRow() < lastRow : CursorRow() > 0)) {
+        const int row = CursorRow() + (down ? step : -step);
         if (row > lastRow) ScrollZoomDown(row - lastRow);
-        zoomState.cursorRow = static_cast<int16_t>(std::min(row, lastRow));
-    } else {
+        if (row < 0) ScrollZoomUp(-row);
+        zoomState.cursorRow = static_cast<int16_t>(std::clamp(row, 0, lastRow));
+    } else if (down) {
         ScrollZoomDown(step);
+    } else {
+        ScrollZoomUp(step);
     }
     SaveZoomState();
     RequestOverlayRedraw();

@@ -208,4 +208,7 @@ private:
     void SaveZoomState();
     void MakeTitle();
     void OnZoomKey(bool pressed, bool zoomIn);
+    // UP (down false) or DOWN: moves the depth cursor, or the window when the cursor is off or at
+    // its end, by a step that grows while the key is held.
+    void OnVerticalKey(bool pressed, bool down);
 };
