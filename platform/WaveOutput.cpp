@@ -50,6 +50,7 @@ std::atomic<PlatformThread*> writerThread{nullptr};
 // The writer's side, seen by others.
 std::atomic<uint32_t> callsHandled{0};
 std::atomic<WaveSinkKind> sinkKind{WaveSinkKind::None};
+std::atomic<bool> writerWaiting{false};
 PlatformEvent writerWake;
 PlatformEvent writerIdle;
 
@@ -124,7 +125,9 @@ void Writer::Main(void*)
         if (writer.Step()) continue;
         callsHandled = seen;
         writerIdle.Set();
+        writerWaiting = true;
         writerWake.Wait();
+        writerWaiting = false;
     }
 }
 
@@ -352,6 +355,15 @@ void WaveOutput::Close()
 WaveSinkKind WaveOutput::CurrentSinkKind() { return sinkKind.load(); }
 
 void WaveOutput::SetTestSink(WaveSink* sink) { testSink = sink; }
+
+bool WaveOutput::WriterWaitsForCalls()
+{
+    // Open starts the writer before it counts its call. A wake ends the wait only after a call
+    // has been counted, so a writer still marked waiting while the counts differ is about to take
+    // that call.
+    if (writerThread.load() == nullptr) return true;
+    return writerWaiting.load() && callsHandled.load() == callsMade.load();
+}
 
 void WaveOutput::WaitUntilWriterIdle()
 {

@@ -109,4 +109,8 @@ public:
     // after a Close, its sink is closed and no longer used. The writer must be able to finish the
     // block it is playing. A platform wait; never under the kernel lock.
     static void WaitUntilWriterIdle();
+    // Tests: true while the writer waits for a call with every call made so far handled (or has
+    // not been started), so it has nothing to play and does nothing until the next call. Any
+    // thread; never waits.
+    static bool WriterWaitsForCalls();
 };

@@ -106,8 +106,10 @@ bool ToneGenerator::StartAudioThread()
 
 void ToneGenerator::OnCompletion()
 {
-    completion.Reset();
+    // Reset under the lock, so that whoever holds it sees the event set until the buffers it
+    // announced have been refilled.
     KernelLockGuard lock;
+    completion.Reset();
     // Each pass either fills the finished buffer, which is then out, or moves the sound towards
     // its end; a buffer that could not go out ends the passes.
     while (HeaderDone(bufferIndex) && (state != ToneIdle || cursor)) {

@@ -86,8 +86,8 @@ public:
     // Starts "AudioThread" (both buffers are done until the first Play); false when the host
     // refuses the thread. Takes the kernel lock; any thread; once.
     bool StartAudioThread();
-    // What the audio thread does each time the completion event wakes it: resets the event, then
-    // under the kernel lock renders into every finished buffer while there is more to play, and
+    // What the audio thread does each time the completion event wakes it: under the kernel lock
+    // resets the event and renders into every finished buffer while there is more to play, and
     // closes the output once nothing is left and nothing is out. Takes the kernel lock; never
     // waits; tests call it in place of the thread.
     void OnCompletion();

@@ -1,18 +1,87 @@
 // The alarms in the headless virtual-time run of the whole firmware: the simulated course under
 // record 9's shallow alarm at 40 ft, and the demo notice under the demo flag. The run reads the
 // alert queue's head and the pop-up's state at every quiet, so a change is seen at the ping or
-// tick that made it. Each test boots the kernel once, so runs in its own process.
+// tick that made it. The course's sound goes to the run's WAV file on the same clock; the pop-up's
+// rectangle is compared with a golden picture, replaced only on purpose with
+// T7_WRITE_GOLDEN=1 AlarmRunTest. Each test boots the kernel once, so runs in its own process.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/graphics/Pgm.h"
 #include "tests/host/HeadlessRun.h"
 
 namespace {
 
 constexpr int32_t ShallowAlarmId = 1;
 constexpr int32_t DemoModeId = 9;
+constexpr std::size_t WavHeaderBytes = 44;
+constexpr int BytesPerMs = 8;
+constexpr int BlockBytes = 160;
+
+std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t Read32(const std::vector<uint8_t>& bytes, std::size_t at)
+{
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+// The pop-up's rectangle: where the unit picture of "Shallow Alarm" has it, as both centre the
+// same layout on the 320 x 320 display. That picture's canvas is level 8 around it.
+struct Rectangle {
+    int left = 0, top = 0, right = -1, bottom = -1;
+};
+
+Rectangle PopupRectangle()
+{
+    GreyImage unit;
+    Rectangle r{320, 320, -1, -1};
+    if (!ReadPgm(std::string(T7_UI_GOLDEN_DIR) + "/alarm-shallow.pgm", unit)) return Rectangle{};
+    for (int y = 0; y < unit.height; ++y) {
+        for (int x = 0; x < unit.width; ++x) {
+            if (unit.levels[y * unit.width + x] == 8) continue;
+            r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x), std::max(r.bottom, y)};
+        }
+    }
+    return r;
+}
+
+GreyImage Cropped(const GreyImage& frame, const Rectangle& r)
+{
+    GreyImage out;
+    out.width = r.right - r.left + 1;
+    out.height = r.bottom - r.top + 1;
+    for (int y = r.top; y <= r.bottom; ++y) {
+        for (int x = r.left; x <= r.right; ++x) out.levels.push_back(frame.levels[y * frame.width + x]);
+    }
+    return out;
+}
+
+void ExpectPopupAsGolden(const GreyImage& frame)
+{
+    const Rectangle r = PopupRectangle();
+    ASSERT_GT(r.right, r.left) << "no pop-up in the unit picture";
+    const GreyImage popup = Cropped(frame, r);
+    const std::string golden = std::string(T7_GOLDEN_DIR) + "/alarm-popup.pgm";
+    const char* write = std::getenv("T7_WRITE_GOLDEN");
+    if (write != nullptr && std::string(write) == "1") {
+        ASSERT_TRUE(WritePgm(golden, popup));
+        return;
+    }
+    GreyImage expected;
+    ASSERT_TRUE(ReadPgm(golden, expected)) << "cannot read " << golden;
+    EXPECT_EQ(CountDifferences(expected, popup), 0) << "the pop-up differs from " << golden;
+}
 
 struct Change {
     bool shown;
@@ -32,18 +101,38 @@ TEST(AlarmRun, TheCourseRaisesTheShallowAlarmAtItsFirstDepthAndAgainAfterLeaving
     ASSERT_TRUE(StartHeadlessRun("", settings));
 
     std::vector<Change> changes;
+    std::vector<uint32_t> changedAt;
     bool shown = false;
+    std::vector<uint8_t> wavBeforeReturn;
     for (uint32_t ping = 1; ping <= 341; ++ping) {
         ASSERT_TRUE(RunHeadlessPings(ping)) << ping;
         const HeadlessAlerts state = HeadlessAlertState();
         const bool now = state.headAlertId == ShallowAlarmId;
         EXPECT_EQ(state.popupShown, now) << "position " << state.position;
-        if (now != shown) changes.push_back({now, static_cast<uint32_t>(state.position)});
+        if (now != shown) {
+            changes.push_back({now, static_cast<uint32_t>(state.position)});
+            changedAt.push_back(HeadlessTime());
+        }
         shown = now;
+        if (ping == 20) ExpectPopupAsGolden(HeadlessFrame());
+        if (ping == 340) wavBeforeReturn = FileBytes(HeadlessSoundPath());
     }
     RemoveHeadlessFiles();
     const std::vector<Change> expected = {{true, 1}, {false, 124}, {true, 341}};
-    EXPECT_EQ(changes, expected);
+    ASSERT_EQ(changes, expected);
+
+    // The first sound is closed by then, so its sizes are written: it plays from the raise to the
+    // removal, give or take the block playing at each end, and begins with one pass of the beeps.
+    const std::vector<uint8_t> golden = FileBytes(std::string(T7_SERVICES_GOLDEN_DIR) + "/shallow-beeps.wav");
+    ASSERT_GT(golden.size(), WavHeaderBytes);
+    ASSERT_GT(wavBeforeReturn.size(), WavHeaderBytes);
+    const uint32_t dataBytes = Read32(wavBeforeReturn, 40);
+    ASSERT_EQ(wavBeforeReturn.size(), WavHeaderBytes + dataBytes) << "nothing may play between the two raises";
+    const int expectedBytes = static_cast<int>(changedAt[1] - changedAt[0]) * BytesPerMs;
+    EXPECT_NEAR(static_cast<int>(dataBytes), expectedBytes, 2 * BlockBytes);
+    ASSERT_GE(dataBytes, golden.size() - WavHeaderBytes);
+    EXPECT_TRUE(std::equal(golden.begin() + WavHeaderBytes, golden.end(), wavBeforeReturn.begin() + WavHeaderBytes))
+        << "the first pass differs from the golden beeps";
 }
 
 TEST(AlarmRun, DemoModePopsUpAtTheEventGeneratorsTick201ForFiveSecondsEveryThirtySeconds)

@@ -1,7 +1,10 @@
 #include "tests/host/HeadlessRun.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -19,7 +22,10 @@
 #include "kernel/ServerId.h"
 #include "kernel/Task.h"
 #include "platform/PlatformClock.h"
+#include "platform/WavFileSink.h"
+#include "platform/WaveOutput.h"
 #include "services/EventGeneratorServer.h"
+#include "services/ToneGenerator.h"
 #include "sonar/SonarEngine.h"
 #include "sonar/SonarEngineState.h"
 #include "sonar/SonarSimulator.h"
@@ -33,7 +39,8 @@ constexpr uint32_t PingPeriodMs = 60;
 constexpr uint32_t StartAllowanceMs = 10000;
 
 std::string directory;
-uint32_t virtualClock = 0;
+// Written by the main thread only; the wave writer reads it through the sound clock.
+std::atomic<uint32_t> virtualClock{0};
 // Pings processed, as read at the last quiet.
 uint32_t pingsSeen = 0;
 // The EventGenerator's ticks and the alerts, as read at the last quiet.
@@ -81,6 +88,42 @@ bool OnlyIdleCanRun()
     return CurrentTask != nullptr && CurrentTask->priority == 0 && (first == nullptr || first->priority == 0);
 }
 
+// The sound clock: the wave writer's paced sink sleeps until the run's clock reaches its block's
+// end. While it sleeps for a later point it is settled, as a task waiting for a tick is.
+std::mutex soundMutex;
+std::condition_variable soundAdvanced;
+// The point the writer sleeps for, while soundSleeping is set. Atomics, as the quiet check reads
+// them under the kernel lock.
+std::atomic<uint32_t> soundSleepsUntil{0};
+std::atomic<bool> soundSleeping{false};
+
+uint32_t SoundNow() { return virtualClock.load(); }
+
+bool Reached(uint32_t tick) { return static_cast<int32_t>(tick - virtualClock.load()) <= 0; }
+
+void SoundSleepUntil(uint32_t tick)
+{
+    std::unique_lock lock(soundMutex);
+    soundSleepsUntil = tick;
+    soundSleeping = true;
+    soundAdvanced.wait(lock, [tick] { return Reached(tick); });
+    soundSleeping = false;
+}
+
+const WaveClock SoundClock{SoundNow, SoundSleepUntil};
+// Never destroyed: the writer may still be inside it while the process ends.
+WavFileSink* soundSink = nullptr;
+
+// Inside an interrupt, so the audio thread is outside its refill: it resets the completion event
+// and refills under the kernel lock, so an event still set means a refill to come. The writer has
+// nothing to do, or sleeps in the sink until a later point.
+bool AudioSettled()
+{
+    if (ToneGenerator::Instance().completion.IsSet()) return false;
+    if (WaveOutput::WriterWaitsForCalls()) return true;
+    return soundSleeping.load() && !Reached(soundSleepsUntil.load());
+}
+
 // Polls until quiet (then marks the Idle task's round and reads the ping count in the same
 // interrupt); false after QuietTimeoutMs of real time.
 bool AwaitQuiet()
@@ -88,7 +131,7 @@ bool AwaitQuiet()
     const uint32_t start = PlatformTickCount();
     for (;;) {
         InterruptEnter();
-        const bool quiet = OnlyIdleCanRun();
+        const bool quiet = OnlyIdleCanRun() && AudioSettled();
         if (quiet) {
             IdleRan = 1;
             pingsSeen = SonarEngine::State().pingCounter;
@@ -102,12 +145,19 @@ bool AwaitQuiet()
     }
 }
 
-uint32_t Now() { return virtualClock; }
+uint32_t Now() { return virtualClock.load(); }
 
+// The sound due by the new point is played out before the tick runs there, so the two never race.
 void SleepUntil(uint32_t tick)
 {
     if (!AwaitQuiet()) stalled = true;
-    if (static_cast<int32_t>(tick - virtualClock) > 0) virtualClock = tick;
+    if (static_cast<int32_t>(tick - virtualClock.load()) <= 0) return;
+    {
+        std::lock_guard lock(soundMutex);
+        virtualClock = tick;
+    }
+    soundAdvanced.notify_all();
+    if (!AwaitQuiet()) stalled = true;
 }
 
 }  // namespace
@@ -123,6 +173,8 @@ bool StartHeadlessRun(const std::string& argument, const HeadlessSettings& setti
     if (!argument.empty()) commandLine += " " + argument;
     ApplyCommandLineSwitches(commandLine);
     seeded = settings;
+    soundSink = new WavFileSink(directory + "/sound.wav", SoundClock);
+    WaveOutput::SetTestSink(soundSink);
     const bool seeding = settings.alarms || settings.demo;
     StartKernel(commandLine, seeding ? SeededInitialization : Initialization, TickSource::Caller);
     grid.emplace(TickHost{Now, SleepUntil, InterruptEnter, InterruptLeave});
@@ -159,7 +211,9 @@ uint32_t HeadlessEventTicks() { return eventTicks; }
 
 HeadlessAlerts HeadlessAlertState() { return alerts; }
 
-uint32_t HeadlessTime() { return virtualClock; }
+uint32_t HeadlessTime() { return virtualClock.load(); }
+
+std::string HeadlessSoundPath() { return soundSink != nullptr ? soundSink->Path() : std::string(); }
 
 GreyImage HeadlessFrame()
 {
@@ -180,5 +234,6 @@ void RemoveHeadlessFiles()
 {
     if (directory.empty()) return;
     unlink(FileNames.settings);
+    if (soundSink != nullptr) unlink(soundSink->Path().c_str());
     rmdir(directory.c_str());
 }

@@ -11,11 +11,15 @@
 // every quiet stretch before a grid point and marks it for the EventGenerator's load estimate;
 // here the stretch takes no time, so the run marks that round itself.
 //
+// The sound plays on the same clock: the wave output's writer sends its blocks to a WAV file whose
+// pacing sleeps until the virtual clock reaches each block's end, and quiet also needs the audio
+// settled (no refill pending for the audio thread; the writer idle, or asleep until a later
+// point). At each new point the sound due there is played and refilled before the tick runs.
+//
 // Known limits: the kernel boots once per process, so a process holds one run. Only what goes
-// through the tick grid follows the virtual clock: the sensor monitor integrates the distance on
-// the host clock (the simulator sends no speed, so it stays 0), and a host thread that wakes a task
-// on its own (a sound output finishing a buffer) would make the order of work depend on real time.
-// A task that never blocks stops the run: 20 s of real time without quiet is a failure.
+// through the tick grid and the sound clock follows the virtual clock: the sensor monitor
+// integrates the distance on the host clock (the simulator sends no speed, so it stays 0). A task
+// that never blocks stops the run: 20 s of real time without quiet is a failure.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +72,11 @@ bool RunHeadlessPings(uint32_t pings);
 
 // The virtual milliseconds since the start. Main thread.
 uint32_t HeadlessTime();
+
+// The WAV file the run's sound goes to, played on the run's clock: its sizes are written each
+// time the sound output closes (the generator closes it when a sound ends or is stopped). Main
+// thread.
+std::string HeadlessSoundPath();
 
 // The display's picture, one level a pixel (an empty image before the start). Main thread; takes
 // the display lock.
