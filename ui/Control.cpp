@@ -37,6 +37,16 @@ Control::Control(Point position, Point size, const SurfaceRef& surface)
 
 void Control::Draw(bool) {}
 
+void Control::Place(int left, int top, int newWidth, int newHeight)
+{
+    x = static_cast<int16_t>(left);
+    y = static_cast<int16_t>(top);
+    width = static_cast<int16_t>(newWidth);
+    height = static_cast<int16_t>(newHeight);
+    right = static_cast<int16_t>(left + newWidth - 1);
+    bottom = static_cast<int16_t>(top + newHeight - 1);
+}
+
 void Control::SetFont(int font)
 {
     if (font == fontId) return;

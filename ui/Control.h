@@ -41,6 +41,9 @@ public:
     // Fits the caption into the control (width - 1 by height - 1 + descent, 4 less each for a
     // button), word-wrapped and possibly in another font.
     void SetText(const TextString& caption);
+    // Moves the control to the rectangle at (left, top) of width by height; right and bottom
+    // follow. Nothing inside it is laid out again.
+    void Place(int left, int top, int width, int height);
 
     int16_t x;
     int16_t y;

@@ -1,61 +1,19 @@
-// Making a control by its ControlKind.
-//
-// Kinds whose classes are still to come are named here so that a form that uses one fails at
-// once in a debug build, with the kind and the class in the message, instead of showing a hole
-// where the control should be; a release build leaves the slot empty like kind 16.
+// Making a control by its ControlKind: one case for each kind that has a class, with the
+// descriptor's option turned into that class's extra arguments.
 #include "ui/ControlDescriptor.h"
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "graphics/DrawingConstants.h"
 #include "ui/ChoiceControls.h"
+#include "ui/DropDownList.h"
+#include "ui/Fields.h"
 #include "ui/FormControls.h"
-
-namespace {
-
-#ifndef NDEBUG
-// The class of a kind that has one but is not built yet, or null.
-const char* UnbuiltClassOf(int kind)
-{
-    switch (kind) {
-    case ControlKindScrollBar:
-        return "ScrollBar";
-    case ControlKindDropDownList:
-        return "DropDownList";
-    case ControlKindListBox:
-        return "ListBox";
-    case ControlKindMultiColumnList:
-        return "MultiColumnList";
-    case ControlKindSlider:
-        return "Slider";
-    case ControlKindOptionSelector:
-        return "OptionSelector";
-    case ControlKindScrollView:
-        return "ScrollView";
-    case ControlKindVerticalSlider:
-        return "VerticalSlider";
-    case ControlKindPlainField:
-        return "PlainField";
-    case ControlKindNumberField:
-        return "NumberField";
-    case ControlKindTimeField:
-        return "TimeField";
-    case ControlKindTextField:
-        return "TextField";
-    default:
-        return nullptr;
-    }
-}
-
-void StopOnUnbuiltKind(int kind, const char* className)
-{
-    std::fprintf(stderr, "t7 ui: control kind %d (%s) is not built\n", kind, className);
-    std::fflush(stderr);
-    std::abort();
-}
-#endif
-
-}  // namespace
+#include "ui/ListBox.h"
+#include "ui/MultiColumnList.h"
+#include "ui/OptionSelector.h"
+#include "ui/ScrollBar.h"
+#include "ui/ScrollView.h"
+#include "ui/Slider.h"
+#include "ui/VerticalSlider.h"
 
 ControlRef CreateControlOfKind(int kind, Point position, Point size, const SurfaceRef& surface, int option)
 {
@@ -78,11 +36,31 @@ ControlRef CreateControlOfKind(int kind, Point position, Point size, const Surfa
         if (button != nullptr) button->radioGroup = static_cast<int16_t>(option);
         return button;
     }
+    case ControlKindScrollBar:
+        return new ScrollBar(position, size, surface, option != 0);
+    case ControlKindDropDownList:
+        return new DropDownList(position, size, surface);
+    case ControlKindListBox:
+        return new ListBox(position, size, surface, option == 0, BoxStyleSunken);
+    case ControlKindMultiColumnList:
+        return new MultiColumnList(position, size, surface, option == 0);
+    case ControlKindSlider:
+        return new Slider(position, size, surface);
+    case ControlKindOptionSelector:
+        return new OptionSelector(position, size, surface, option == 0);
+    case ControlKindScrollView:
+        return new ScrollView(position, size, surface, option == 0);
+    case ControlKindVerticalSlider:
+        return new VerticalSlider(position, size, surface);
+    case ControlKindPlainField:
+        return new PlainField(position, size, surface);
+    case ControlKindNumberField:
+        return new NumberField(position, size, surface);
+    case ControlKindTimeField:
+        return new TimeField(position, size, surface);
+    case ControlKindTextField:
+        return new TextField(position, size, surface);
     default:
-        break;
+        return ControlRef();
     }
-#ifndef NDEBUG
-    if (const char* className = UnbuiltClassOf(kind)) StopOnUnbuiltKind(kind, className);
-#endif
-    return ControlRef();
 }

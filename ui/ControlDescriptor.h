@@ -54,7 +54,7 @@ struct ControlDescriptor {
 };
 
 // The control of kind at position with size on surface, with the descriptor's option applied
-// (a text label's alignment, a radio button's group, ...); null for a kind that makes nothing or
-// when the heap has no room. A kind whose class is not built yet stops a debug build with an
-// assertion naming the kind and its class, and makes nothing in a release build.
+// (a text label's alignment, a radio button's group, whether a scroll bar is vertical, whether a
+// list, table, option selector or scroll view draws its caption line); null for a kind that
+// makes nothing or when the heap has no room.
 ControlRef CreateControlOfKind(int kind, Point position, Point size, const SurfaceRef& surface, int option);

@@ -15,9 +15,19 @@
 #include "services/SharedHandle.h"
 #include "tests/graphics/CanvasFixture.h"
 #include "tests/runtime/HeapExhaustion.h"
+#include "graphics/DrawingConstants.h"
 #include "ui/ChoiceControls.h"
 #include "ui/ControlDescriptor.h"
+#include "ui/DropDownList.h"
+#include "ui/Fields.h"
 #include "ui/FormControls.h"
+#include "ui/ListBox.h"
+#include "ui/MultiColumnList.h"
+#include "ui/OptionSelector.h"
+#include "ui/ScrollBar.h"
+#include "ui/ScrollView.h"
+#include "ui/Slider.h"
+#include "ui/VerticalSlider.h"
 
 namespace {
 
@@ -301,6 +311,7 @@ TEST(CreateControlOfKind, MakesTheClassOfEachBuiltKindWithItsOption)
         bool (*isClass)(Control*);
         bool selectable;
         bool button;
+        bool editable = false;
     };
     const Case cases[] = {
         {0, 5, [](Control* c) { return dynamic_cast<BoxItem*>(c) != nullptr; }, false, false},
@@ -309,6 +320,18 @@ TEST(CreateControlOfKind, MakesTheClassOfEachBuiltKindWithItsOption)
         {4, 1, [](Control* c) { return dynamic_cast<DialogButton*>(c) != nullptr; }, true, true},
         {5, 1, [](Control* c) { return dynamic_cast<CheckBox*>(c) != nullptr; }, true, false},
         {6, 3, [](Control* c) { return dynamic_cast<RadioButton*>(c) != nullptr; }, true, false},
+        {3, 1, [](Control* c) { return dynamic_cast<ScrollBar*>(c) != nullptr; }, false, false},
+        {7, 0, [](Control* c) { return dynamic_cast<DropDownList*>(c) != nullptr; }, true, false, true},
+        {8, 0, [](Control* c) { return dynamic_cast<ListBox*>(c) != nullptr; }, true, false, true},
+        {9, 0, [](Control* c) { return dynamic_cast<MultiColumnList*>(c) != nullptr; }, true, false, true},
+        {10, 0, [](Control* c) { return dynamic_cast<Slider*>(c) != nullptr; }, true, false, true},
+        {11, 0, [](Control* c) { return dynamic_cast<OptionSelector*>(c) != nullptr; }, true, false, true},
+        {12, 0, [](Control* c) { return dynamic_cast<ScrollView*>(c) != nullptr; }, true, false, true},
+        {13, 0, [](Control* c) { return dynamic_cast<VerticalSlider*>(c) != nullptr; }, true, false, true},
+        {14, 0, [](Control* c) { return dynamic_cast<PlainField*>(c) != nullptr; }, true, false, true},
+        {15, 0, [](Control* c) { return dynamic_cast<NumberField*>(c) != nullptr; }, true, false, true},
+        {17, 0, [](Control* c) { return dynamic_cast<TimeField*>(c) != nullptr; }, true, false, true},
+        {18, 0, [](Control* c) { return dynamic_cast<TextField*>(c) != nullptr; }, true, false, true},
     };
     for (const Case& c : cases) {
         ControlRef control = CreateControlOfKind(c.kind, Point(12, 34), Point(56, 18), surface, c.option);
@@ -320,7 +343,7 @@ TEST(CreateControlOfKind, MakesTheClassOfEachBuiltKindWithItsOption)
         EXPECT_EQ(control->surface.Get(), surface.Get()) << c.kind;
         EXPECT_EQ(control->AsSelectable() != nullptr, c.selectable) << c.kind;
         EXPECT_EQ(control->isButton != 0, c.button) << c.kind;
-        EXPECT_EQ(control->editable, 0) << c.kind;
+        EXPECT_EQ(control->editable != 0, c.editable) << c.kind;
     }
 
     ControlRef label = CreateControlOfKind(ControlKindTextLabel, Point(0, 0), Point(50, 18), surface, 2);
@@ -331,6 +354,24 @@ TEST(CreateControlOfKind, MakesTheClassOfEachBuiltKindWithItsOption)
     }
     ControlRef check = CreateControlOfKind(ControlKindCheckBox, Point(0, 0), Point(50, 18), surface, 3);
     EXPECT_EQ(static_cast<CheckBox*>(check.Get())->radioGroup, -1) << "only a radio button takes a group";
+
+    // Option 0 draws the caption line of the lists, tables, selectors and scroll views; any other
+    // value makes a scroll bar vertical.
+    auto make = [&](int kind, int option) {
+        return CreateControlOfKind(kind, Point(0, 0), Point(120, 100), surface, option);
+    };
+    for (int option : {0, 1, -1}) {
+        const bool caption = option == 0;
+        EXPECT_EQ(static_cast<ScrollBar*>(make(ControlKindScrollBar, option).Get())->vertical != 0, !caption);
+        ControlRef list = make(ControlKindListBox, option);
+        EXPECT_EQ(static_cast<ListBox*>(list.Get())->showCaption != 0, caption) << option;
+        EXPECT_EQ(static_cast<ListBox*>(list.Get())->listStyle, BoxStyleSunken);
+        EXPECT_EQ(static_cast<MultiColumnList*>(make(ControlKindMultiColumnList, option).Get())->showCaption != 0,
+                  caption);
+        EXPECT_EQ(static_cast<OptionSelector*>(make(ControlKindOptionSelector, option).Get())->showCaption != 0,
+                  caption);
+        EXPECT_EQ(static_cast<ScrollView*>(make(ControlKindScrollView, option).Get())->showCaption != 0, caption);
+    }
 }
 
 TEST(CreateControlOfKind, KindsWithoutAClassMakeNothing)
@@ -352,33 +393,8 @@ TEST(CreateControlOfKind, AFullHeapMakesNothing)
     ASSERT_NE(FontByNumber(FontControlDefault), nullptr) << "needs the real fonts";
     SurfaceRef surface = new Surface;
     HeapExhaustion full;
-    for (int kind : {0, 1, 2, 4, 5, 6}) {
+    for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18}) {
         EXPECT_FALSE(CreateControlOfKind(kind, Point(0, 0), Point(50, 18), surface, 1)) << kind;
     }
 }
 
-TEST(CreateControlOfKindDeathTest, AKindWhoseClassIsNotBuiltStopsADebugBuild)
-{
-    struct Case {
-        int kind;
-        const char* className;
-    };
-    const Case cases[] = {
-        {3, "ScrollBar"},       {7, "DropDownList"},    {8, "ListBox"},        {9, "MultiColumnList"},
-        {10, "Slider"},         {11, "OptionSelector"}, {12, "ScrollView"},    {13, "VerticalSlider"},
-        {14, "PlainField"},     {15, "NumberField"},    {17, "TimeField"},     {18, "TextField"},
-    };
-    SurfaceRef surface = new Surface;
-#ifdef NDEBUG
-    for (const Case& c : cases) {
-        EXPECT_FALSE(CreateControlOfKind(c.kind, Point(0, 0), Point(50, 18), surface, 0)) << c.className;
-    }
-    GTEST_SKIP() << "a release build leaves the slot empty";
-#else
-    for (const Case& c : cases) {
-        const std::string message =
-            "control kind " + std::to_string(c.kind) + " \\(" + c.className + "\\) is not built";
-        EXPECT_DEATH(CreateControlOfKind(c.kind, Point(0, 0), Point(50, 18), surface, 0), message) << c.kind;
-    }
-#endif
-}
