@@ -13,6 +13,8 @@
 #include "services/FlashImage.h"
 #include "services/SystemMonitor.h"
 #include "sonar/EventGeneratorSonarLink.h"
+#include "sonar/MenuActionSonarLink.h"
+#include "ui/MenuActions.h"
 
 void StartKernel(std::string_view commandLine, TaskEntry initialization, TickSource ticks)
 {
@@ -37,6 +39,10 @@ void StartKernel(std::string_view commandLine, TaskEntry initialization, TickSou
     SonarLinkEventGenerator();
     // Its surface, the GroupManager, the alert queue and the key activity.
     LinkEventGenerator();
+    // The menu rows' settings actions reach the sonar records.
+    MenuActionLinks menuLinks;
+    SonarFillMenuActionLinks(menuLinks);
+    SetMenuActionLinks(menuLinks);
     // The system monitor's power-off ends the emulator.
     SystemMonitor::SetPowerOffHook(HostPowerOff);
     Task* first = new Task(250, initialization, nullptr, 10240, "Initialization");

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "graphics/GraphicsServer.h"
-#include "host/ServerPlaceholders.h"
 #include "kernel/ComponentRegistry.h"
 #include "kernel/IdleTask.h"
 #include "services/AudioServer.h"
@@ -14,6 +13,8 @@
 #include "sonar/SonarTask.h"
 #include "ui/AlarmsServer.h"
 #include "ui/KeyServer.h"
+#include "ui/MenuServer.h"
+#include "ui/ModeServer.h"
 #include "windowing/GroupManager.h"
 #include "windowing/GroupManagerClient.h"
 #include "windowing/GroupManagerNeighbours.h"
@@ -42,8 +43,8 @@ const TaskTableRecord TaskTable[TaskTableSize] = {
     {70, nullptr, TestsServer, nullptr, 0, "Tests"},
     {180, nullptr, GraphicsServerStart, nullptr, 0, "Graphics"},
     {160, DataStorageTask, nullptr, DataStorageStack, sizeof DataStorageStack, "DataStorage"},
-    {150, nullptr, MenuServerPlaceholder, nullptr, 0, "MenuServer"},
-    {150, nullptr, ModeServerPlaceholder, nullptr, 0, "ModeServer"},
+    {150, nullptr, MenuServer, nullptr, 0, "MenuServer"},
+    {150, nullptr, ModeServer, nullptr, 0, "ModeServer"},
     {140, EventGeneratorServer::Task, nullptr, EventGeneratorStack, sizeof EventGeneratorStack, "EventGenerator"},
     {130, nullptr, StartAlarmsServer, nullptr, 0, "Alarms"},
     {100, GroupManager::Task, nullptr, GroupManagerStack, sizeof GroupManagerStack, "GroupManager"},

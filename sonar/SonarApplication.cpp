@@ -14,7 +14,11 @@
 #include "ui/AlarmPopup.h"
 #include "ui/ControlGlyphs.h"
 #include "ui/KeyServer.h"
+#include "ui/MenuItemControl.h"
 #include "ui/MenuStack.h"
+#include "ui/MenuWindow.h"
+#include "ui/ModeList.h"
+#include "ui/ModeWindow.h"
 #include "ui/PlaceholderView.h"
 #include "windowing/GroupManagerClient.h"
 
@@ -51,8 +55,8 @@ constexpr FactoryRow FactoryTable[] = {
     {ViewTypeView, 1006, 1007, Build<PlaceholderView>},            // FlasherView
     {ViewTypeView, 2000, 2004, Build<PlaceholderView>},            // DigitalReadoutView
     {ViewTypeView, 2006, 2006, Build<PlaceholderView>},            // DigitalReadoutView
-    {ViewTypeSetting, 0, 0, Build<PlaceholderView>},               // MenuWindow
-    {ViewTypeSetting, 1, 1, Build<PlaceholderView>},               // ModeWindow
+    {ViewTypeSetting, 0, 0, Build<MenuWindow>},
+    {ViewTypeSetting, 1, 1, Build<ModeWindow>},
     {ViewTypeSetting, 4, 4, Build<PlaceholderView>},               // frmScreen
     {ViewTypeSetting, 5, 5, Build<PlaceholderView>},               // frmSounds
     {ViewTypeSetting, 6, 6, Build<PlaceholderView>},               // frmSystemInformation
@@ -78,7 +82,7 @@ constexpr FactoryRow FactoryTable[] = {
     {ViewTypeSetting, 1017, 1017, Build<PlaceholderView>},         // frmSonarSimulator
     {ViewTypeSetting, 1018, 1018, Build<PlaceholderView>},         // frmSonarPingSpeed
     {ViewTypePopup, AnyFirst, AnyLast, Build<AlarmPopup>},
-    {ViewTypeMenuRow, AnyFirst, AnyLast, Build<PlaceholderView>},  // MenuItemControl
+    {ViewTypeMenuRow, AnyFirst, AnyLast, CreateMenuItemControl},
 };
 
 // The builder of key, or null for a key outside the table.
@@ -347,6 +351,25 @@ void SonarApplication::ApplicationServerReady(int serverId, const MailboxAddress
 }
 
 void SonarApplication::CloseAllMenus() { MenuServerClient().CloseAll(); }
+
+void SonarApplication::ClearMenuEntries() { MenuServerClient().ClearEntries(); }
+
+void SonarApplication::RegisterMenuEntry(const ViewKey& key, int32_t priority)
+{
+    MenuServerClient().AddEntry(key, static_cast<int16_t>(priority));
+}
+
+void SonarApplication::ClearModes() { ModeServerClient().ClearModes(); }
+
+void SonarApplication::AddMode(int32_t mode, const TextString& name, int16_t id)
+{
+    ModeServerClient().AddMode(mode, name, id);
+}
+
+void SonarApplication::AddWindow(int32_t mode, int32_t group, const TextString& name, int16_t id)
+{
+    ModeServerClient().AddWindow(mode, group, name, id);
+}
 
 void SonarApplication::SubscribeKeys(int16_t tag, const MailboxAddress& address)
 {

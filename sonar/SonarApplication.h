@@ -8,8 +8,8 @@
 // GroupManager is started; it asks for panes; on a restart it has the defaults installed again.
 // The factory is a table of {view type, id range, builder}; an id a class has not been written
 // for yet builds the framed-box PlaceholderView. The neighbour duties of the MenuServer, the
-// ModeServer and the KeyServer are done here as far as they exist: the menu stack's close-all and
-// the key subscriptions; menu entries and modes are kept nowhere yet.
+// ModeServer and the KeyServer are handed to them: the menu stack's close-all and page-menu
+// entries, the mode list, and the key subscriptions.
 //
 // Only the primary object (the one the program installs) watches servers. The application's own
 // server (id 24) never runs, so its mailbox address stays {0, 0}, and every view it registers is
@@ -109,16 +109,16 @@ public:
     // OnServerReady of serverId.
     void ApplicationServerReady(int serverId, const MailboxAddress& address, const RegistrationInfo& info) override;
 
-    // The MenuServer's part: the menu stack's close-all (one GroupManager pop for each open menu;
-    // takes the stack's Mutex). Menu entries are kept nowhere yet.
+    // The MenuServer's part: the menu stack's close-all (one GroupManager pop for each open menu)
+    // and its page-menu entries. Each takes the stack's Mutex.
     void CloseAllMenus() override;
-    void ClearMenuEntries() override {}
-    void RegisterMenuEntry(const ViewKey&, int32_t) override {}
+    void ClearMenuEntries() override;
+    void RegisterMenuEntry(const ViewKey& key, int32_t priority) override;
 
-    // The ModeServer's part: modes are kept nowhere yet.
-    void ClearModes() override {}
-    void AddMode(int32_t, const TextString&, int16_t) override {}
-    void AddWindow(int32_t, int32_t, const TextString&, int16_t) override {}
+    // The ModeServer's part: the mode list the mode window shows (ModeServerClient).
+    void ClearModes() override;
+    void AddMode(int32_t mode, const TextString& name, int16_t id) override;
+    void AddWindow(int32_t mode, int32_t group, const TextString& name, int16_t id) override;
 
     // The KeyServer's part: KeySubscriberRegistry; each takes the kernel lock itself.
     void SubscribeKeys(int16_t tag, const MailboxAddress& address) override;

@@ -10,6 +10,7 @@
 #include "sonar/SonarApi.h"
 #include "ui/ChoiceDialog.h"
 #include "ui/MenuServer.h"
+#include "ui/MenuTexts.h"
 #include "ui/ResizeWindow.h"
 #include "windowing/GroupManagerClient.h"
 #include "windowing/KeyEventMessage.h"
@@ -362,8 +363,8 @@ void SonarChartView::AskAutoRangeQuestion()
     params.awaitedTimerMs = 0;
     params.cancelAllowed = 1;
     params.defaultButton = 2;
-    params.captions[0] = ChartViewTexts[ChartTextYes].String(language);
-    params.captions[1] = ChartViewTexts[ChartTextNo].String(language);
+    params.captions[0] = MenuTexts[MenuTextYes].String(language);
+    params.captions[1] = MenuTexts[MenuTextNo].String(language);
     OpenChoiceDialog(params);
 }
 

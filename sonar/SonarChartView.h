@@ -51,8 +51,6 @@ enum ChartViewText : int {
     ChartTextSimulator,
     ChartTextQuestionTitle,
     ChartTextQuestion,
-    ChartTextYes,
-    ChartTextNo,
     ChartTextAlarm,
     ChartTextCount
 };

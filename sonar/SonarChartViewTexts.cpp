@@ -41,12 +41,6 @@ const TextGroup ChartViewTexts[ChartTextCount] = {
              "bereik uitschakelen?">,
       Markup<"Automaattisen alueen on oltava pois päältä, jotta zoomattuja näkymiä voi säätää käsin. "
              "Poistetaanko automaattinen alue?">}},
-    // ChartTextYes
-    {{Markup<"Yes">, Markup<"Oui">, Markup<"Ja">, Markup<"Sí">, Markup<"Sì">, Markup<"Ja">, Markup<"Ja">,
-      Markup<"Да">, Markup<"Ano">, Markup<"Ja">, Markup<"Kyllä">}},
-    // ChartTextNo
-    {{Markup<"No">, Markup<"Non">, Markup<"Nein">, Markup<"No">, Markup<"No">, Markup<"Nej">, Markup<"Nej">,
-      Markup<"Нет">, Markup<"Ne">, Markup<"Nee">, Markup<"Ei">}},
     // ChartTextAlarm
     {{Markup<"ALARM">, Markup<"ALARME">, Markup<"ALARM">, Markup<"ALARMA">, Markup<"ALLARME">, Markup<"ALARM">,
       Markup<"LARM">, Markup<"ТРЕВОГА">, Markup<"POPLACH">, Markup<"ALARM">, Markup<"HÄLYTYS">}},

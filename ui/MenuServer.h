@@ -1,17 +1,24 @@
-// The MenuServer's page-menu entries: a view adds the items of its page menu when the
-// GroupManager asks it to register them (ScreenEvent 38).
+// The MenuServer: the task-table row that makes server id 14 known, and the entry through which a
+// view adds the items of its page menu when the GroupManager asks it to register them
+// (ScreenEvent 38).
 //
-// The MenuServer and its menu window come with their own code; until then MenuServerAddEntry
-// registers nothing, so the page menu shows only what the menu stand-in shows. Task only.
+// The server has no task and takes no messages: every menu operation is a direct call on the
+// menu stack (ui/MenuStack.h). Its row registers a mailbox redirected to the Initialization
+// task's shared one, with no handler, so whatever is sent there is dropped. Task only.
 #pragma once
 
 #include <cstdint>
 
+#include "kernel/Initialization.h"
 #include "services/ViewKey.h"
 
 // The ViewKey type of a menu item.
 constexpr int32_t MenuItemViewType = 4;
 
-// Adds the menu item {4, 8, item} at position in the page menu being built. Registers nothing
-// until the MenuServer is built.
-inline void MenuServerAddEntry(int32_t /*item*/, int32_t /*position*/) {}
+// The "MenuServer" row of the task table: registers server id 14 and returns, leaving no
+// handler. Runs on the Initialization task; takes the registry's mutex; may switch tasks.
+void MenuServer(StacklessServerStart& start);
+
+// Adds the menu item {4, 8, item} to the page-menu entries with order key position
+// (MenuServerClient::AddEntry). Takes the menu stack's Mutex; task only; may switch tasks.
+void MenuServerAddEntry(int32_t item, int32_t position);

@@ -1,10 +1,14 @@
 // Resize Window: the menu function that lets the arrow keys of a data view move the split between
-// two side-by-side panes, and the blinking handle that shows it is on.
+// two side-by-side panes of the current group, and the blinking handle that shows it is on.
 //
-// The menu item that sets the mode, the split itself and the handle come with the menu item
-// tables. Until then nothing sets ResizeWindowMode, so it reads 0; ResizeWindowSplit moves
-// nothing, GroupHasTwoWindows answers false and DrawResizeHandle draws no handle. All run on the
-// GroupManager's task (the flag has no lock of its own).
+// The split is the right edge of the pane at (0, 0), where the other pane starts; a step moves it
+// and the left edge of the other pane, then stores the group again (panes in their order, the
+// focused pane and the name kept) and has the GroupManager load it. Only groups of exactly two
+// panes move.
+//
+// Everything here runs on the GroupManager's task: the flag has no lock of its own, the layout
+// calls take DataStorage's mutex, the drawing the graphics server's lock; they may switch tasks
+// and are not for an interrupt path.
 #pragma once
 
 #include <cstdint>
@@ -17,14 +21,15 @@ class Surface;
 // Set by the menu item "Resize Window", cleared when a menu row or the mode window is built.
 inline uint8_t ResizeWindowMode = 0;
 
-// Moves the split of the current group by delta pixels, keeping each pane at least minimum wide;
-// true when it moved. Moves nothing until the function is built.
-inline bool ResizeWindowSplit(const MailboxAddress&, int /*delta*/, int /*minimum*/) { return false; }
+// Moves the split of the current group by delta pixels: left only while the split is right of
+// minimum, right only while it is left of 320 - minimum. True when it moved, which also sends
+// GroupManager command 1 (to owner's reply address) for the group.
+bool ResizeWindowSplit(const MailboxAddress& owner, int delta, int minimum);
 
-// True when a view of this size shares the current stored group with exactly one other pane.
-// False until the function is built.
-inline bool GroupHasTwoWindows(Point, const MailboxAddress&) { return false; }
+// False for a view 320 or more pixels wide; otherwise true when the current stored group has
+// exactly two panes.
+bool GroupHasTwoWindows(Point viewSize, const MailboxAddress& owner);
 
-// The two arrows of the mode, on an active pane while the blink is on. Draws nothing until the
-// function is built.
-inline void DrawResizeHandle(bool /*active*/, bool /*blinkOn*/, Point, Point, Surface&) {}
+// The two arrows of the mode beside the split side of a pane at position with size, drawn only
+// when the pane is active, the blink is on and the mode is on.
+void DrawResizeHandle(bool active, bool blinkOn, Point position, Point size, Surface& surface);

@@ -24,13 +24,17 @@
 #include "sonar/ChoiceDialogImages.h"
 #include "sonar/SonarApplication.h"
 #include "sonar/SonarChartView.h"
-#include "ui/AlarmPopup.h"
 #include "sonar/SonarDefaultLayout.h"
 #include "tests/kernel/KernelHarness.h"
 #include "tests/runtime/HeapExhaustion.h"
+#include "ui/AlarmPopup.h"
 #include "ui/ControlGlyphs.h"
 #include "ui/KeyServer.h"
+#include "ui/MenuItemControl.h"
 #include "ui/MenuStack.h"
+#include "ui/MenuWindow.h"
+#include "ui/ModeList.h"
+#include "ui/ModeWindow.h"
 #include "ui/PlaceholderView.h"
 #include "ui/Screen.h"
 #include "windowing/GroupManagerClient.h"
@@ -231,6 +235,18 @@ int CreateFull(SonarApplication& application, const ViewKey& key, const SharedHa
 bool IsPlaceholder(Screen* screen) { return dynamic_cast<PlaceholderView*>(screen) != nullptr; }
 // What the chart ids (0, 8, 1000..1004) build: the placeholder until the chart view is written.
 bool IsChartView(Screen* screen) { return dynamic_cast<SonarChartView*>(screen) != nullptr; }
+
+// The class the factory builds for key: the chart view, the alarm pop-up, the menu and mode
+// windows and the menu rows; every other key is still the placeholder box.
+bool IsBuiltClass(const ViewKey& key, Screen* screen)
+{
+    if (key.type == 0 && key.id >= 1000 && key.id <= 1004) return IsChartView(screen);
+    if (key.type == 2) return dynamic_cast<AlarmPopup*>(screen) != nullptr;
+    if (key.type == 1 && key.id == 0) return dynamic_cast<MenuWindow*>(screen) != nullptr;
+    if (key.type == 1 && key.id == 1) return dynamic_cast<ModeWindow*>(screen) != nullptr;
+    if (key.type == 4) return dynamic_cast<MenuItemControl*>(screen) != nullptr;
+    return IsPlaceholder(screen);
+}
 
 }  // namespace
 
@@ -441,13 +457,16 @@ TEST(SonarApplication, ThePaneFactoryBuildsEveryViewKeyOfItsTableAndNoOther)
     const std::vector<Range> built = {
         {0, 0, 2},       {0, 1000, 1007}, {0, 2000, 2004}, {0, 2006, 2006}, {1, 0, 1},       {1, 4, 7},
         {1, 11, 11},     {1, 14, 14},     {1, 21, 21},     {1, 1000, 1010}, {1, 1012, 1012}, {1, 1014, 1018},
-        {2, -1, 2},      {2, 9999, 9999}, {4, 0, 2},       {4, 1017, 1017},
+        {2, -1, 2},      {2, 9999, 9999}, {4, 0, 8},       {4, 11, 12},     {4, 1000, 1014}, {4, 1016, 1020},
     };
     const std::vector<ViewKey> refused = {
         {0, 8, 3},    {0, 8, 999},  {0, 8, 1008}, {0, 8, 1999}, {0, 8, 2005}, {0, 8, 2007}, {0, 8, -1},
         {1, 8, 2},    {1, 8, 3},    {1, 8, 8},    {1, 8, 9},    {1, 8, 10},   {1, 8, 12},   {1, 8, 13},
         {1, 8, 15},   {1, 8, 20},   {1, 8, 22},   {1, 8, 999},  {1, 8, 1011}, {1, 8, 1013}, {1, 8, 1019},
         {3, 8, 0},    {3, 8, 1001}, {5, 8, 0},    {-1, 8, 0},
+        // Menu items come from the settings file: ids without a titled row build nothing.
+        {4, 8, -1},   {4, 8, 9},    {4, 8, 10},   {4, 8, 13},   {4, 8, 999},  {4, 8, 1015}, {4, 8, 1021},
+        {4, 8, INT32_MIN}, {4, 8, INT32_MAX},
     };
     ASSERT_TRUE(RunScript([&] {
         FreshStoreAndGroupManager();
@@ -461,12 +480,7 @@ TEST(SonarApplication, ThePaneFactoryBuildsEveryViewKeyOfItsTableAndNoOther)
                 ASSERT_EQ(CreateFull(application, key, display, view, 3), 0) << Key(key);
                 Screen* screen = ScreenOf(view);
                 ASSERT_NE(screen, nullptr) << Key(key);
-                const bool chart = key.type == 0 && key.id >= 1000 && key.id <= 1004;
-                const bool popup = key.type == 2;
-                EXPECT_TRUE(chart   ? IsChartView(screen)
-                            : popup ? dynamic_cast<AlarmPopup*>(screen) != nullptr
-                                    : IsPlaceholder(screen))
-                    << Key(key);
+                EXPECT_TRUE(IsBuiltClass(key, screen)) << Key(key);
                 EXPECT_EQ(screen->viewKey, key);
                 EXPECT_EQ(screen->language, 3);
                 EXPECT_EQ(view.tag, serial) << Key(key);
@@ -754,12 +768,24 @@ TEST(SonarApplication, ClosesEveryMenuSubscribesKeysAndIsOneObject)
         application.CloseAllMenus();
         EXPECT_EQ(TakeCommands(*groupManager), std::vector<int>{});
 
-        // Menu entries and modes are not kept anywhere yet.
+        // Page-menu entries go to the menu stack, modes and windows to the mode list; none of it
+        // is a GroupManager command.
         application.ClearMenuEntries();
-        application.RegisterMenuEntry(ViewKey{0, 8, 1001}, 3);
+        application.RegisterMenuEntry(ViewKey{4, 8, 1006}, 201);
+        application.RegisterMenuEntry(ViewKey{4, 8, 1001}, 200);
+        ViewKey entries[4];
+        ASSERT_EQ(MenuStack::EntryKeys(entries, 4), 2);
+        EXPECT_EQ(entries[0], (ViewKey{4, 8, 1001}));
+        EXPECT_EQ(entries[1], (ViewKey{4, 8, 1006}));
+        application.ClearMenuEntries();
+        EXPECT_EQ(MenuStack::EntryCount(), 0);
         application.ClearModes();
         application.AddMode(3, TextString::FromCString("Sonar"), 10);
         application.AddWindow(3, 0, TextString::FromCString("Full Sonar Chart"), 10);
+        ASSERT_EQ(ModeList::Instance().Count(), 1);
+        EXPECT_EQ(ModeList::Instance().Next(nullptr)->windowCount, 1);
+        application.ClearModes();
+        EXPECT_EQ(ModeList::Instance().Count(), 0);
         EXPECT_EQ(TakeCommands(*groupManager), std::vector<int>{});
 
         KeySubscriberRegistry::Clear();
