@@ -221,9 +221,7 @@ void ChoiceDialog::OnZoomInKey(bool pressed)
 void ChoiceDialog::OnZoomOutKey(bool pressed)
 {
     if (pressed) FeedSequence(KeyZoomOut);
-    // Screen's ZOUT runs the virtual ZIN, which here would feed ZIN as well: the same tone,
-    // taken from the base directly.
-    Screen::OnZoomInKey(pressed);
+    Screen::OnZoomOutKey(pressed);
 }
 
 void ChoiceDialog::OnButtonClicked(int slot)

@@ -496,7 +496,9 @@ void Screen::OnZoomInKey(bool pressed)
         toneGiven = 0;
 }
 
-void Screen::OnZoomOutKey(bool pressed) { OnZoomInKey(pressed); }
+// The base's own ZIN behaviour, not the virtual one: a screen that takes ZIN for itself must not
+// get ZOUT too.
+void Screen::OnZoomOutKey(bool pressed) { Screen::OnZoomInKey(pressed); }
 
 void Screen::OnZoomBothKeys(bool pressed)
 {

@@ -492,6 +492,30 @@ TEST(Screen, ViewKeysOpenTheModeWindowTheMenuAndTheAlarms)
     }));
 }
 
+// A screen that takes ZIN for itself and leaves ZOUT to the base.
+class ZoomInOnlyScreen : public Screen {
+public:
+    using Screen::Screen;
+    int zoomIns = 0;
+
+protected:
+    void OnZoomInKey(bool) override { ++zoomIns; }
+};
+
+TEST(Screen, ZoutOfAScreenThatTakesOnlyZinIsRefusedAsTheBaseDoes)
+{
+    ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
+        CountedRef<ZoomInOnlyScreen, DestroyScreen> screen = new ZoomInOnlyScreen(harness.Params(ViewKey0));
+        screen->HandleEvent(ScreenEventZoomOutPress);
+        screen->HandleEvent(ScreenEventZoomOutRelease);
+        EXPECT_EQ(screen->zoomIns, 0);
+        EXPECT_EQ(harness.TakeTones(), 1);
+        screen->HandleEvent(ScreenEventZoomInPress);
+        EXPECT_EQ(screen->zoomIns, 1);
+        EXPECT_EQ(harness.TakeTones(), 0);
+    }));
+}
+
 TEST(Screen, TheMenuStackHoldsTwentyMenus)
 {
     const GroupManagerCall showMenu = Push(ViewKey{1, ViewKeyMiddle, 0});
