@@ -66,10 +66,8 @@ void SetListShadowColours(Surface& surface, bool onList)
 
 ListBox::ListBox(Point position, Point size, const SurfaceRef& surface, bool showCaption, int listStyle)
     : FocusableControl(position, size, surface),
-      verticalBar(Point(static_cast<int16_t>(right - BarThickness - 1), static_cast<int16_t>(y + FrameInset)),
-                  Point(BarThickness, static_cast<int16_t>(height - 2 * FrameInset)), surface, true),
-      horizontalBar(Point(static_cast<int16_t>(x + FrameInset), static_cast<int16_t>(bottom - BarThickness - 1)),
-                    Point(static_cast<int16_t>(width - 2 * FrameInset), BarThickness), surface, false),
+      verticalBar(*this, true),
+      horizontalBar(*this, false),
       showCaption(showCaption ? 1 : 0),
       listStyle(listStyle)
 {

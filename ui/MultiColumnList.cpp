@@ -61,10 +61,8 @@ void DestroyColumn(void* p) { DestroyCounted<Column>(p); }
 
 MultiColumnList::MultiColumnList(Point position, Point size, const SurfaceRef& surface, bool showCaption)
     : FocusableControl(position, size, surface),
-      verticalBar(Point(static_cast<int16_t>(right - 16), static_cast<int16_t>(y + Inset)),
-                  Point(BarThickness, static_cast<int16_t>(height - 2 * Inset)), surface, true),
-      horizontalBar(Point(static_cast<int16_t>(x + Inset), static_cast<int16_t>(bottom - 16)),
-                    Point(static_cast<int16_t>(width - 2 * Inset), BarThickness), surface, false),
+      verticalBar(*this, true),
+      horizontalBar(*this, false),
       showCaption(showCaption ? 1 : 0)
 {
     Clear();

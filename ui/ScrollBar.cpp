@@ -25,6 +25,28 @@ ScrollBar::ScrollBar(Point position, Point size, const SurfaceRef& surface, bool
     UpdateThumb();
 }
 
+namespace {
+
+Point EdgeBarPosition(const Control& owner, bool vertical)
+{
+    const int edge = EdgeBarThickness + 1;
+    return vertical ? Point(static_cast<int16_t>(owner.right - edge), static_cast<int16_t>(owner.y + EdgeBarInset))
+                    : Point(static_cast<int16_t>(owner.x + EdgeBarInset), static_cast<int16_t>(owner.bottom - edge));
+}
+
+Point EdgeBarSize(const Control& owner, bool vertical)
+{
+    return vertical ? Point(EdgeBarThickness, static_cast<int16_t>(owner.height - 2 * EdgeBarInset))
+                    : Point(static_cast<int16_t>(owner.width - 2 * EdgeBarInset), EdgeBarThickness);
+}
+
+}  // namespace
+
+ScrollBar::ScrollBar(const Control& owner, bool vertical)
+    : ScrollBar(EdgeBarPosition(owner, vertical), EdgeBarSize(owner, vertical), owner.surface, vertical)
+{
+}
+
 void ScrollBar::UpdateThumb()
 {
     thumbDisabled = 0;

@@ -14,10 +14,17 @@
 
 #include "ui/Control.h"
 
+constexpr int EdgeBarThickness = 15;
+constexpr int EdgeBarInset = 2;
+
 class ScrollBar : public Control {
 public:
     // Range 0..100, window 0..0, minThumb 8.
     ScrollBar(Point position, Point size, const SurfaceRef& surface, bool vertical);
+    // The bar along owner's right edge (vertical) or bottom edge, EdgeBarThickness thick, one
+    // pixel in from that edge and EdgeBarInset in from the two ends, on owner's surface: where
+    // the lists, tables and scroll views keep theirs until they lay them out.
+    ScrollBar(const Control& owner, bool vertical);
 
     void Draw(bool active) override;
 

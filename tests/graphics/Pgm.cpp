@@ -1,6 +1,7 @@
 // PGM files of 16 grey levels: a strict P5 reader for the goldens and a writer.
 #include "Pgm.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "graphics/Canvas.h"
@@ -64,4 +65,37 @@ int CountDifferences(const GreyImage& expected, const GreyImage& actual)
     int count = 0;
     for (size_t i = 0; i < expected.levels.size(); ++i) count += expected.levels[i] != actual.levels[i] ? 1 : 0;
     return count;
+}
+
+std::ostream& operator<<(std::ostream& out, const PixelBox& box)
+{
+    return out << "(" << box.left << ", " << box.top << ")-(" << box.right << ", " << box.bottom << ")";
+}
+
+namespace {
+
+template <class Marked>
+PixelBox BoxOf(const GreyImage& image, Marked marked)
+{
+    PixelBox box{image.width, image.height, -1, -1};
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (!marked(static_cast<std::size_t>(y) * image.width + x)) continue;
+            box = PixelBox{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                           std::max(box.bottom, y)};
+        }
+    }
+    return box;
+}
+
+}  // namespace
+
+PixelBox ChangedBox(const GreyImage& before, const GreyImage& after)
+{
+    return BoxOf(after, [&](std::size_t i) { return before.levels[i] != after.levels[i]; });
+}
+
+PixelBox BoxNotAt(const GreyImage& image, uint8_t level)
+{
+    return BoxOf(image, [&](std::size_t i) { return image.levels[i] != level; });
 }

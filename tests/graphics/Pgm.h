@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,3 +30,21 @@ bool ReadPgm(const std::string& path, GreyImage& image);
 GreyImage DifferenceImage(const GreyImage& expected, const GreyImage& actual);
 // The number of pixels that differ (every pixel when the sizes differ).
 int CountDifferences(const GreyImage& expected, const GreyImage& actual);
+
+// A rectangle of pixels, edges included; right < left when it holds none.
+struct PixelBox {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+
+    bool operator==(const PixelBox&) const = default;
+    bool Empty() const { return right < left; }
+};
+
+std::ostream& operator<<(std::ostream& out, const PixelBox& box);
+
+// The bounding box of the pixels whose level differs from before's (images of one size).
+PixelBox ChangedBox(const GreyImage& before, const GreyImage& after);
+// The bounding box of the pixels whose level is not level.
+PixelBox BoxNotAt(const GreyImage& image, uint8_t level);

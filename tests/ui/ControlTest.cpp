@@ -9,13 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/DrawingConstants.h"
 #include "graphics/Font.h"
 #include "graphics/GraphicsServer.h"
 #include "runtime/ArenaHeap.h"
 #include "services/SharedHandle.h"
 #include "tests/graphics/CanvasFixture.h"
+#include "tests/graphics/Pgm.h"
 #include "tests/runtime/HeapExhaustion.h"
-#include "graphics/DrawingConstants.h"
 #include "ui/ChoiceControls.h"
 #include "ui/ControlDescriptor.h"
 #include "ui/DropDownList.h"
@@ -72,26 +73,10 @@ Drawn MakeSurface(int width, int height)
     return d;
 }
 
-struct Box {
-    int left;
-    int top;
-    int right;
-    int bottom;
-    bool operator==(const Box&) const = default;
-};
+using Box = PixelBox;
 
-// The bounding box of the pixels that changed; right < left when none did.
-Box Changed(const Canvas& canvas)
-{
-    Box box{canvas.Width(), canvas.Height(), -1, -1};
-    for (int y = 0; y < canvas.Height(); ++y) {
-        for (int x = 0; x < canvas.Width(); ++x) {
-            if (canvas.PixelAt(x, y) == Untouched) continue;
-            box = Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
-        }
-    }
-    return box;
-}
+// The bounding box of the pixels drawn over the canvas's first level; right < left when none are.
+Box Changed(const Canvas& canvas) { return BoxNotAt(CaptureCanvas(canvas), Untouched); }
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "runtime/ArenaHeap.h"
 #include "services/SharedHandle.h"
 #include "tests/graphics/CanvasFixture.h"
+#include "tests/graphics/Pgm.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/DropDownList.h"
 
@@ -536,27 +537,13 @@ TEST(DropDownList, AnEmptyListDrawsNoValue)
 
 namespace {
 
-// The bounding box of the pixels that differ from the level the surface was filled with; right <
-// left when none do.
-struct Box {
-    int left;
-    int top;
-    int right;
-    int bottom;
-    bool operator==(const Box&) const = default;
-};
+using Box = PixelBox;
 
-Box Changed(const Canvas& canvas)
-{
-    Box box{canvas.Width(), canvas.Height(), -1, -1};
-    for (int y = 0; y < canvas.Height(); ++y) {
-        for (int x = 0; x < canvas.Width(); ++x) {
-            if (canvas.PixelAt(x, y) == 5) continue;
-            box = Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
-        }
-    }
-    return box;
-}
+// The level the test surfaces are filled with.
+constexpr uint8_t Untouched = 5;
+
+// The bounding box of the pixels drawn over the canvas's first level; right < left when none are.
+Box Changed(const Canvas& canvas) { return BoxNotAt(CaptureCanvas(canvas), Untouched); }
 
 }  // namespace
 

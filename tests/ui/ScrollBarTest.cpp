@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/graphics/Pgm.h"
 #include "tests/ui/ScreenHarness.h"
 
 namespace {
@@ -139,41 +140,16 @@ TEST(ScrollBar, SettersOrderCutAndKeepTheirLimits)
 
 namespace {
 
-struct Box {
-    int left;
-    int top;
-    int right;
-    int bottom;
-    bool operator==(const Box&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& b)
-{
-    return out << "(" << b.left << ", " << b.top << ")-(" << b.right << ", " << b.bottom << ")";
-}
+using Box = PixelBox;
 
 constexpr uint8_t Untouched = 5;
-
-// The bounding box of the pixels that differ from before; right < left when none do.
-Box Changed(const GreyImage& before, const GreyImage& after)
-{
-    Box box{after.width, after.height, -1, -1};
-    for (int y = 0; y < after.height; ++y) {
-        for (int x = 0; x < after.width; ++x) {
-            const size_t i = static_cast<size_t>(y * after.width + x);
-            if (before.levels[i] == after.levels[i]) continue;
-            box = Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
-        }
-    }
-    return box;
-}
 
 Box DrawnBox(ScreenHarness& harness, ScrollBar& bar)
 {
     harness.ClearCanvas(Untouched);
     const GreyImage before = harness.Capture();
     bar.Draw(true);
-    return Changed(before, harness.Capture());
+    return ChangedBox(before, harness.Capture());
 }
 
 }  // namespace
@@ -196,7 +172,7 @@ TEST(ScrollBar, DrawsInsideItsBoxAndNothingWhenHiddenOrTooShort)
         const GreyImage plain = harness.Capture();
         vertical.thumbHighlight = 1;
         vertical.Draw(true);
-        const Box highlighted = Changed(plain, harness.Capture());
+        const Box highlighted = ChangedBox(plain, harness.Capture());
         EXPECT_GE(highlighted.left, 20);
         EXPECT_LE(highlighted.right, 34);
         EXPECT_GE(highlighted.top, 30 + 15 + 40);

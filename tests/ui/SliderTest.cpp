@@ -14,6 +14,7 @@
 #include "graphics/DrawingConstants.h"
 #include "graphics/Font.h"
 #include "graphics/GraphicsServer.h"
+#include "tests/graphics/Pgm.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/OptionSelector.h"
 #include "ui/VerticalSlider.h"
@@ -366,34 +367,9 @@ TEST(OptionSelector, AnIndexFromOutsideIsClampedAndAnEmptySelectorSelectsNothing
 
 namespace {
 
-struct Box {
-    int left;
-    int top;
-    int right;
-    int bottom;
-    bool operator==(const Box&) const = default;
-    bool Empty() const { return right < left; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& b)
-{
-    return out << "(" << b.left << ", " << b.top << ")-(" << b.right << ", " << b.bottom << ")";
-}
+using Box = PixelBox;
 
 constexpr uint8_t Untouched = 5;
-
-Box Changed(const GreyImage& before, const GreyImage& after)
-{
-    Box box{after.width, after.height, -1, -1};
-    for (int y = 0; y < after.height; ++y) {
-        for (int x = 0; x < after.width; ++x) {
-            const size_t i = static_cast<size_t>(y * after.width + x);
-            if (before.levels[i] == after.levels[i]) continue;
-            box = Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
-        }
-    }
-    return box;
-}
 
 // What drawing the control changes on a canvas of one level.
 Box DrawnBox(ScreenHarness& harness, Control& control, bool active = true)
@@ -401,7 +377,7 @@ Box DrawnBox(ScreenHarness& harness, Control& control, bool active = true)
     harness.ClearCanvas(Untouched);
     const GreyImage before = harness.Capture();
     control.Draw(active);
-    return Changed(before, harness.Capture());
+    return ChangedBox(before, harness.Capture());
 }
 
 bool Inside(const Box& drawn, const Control& control)
@@ -538,7 +514,7 @@ TEST(OptionSelector, AnEmptySelectorDrawsNoValueAndAGreyedOptionPutsItsColoursBa
         empty.Draw(true);
         const GreyImage withoutValue = harness.Capture();
         filled.Draw(true);
-        const Box value = Changed(withoutValue, harness.Capture());
+        const Box value = ChangedBox(withoutValue, harness.Capture());
         EXPECT_FALSE(value.Empty()) << "the filled selector draws its value";
         EXPECT_GE(value.left, 40 + 13);
         EXPECT_LE(value.right, 159 - 14) << "between the buttons";
