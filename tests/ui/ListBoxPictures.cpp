@@ -20,18 +20,6 @@ TextString Text(const char* s) { return TextString::FromCString(s); }
 
 Point At(int x, int y) { return Point(static_cast<int16_t>(x), static_cast<int16_t>(y)); }
 
-void Background(Surface& s)
-{
-    s.SetClip(ClipRect{0, 0, HarnessCanvasSize - 1, HarnessCanvasSize - 1});
-    s.DrawFramedBox(0, 0, HarnessCanvasSize - 1, HarnessCanvasSize - 1, BoxStyleRaised);
-}
-
-void Paint(Surface& s, Control& control, bool screenActive = true)
-{
-    s.SetClip(ClipRect{control.x, control.y, control.right, control.bottom});
-    control.Draw(screenActive);
-}
-
 const char* const Charts[] = {"Sonar", "Split zoom", "Bottom lock", "Flasher", "Digital depth",
                               "Temperature graph of the last hour", "Depth", "Speed", "Water temperature",
                               "Distance log", "Battery voltage", "Clock"};
@@ -45,21 +33,21 @@ const char* const Views[] = {"Sonar", "Zoom", "Flasher", "Depth", "Speed", "Cloc
 SCREEN_PICTURE(ListBoxBarsPicture, "list-box-bars")
 {
     Surface& s = *harness.surface;
-    Background(s);
+    PaintPictureBackground(s);
 
     ListBox greyed(At(170, 170), At(140, 80), harness.surface, true, BoxStyleSunken);
     greyed.SetText(Text("Greyed"));
     greyed.active = 0;
     for (const char* unit : Units) greyed.AddItem(Text(unit), 1);
     greyed.Select(1, false);
-    Paint(s, greyed);
+    PaintClipped(s, greyed);
 
     ListBox fits(At(170, 10), At(140, 120), harness.surface, true, BoxStyleSunken);
     fits.SetText(Text("Fits"));
     fits.focused = 1;
     for (int i = 0; i < 3; ++i) fits.AddItem(Text(Units[i]), i != 1 ? 1 : 0);
     fits.Select(2, false);
-    Paint(s, fits, false);
+    PaintClipped(s, fits, false);
 
     ListBox chart(At(10, 10), At(150, 150), harness.surface, true, BoxStyleSunken);
     chart.SetText(Text("Chart"));
@@ -69,20 +57,20 @@ SCREEN_PICTURE(ListBoxBarsPicture, "list-box-bars")
     chart.Select(5, true);
     chart.OnRightKey(true);
     chart.OnRightKey(false);
-    Paint(s, chart);
+    PaintClipped(s, chart);
 }
 
 SCREEN_PICTURE(DropDownOpenPicture, "drop-down-open")
 {
     Surface& s = *harness.surface;
-    Background(s);
+    PaintPictureBackground(s);
 
     DropDownList closed(At(170, 10), At(140, 40), harness.surface);
     closed.SetText(Text("Depth units"));
     for (const char* unit : Units) closed.AddItem(Text(unit));
     closed.SetIndex(2);
     closed.focused = 1;
-    Paint(s, closed);
+    PaintClipped(s, closed);
 
     DropDownList below(At(10, 10), At(140, 40), harness.surface);
     below.SetText(Text("View"));
@@ -92,7 +80,7 @@ SCREEN_PICTURE(DropDownOpenPicture, "drop-down-open")
     below.Edit(true);
     below.OnDownKey(true);
     below.OnDownKey(false);
-    Paint(s, below);
+    PaintClipped(s, below);
 
     DropDownList above(At(170, 270), At(140, 40), harness.surface);
     above.SetText(Text("Units"));
@@ -100,5 +88,5 @@ SCREEN_PICTURE(DropDownOpenPicture, "drop-down-open")
     above.SetIndex(1);
     above.focused = 1;
     above.Edit(true);
-    Paint(s, above);
+    PaintClipped(s, above);
 }

@@ -317,6 +317,18 @@ bool RunScreenScript(const std::function<void(ScreenHarness&)>& script, int time
     return WaitUntil([] { return scriptDone.load(); }, timeoutMs);
 }
 
+void PaintPictureBackground(Surface& surface)
+{
+    surface.SetClip(ClipRect{0, 0, HarnessCanvasSize - 1, HarnessCanvasSize - 1});
+    surface.DrawFramedBox(0, 0, HarnessCanvasSize - 1, HarnessCanvasSize - 1, BoxStyleRaised);
+}
+
+void PaintClipped(Surface& surface, Control& control, bool screenActive)
+{
+    surface.SetClip(ClipRect{control.x, control.y, control.right, control.bottom});
+    control.Draw(screenActive);
+}
+
 ScreenPictureRegistration::ScreenPictureRegistration(const char* name, void (*paint)(ScreenHarness&))
 {
     Registry().push_back(ScreenPicture{name, paint});

@@ -189,6 +189,11 @@ public:
     ScreenPictureRegistration(const char* name, void (*paint)(ScreenHarness&));
 };
 
+// Picture steps: the raised dialog background over the whole canvas, and a control drawn
+// clipped to its own rectangle, as a Screen paints it.
+void PaintPictureBackground(Surface& surface);
+void PaintClipped(Surface& surface, Control& control, bool screenActive = true);
+
 #define SCREEN_PICTURE(identifier, name)                                                  \
     static void identifier(ScreenHarness& harness);                                      \
     static const ScreenPictureRegistration identifier##Registration(name, identifier);   \

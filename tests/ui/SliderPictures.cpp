@@ -20,12 +20,6 @@ TextString Text(const char* s) { return TextString::FromCString(s); }
 
 Point At(int x, int y) { return Point(static_cast<int16_t>(x), static_cast<int16_t>(y)); }
 
-void Paint(Surface& surface, Control& control, bool screenActive = true)
-{
-    surface.SetClip(ClipRect{control.x, control.y, control.right, control.bottom});
-    control.Draw(screenActive);
-}
-
 struct SliderLook {
     Point position;
     const char* caption;
@@ -58,7 +52,7 @@ void PaintSliders(ScreenHarness& h)
         slider.focused = l.focused ? 1 : 0;
         if (l.editing) slider.Edit(true);
         slider.active = l.active ? 1 : 0;
-        Paint(*h.surface, slider, l.screenActive);
+        PaintClipped(*h.surface, slider, l.screenActive);
     }
 }
 
@@ -105,10 +99,10 @@ void PaintSelectors(ScreenHarness& h)
         selector.SetIndex(l.index);
         selector.focused = l.focused ? 1 : 0;
         if (l.editing) selector.Edit(true);
-        Paint(*h.surface, selector);
+        PaintClipped(*h.surface, selector);
     }
     OptionSelector empty(At(8, 294), At(84, 24), h.surface, false);
-    Paint(*h.surface, empty);
+    PaintClipped(*h.surface, empty);
 }
 
 void PaintScrollBars(ScreenHarness& h)
@@ -116,16 +110,16 @@ void PaintScrollBars(ScreenHarness& h)
     ScrollBar vertical(At(184, 144), At(12, 150), h.surface, true);
     vertical.SetRange(0, 99);
     vertical.SetVisibleRange(30, 59);
-    Paint(*h.surface, vertical);
+    PaintClipped(*h.surface, vertical);
     ScrollBar plain(At(8, 250), At(170, 15), h.surface, false);
     plain.SetRange(0, 39);
     plain.SetVisibleRange(0, 4);
-    Paint(*h.surface, plain);
+    PaintClipped(*h.surface, plain);
     ScrollBar highlighted(At(8, 270), At(170, 15), h.surface, false);
     highlighted.SetRange(0, 39);
     highlighted.SetVisibleRange(30, 39);
     highlighted.thumbHighlight = 1;
-    Paint(*h.surface, highlighted);
+    PaintClipped(*h.surface, highlighted);
 }
 
 }  // namespace

@@ -22,18 +22,6 @@ TextString Text(const char* s) { return TextString::FromCString(s); }
 
 Point At(int x, int y) { return Point(static_cast<int16_t>(x), static_cast<int16_t>(y)); }
 
-void Background(Surface& s)
-{
-    s.SetClip(ClipRect{0, 0, HarnessCanvasSize - 1, HarnessCanvasSize - 1});
-    s.DrawFramedBox(0, 0, HarnessCanvasSize - 1, HarnessCanvasSize - 1, BoxStyleRaised);
-}
-
-void Paint(Surface& s, Control& control, bool screenActive = true)
-{
-    s.SetClip(ClipRect{control.x, control.y, control.right, control.bottom});
-    control.Draw(screenActive);
-}
-
 void AddLines(ScrollView& view, const char* const* lines, int count)
 {
     for (int i = 0; i < count; ++i) view.AddTextRow(Text(lines[i]), true, 0);
@@ -51,7 +39,7 @@ void DepthUnit(int32_t, int row, TextString& text, uint8_t& enabled)
 SCREEN_PICTURE(ScrollViewPicture, "scroll-view")
 {
     Surface& s = *harness.surface;
-    Background(s);
+    PaintPictureBackground(s);
 
     ScrollView notes(At(8, 8), At(304, 150), harness.surface, true);
     notes.SetText(Text("Release notes"));
@@ -70,31 +58,31 @@ SCREEN_PICTURE(ScrollViewPicture, "scroll-view")
     notes.Edit(true);
     notes.OnDownKey(true);
     notes.OnRightKey(true);
-    Paint(s, notes);
+    PaintClipped(s, notes);
 
     ScrollView fits(At(8, 166), At(148, 70), harness.surface, true);
     fits.SetText(Text("Fits"));
     const char* const shortLines[] = {"Depth", "Speed"};
     AddLines(fits, shortLines, 2);
-    Paint(s, fits);
+    PaintClipped(s, fits);
 
     ScrollView greyed(At(164, 166), At(148, 70), harness.surface, true);
     greyed.SetText(Text("Greyed"));
     greyed.active = 0;
     greyed.focused = 1;
     AddLines(greyed, shortLines, 2);
-    Paint(s, greyed, false);
+    PaintClipped(s, greyed, false);
 
     ScrollView tall(At(8, 244), At(304, 68), harness.surface, false);
     AddLines(tall, lines, 6);
-    Paint(s, tall);
+    PaintClipped(s, tall);
     s.SetClip(ClipRect{0, 0, HarnessCanvasSize - 1, HarnessCanvasSize - 1});
 }
 
 SCREEN_PICTURE(TableHeaderPicture, "table-header")
 {
     Surface& s = *harness.surface;
-    Background(s);
+    PaintPictureBackground(s);
 
     MultiColumnList overlay(At(8, 8), At(304, 170), harness.surface, true);
     overlay.SetText(Text("Overlay data"));
@@ -115,7 +103,7 @@ SCREEN_PICTURE(TableHeaderPicture, "table-header")
     }
     overlay.Edit(true);
     for (int i = 0; i < 4; ++i) overlay.OnDownKey(true);
-    Paint(s, overlay);
+    PaintClipped(s, overlay);
 
     MultiColumnList units(At(8, 186), At(304, 126), harness.surface, false);
     units.focused = 1;
@@ -124,6 +112,6 @@ SCREEN_PICTURE(TableHeaderPicture, "table-header")
     const char* const names[] = {"Depth", "Distance", "Shallow alarm", "Deep alarm"};
     for (const char* name : names) units.AddCell(0, Text(name), 1);
     units.Select(2, false);
-    Paint(s, units);
+    PaintClipped(s, units);
     s.SetClip(ClipRect{0, 0, HarnessCanvasSize - 1, HarnessCanvasSize - 1});
 }
