@@ -2,7 +2,8 @@
 // interface that builds small rows of its own, a view that registers page-menu entries, the
 // stored menu groups, and a stand-in for the GroupManager's overlay stack of menu windows.
 //
-// Rows are plain screens that paint their title the way a menu row does; the factory refuses
+// Rows are plain screens that paint their title the way a menu row does (or, for the pictures of
+// the real menus, the system's own menu rows); the factory refuses
 // the item ids a test names, and the event dispatch logs every (item, ScreenEvent) it hands a row
 // before the row takes it. MenuOverlays reads what reached the recording GroupManager: a push of
 // {1, 8, 0} builds and opens a menu window, a pop of it drops the top one, and every command is
@@ -20,6 +21,7 @@
 #include "services/DataStorage.h"
 #include "services/DataStorageServer.h"
 #include "tests/ui/ScreenHarness.h"
+#include "ui/MenuItemControl.h"
 #include "ui/MenuServer.h"
 #include "ui/MenuStack.h"
 #include "ui/MenuWindow.h"
@@ -111,7 +113,7 @@ public:
         if (key.type != ViewTypeMenuRow || refused.count(key.id) > 0) return PaneRefused;
         ScreenCreateParams params = harness_.Params(key, position, size);
         params.language = language;
-        ScreenRef row = new FixtureRow(params);
+        ScreenRef row = realRows ? CreateMenuItemControl(params) : new FixtureRow(params);
         if (!row) return PaneRefused;
         bytes.choosable = row->choosable;
         return harness_.factory.RegisterView(*row, view);
@@ -149,6 +151,8 @@ public:
         return taken;
     }
 
+    // Build the system's own menu rows instead of the fixture's.
+    bool realRows = false;
     std::set<int32_t> refused;
     std::vector<std::pair<int32_t, int32_t>> events;
     // Per CreatePane call: whether it was asked for the harness's display.

@@ -1,6 +1,6 @@
-// The menu window pictures: the page menu of a chart view with its help-line call-out, and the
-// second page of a menu of 40 rows with both page arrows. The rows are the fixture's, which draw
-// their titles as menu rows do.
+// The menu window pictures: the page menu of a chart view with its help-line call-out and the
+// second page of a menu of 40 rows with both page arrows, in the fixture's rows, which draw their
+// titles as menu rows do; and the main menu in the system's own rows.
 #include "tests/ui/MenuWindowFixture.h"
 
 namespace {
@@ -9,12 +9,13 @@ using namespace menu_fixture;
 
 constexpr ViewKey ChartKey{ViewTypeView, ViewKeyMiddle, 1000};
 
-// Opens the page menu of a view with entries over the stored page menu rows, presses DOWN
-// downs times, and paints the window active on a cleared canvas.
+// Opens the page menu of a view with entries over the stored page menu rows (the main menu when
+// there are none), presses DOWN downs times, and paints the window active on a cleared canvas.
 void PaintPageMenu(ScreenHarness& harness, const std::vector<int32_t>& storedRows,
-                   const std::vector<std::pair<int32_t, int32_t>>& entries, int downs)
+                   const std::vector<std::pair<int32_t, int32_t>>& entries, int downs, bool realRows = false)
 {
     MenuApplication application(harness);
+    application.realRows = realRows;
     SetGroupManagerNeighbours(&application);
     StoreDefaultMenus();
     StoreMenu(MenuPage, storedRows);
@@ -45,3 +46,6 @@ SCREEN_PICTURE(MenuSecondPagePicture, "menu-second-page")
     for (int i = 0; i < 10; ++i) entries.emplace_back(200 + i, 300 + i);
     PaintPageMenu(harness, stored, entries, 20);
 }
+
+// MENU on a view without page-menu entries opens the main menu; the third row selected.
+SCREEN_PICTURE(MenuMainPicture, "menu-main") { PaintPageMenu(harness, {}, {}, 2, true); }
