@@ -160,7 +160,9 @@ const std::vector<GoldenSound> GoldenSounds = {
 Samples WavBytes(const Samples& samples)
 {
     Samples bytes;
-    auto text = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+    auto text = [&](const char* four) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(four[i]));
+    };
     auto number = [&](uint32_t value, int size) {
         for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
     };
