@@ -2,16 +2,13 @@
 
 #include "kernel/ComponentRegistry.h"
 #include "kernel/ServerId.h"
-#include "runtime/RecordStream.h"
-#include "services/DataStorage.h"
 #include "services/EventGeneratorServer.h"
+#include "services/StoredRecord.h"
 #include "services/ToneGenerator.h"
 
 namespace {
 
 AudioServerLinks links;
-
-constexpr int16_t RepeatForEver = -1;
 
 constexpr SoundTableRow Tone(int16_t hz, int16_t ms) { return {SoundTone, {hz, 0, ms, 0}}; }
 constexpr SoundTableRow Glide(int16_t fromHz, int16_t toHz, int16_t ms) { return {SoundGlide, {fromHz, toHz, ms, 0}}; }
@@ -166,24 +163,21 @@ const SoundTableRow* const AlertSounds[AlertSoundCount][AlarmStyleCount] = {
     {DemoModeSound, DemoModeSound, DemoModeSound},
 };
 
-// Record 3 as far as it goes into settings; true when every value was there.
-bool ReadAudioSettings(RecordStream& stream, AudioSettings& settings)
+// Record 3's stream form; a read that runs out leaves the values it did not reach as they were.
+Stream& WriteAudioSettings(Stream& stream, const AudioSettings& settings)
 {
-    stream.ReadByte(settings.keySounds);
-    stream.ReadByte(settings.alarmSounds);
-    stream.ReadUShort(settings.volume);
-    stream.ReadShortAsInt(settings.alarmStyle);
-    return !stream.EndOfData();
+    return stream.WriteByte(settings.keySounds)
+        .WriteByte(settings.alarmSounds)
+        .WriteUShort(settings.volume)
+        .WriteIntAsShort(settings.alarmStyle);
 }
 
-void WriteAudioSettings(const AudioSettings& settings)
+Stream& ReadAudioSettings(Stream& stream, AudioSettings& settings)
 {
-    RecordStream stream;
-    stream.WriteByte(settings.keySounds);
-    stream.WriteByte(settings.alarmSounds);
-    stream.WriteUShort(settings.volume);
-    stream.WriteIntAsShort(settings.alarmStyle);
-    DataStorageWriteRecord(AudioSettingsKey, 0, stream);
+    return stream.ReadByte(settings.keySounds)
+        .ReadByte(settings.alarmSounds)
+        .ReadUShort(settings.volume)
+        .ReadShortAsInt(settings.alarmStyle);
 }
 
 }  // namespace
@@ -193,6 +187,12 @@ const SoundTableRow* AlertSoundTable(int32_t alertId, int32_t style)
     if (alertId < 0 || alertId >= AlertSoundCount) alertId = 0;
     if (style < 0 || style >= AlarmStyleCount) style = 0;
     return AlertSounds[alertId][style];
+}
+
+const SoundTableRow* const* AlertSoundTables(int32_t alertId)
+{
+    if (alertId < 0 || alertId >= AlertSoundCount) alertId = 0;
+    return AlertSounds[alertId];
 }
 
 void BuildSoundFromTable(const SoundTableRow* rows, SoundSequenceRef& out)
@@ -241,18 +241,14 @@ void AudioStop(int32_t handle) { ToneGenerator::Instance().Stop(handle); }
 
 void AudioGetSettings(AudioSettings& out)
 {
-    DataStorageClient storage;
     AudioSettings settings;
-    RecordStream stream;
-    const bool found = DataStorageReadRecord(AudioSettingsKey, 0, stream) == DataStorageDone;
-    if (!found || !ReadAudioSettings(stream, settings)) WriteAudioSettings(settings);
+    LoadRecordOrDefault(AudioSettingsKey, 0, settings, ReadAudioSettings, WriteAudioSettings);
     out = settings;
 }
 
 void AudioSetSettings(const AudioSettings& settings)
 {
-    DataStorageClient storage;
-    WriteAudioSettings(settings);
+    StoreRecord(AudioSettingsKey, 0, settings, WriteAudioSettings);
     if (links.sendGroupManagerSettings) links.sendGroupManagerSettings(settings);
     EventGeneratorServer& generator = EventGeneratorServer::Instance();
     {

@@ -27,6 +27,8 @@ struct SoundTableRow {
 
 // The built-in table of alertId in style, each outside its range (0 to 9, 0 to 2) counted as 0.
 const SoundTableRow* AlertSoundTable(int32_t alertId, int32_t style);
+// The three built-in tables of alertId, by alarm style (alertId outside 0 to 9 counted as 0).
+const SoundTableRow* const* AlertSoundTables(int32_t alertId);
 
 // A new sequence of the table's rows up to its type 5; rows of other types are skipped. out is
 // null only when the heap has no room. Heap only; any task.

@@ -2,9 +2,8 @@
 
 #include <atomic>
 
-#include "runtime/RecordStream.h"
-#include "services/DataStorage.h"
 #include "services/SensorMonitor.h"
+#include "services/StoredRecord.h"
 
 namespace {
 
@@ -15,30 +14,6 @@ constexpr uint8_t FishBit = 0x08;
 
 EventGeneratorSonarLink sonarLink;
 std::atomic<bool> demoFlag{false};
-
-template <class Record, class Writer>
-void Store(int key, const Record& record, Writer write)
-{
-    DataStorageClient storage;
-    RecordStream stream;
-    write(stream, record);
-    DataStorageWriteRecord(key, 0, stream);
-}
-
-// out holds the defaults. When the record is missing, empty or runs out before its last field,
-// out as the read left it is written back.
-template <class Record, class Reader, class Writer>
-void LoadOrDefault(int key, Record& out, Reader read, Writer write)
-{
-    DataStorageClient storage;
-    RecordStream stream;
-    if (DataStorageReadRecord(key, 0, stream) == DataStorageDone) {
-        read(stream, out);
-        if (!stream.EndOfData()) return;
-    }
-    Store(key, out, write);
-}
-
 
 uint8_t AlarmFlags(const SonarAlarmSettings& settings)
 {
@@ -111,12 +86,12 @@ const EventGeneratorSonarLink& CurrentEventGeneratorSonarLink() { return sonarLi
 void EventGeneratorGetSonarAlarms(SonarAlarmSettings& out)
 {
     out = SonarAlarmSettings();
-    LoadOrDefault(SonarAlarmSettingsKey, out, ReadSonarAlarmSettings, WriteSonarAlarmSettings);
+    LoadRecordOrDefault(SonarAlarmSettingsKey, 0, out, ReadSonarAlarmSettings, WriteSonarAlarmSettings);
 }
 
 void EventGeneratorSetSonarAlarms(const SonarAlarmSettings& settings)
 {
-    Store(SonarAlarmSettingsKey, settings, WriteSonarAlarmSettings);
+    StoreRecord(SonarAlarmSettingsKey, 0, settings, WriteSonarAlarmSettings);
     if (sonarLink.setAlarmSettings) sonarLink.setAlarmSettings(settings);
     SensorMonitorApplySonarAlarms(settings);
 }
@@ -124,23 +99,26 @@ void EventGeneratorSetSonarAlarms(const SonarAlarmSettings& settings)
 void EventGeneratorGetCalibration(SensorCalibration& out)
 {
     out = SensorCalibration();
-    LoadOrDefault(SensorCalibrationKey, out, ReadSensorCalibration, WriteSensorCalibration);
+    LoadRecordOrDefault(SensorCalibrationKey, 0, out, ReadSensorCalibration, WriteSensorCalibration);
 }
 
 void EventGeneratorSetCalibration(const SensorCalibration& calibration)
 {
-    Store(SensorCalibrationKey, calibration, WriteSensorCalibration);
+    StoreRecord(SensorCalibrationKey, 0, calibration, WriteSensorCalibration);
     SensorMonitorApplyCalibration(calibration);
 }
 
 void LoadDistanceRecord(double& out)
 {
     DistanceRecord record;
-    LoadOrDefault(DistanceRecordKey, record, ReadDistanceRecord, WriteDistanceRecord);
+    LoadRecordOrDefault(DistanceRecordKey, 0, record, ReadDistanceRecord, WriteDistanceRecord);
     out = record.distance;
 }
 
-void StoreDistanceRecord(double distance) { Store(DistanceRecordKey, DistanceRecord{distance}, WriteDistanceRecord); }
+void StoreDistanceRecord(double distance)
+{
+    StoreRecord(DistanceRecordKey, 0, DistanceRecord{distance}, WriteDistanceRecord);
+}
 
 void EventGeneratorResetDistance()
 {
@@ -151,12 +129,12 @@ void EventGeneratorResetDistance()
 void EventGeneratorGetDemoMode(bool& on)
 {
     on = false;
-    LoadOrDefault(DemoModeKey, on, ReadDemoMode, WriteDemoMode);
+    LoadRecordOrDefault(DemoModeKey, 0, on, ReadDemoMode, WriteDemoMode);
 }
 
 void EventGeneratorSetDemoMode(bool on)
 {
-    Store(DemoModeKey, on, WriteDemoMode);
+    StoreRecord(DemoModeKey, 0, on, WriteDemoMode);
     if (demoFlag.load() && !on && sonarLink.leaveDemo) sonarLink.leaveDemo();
     demoFlag.store(on);
 }
@@ -164,10 +142,13 @@ void EventGeneratorSetDemoMode(bool on)
 void EventGeneratorLoadRunTime(RunTimeRecord& out)
 {
     out = RunTimeRecord();
-    LoadOrDefault(RunTimeRecordKey, out, ReadRunTimeRecord, WriteRunTimeRecord);
+    LoadRecordOrDefault(RunTimeRecordKey, 0, out, ReadRunTimeRecord, WriteRunTimeRecord);
 }
 
-void EventGeneratorStoreRunTime(const RunTimeRecord& record) { Store(RunTimeRecordKey, record, WriteRunTimeRecord); }
+void EventGeneratorStoreRunTime(const RunTimeRecord& record)
+{
+    StoreRecord(RunTimeRecordKey, 0, record, WriteRunTimeRecord);
+}
 
 void EventGeneratorReleaseChartViews() { SensorMonitorReleaseChartViews(); }
 

@@ -40,14 +40,6 @@ void Remove(int32_t id)
     if (links.removeAlert) links.removeAlert(id);
 }
 
-// The display factor of a depth unit: feet, fathoms, metres.
-float DepthUnitFactor(int unit)
-{
-    if (unit == 1) return 1.0f / 6.0f;
-    if (unit == 2) return 0.3048f;
-    return 1.0f;
-}
-
 SensorMonitor& Monitor() { return EventGeneratorServer::Instance().sensorMonitor; }
 
 }  // namespace
@@ -207,7 +199,7 @@ void SensorMonitor::RunAutomaticRange(float rangeStart, float rangeEnd)
     UnitsRecord units;
     LoadUnitsRecord(listener, units);
     const int unit = units.values[UnitsDepth];
-    const float factor = DepthUnitFactor(unit);
+    const float factor = UnitsDepthFactor(unit);
     // A range that does not start at the surface is always replaced by one that does.
     const bool forced = rangeStart != 0.0f;
     const float shown = (rangeEnd - rangeStart) * ShownPerRangeEnd * factor;

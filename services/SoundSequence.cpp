@@ -2,7 +2,7 @@
 
 namespace {
 
-// The 16-bit fields that follow each type in the stream form; -1 for a type that has no element.
+// The 16-bit fields that follow each type in the stream form, by type 0 to 4.
 constexpr int FieldCounts[] = {2, 0, 1, 5, 3};
 
 // The element of type with its fields from values.

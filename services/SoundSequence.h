@@ -52,7 +52,10 @@ public:
     LoopStartElement() : SoundElement(SoundLoopStart) {}
 };
 
-// Goes back to the loop start until the loop has played repeatCount times; -1 for ever.
+// The repeat count of a loop that plays until the sound is stopped.
+constexpr int16_t RepeatForEver = -1;
+
+// Goes back to the loop start until the loop has played repeatCount times; RepeatForEver for ever.
 class LoopEndElement : public SoundElement {
 public:
     explicit LoopEndElement(int16_t repeatCount) : SoundElement(SoundLoopEnd), repeatCount(repeatCount) {}

@@ -1,7 +1,6 @@
 #include "services/TimeZoneRecord.h"
 
-#include "runtime/RecordStream.h"
-#include "services/DataStorage.h"
+#include "services/StoredRecord.h"
 
 Stream& WriteTimeZoneRecord(Stream& stream, const TimeZoneRecord& record)
 {
@@ -19,14 +18,9 @@ bool LoadTimeZoneRecord(const MailboxAddress& caller, int32_t& value, DaylightRu
 {
     DataStorageClient storage(caller);
     TimeZoneRecord record;
-    RecordStream stream;
-    bool read = DataStorageReadRecord(TimeZoneRecordKey, 0, stream) == DataStorageDone;
-    if (read) {
-        ReadTimeZoneRecord(stream, record);
-        // A short record is damaged; a rule half read from it would mix two rules.
-        read = !stream.EndOfData();
-        if (!read) record = TimeZoneRecord();
-    }
+    const bool read = LoadRecord(TimeZoneRecordKey, 0, record, ReadTimeZoneRecord);
+    // A short record is damaged; a rule half read from it would mix two rules.
+    if (!read) record = TimeZoneRecord();
     value = record.value;
     rule = record.rule;
     return read;
@@ -35,7 +29,5 @@ bool LoadTimeZoneRecord(const MailboxAddress& caller, int32_t& value, DaylightRu
 int SaveTimeZoneRecord(const MailboxAddress& caller, int32_t value, const DaylightRule& rule)
 {
     DataStorageClient storage(caller);
-    RecordStream stream;
-    WriteTimeZoneRecord(stream, TimeZoneRecord{value, rule});
-    return DataStorageWriteRecord(TimeZoneRecordKey, 0, stream);
+    return StoreRecord(TimeZoneRecordKey, 0, TimeZoneRecord{value, rule}, WriteTimeZoneRecord);
 }

@@ -12,7 +12,6 @@ namespace {
 
 constexpr double TwoPi = 2.0 * std::numbers::pi;
 constexpr int32_t NoHandle = -1;
-constexpr int16_t RepeatForEver = -1;
 constexpr std::size_t AudioThreadStack = 64 * 1024;
 
 // Holds the kernel lock for the life of a scope.

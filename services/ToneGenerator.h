@@ -31,8 +31,8 @@
 
 struct PlatformThread;
 
-constexpr int ToneBufferBytes = 40000;
-constexpr int ToneBlockMs = 20;
+constexpr int ToneBufferBytes = WaveBufferLimit;
+constexpr int ToneBlockMs = WaveBlockMs;
 constexpr int ToneBlockSamples = WaveBlockBytes;
 constexpr int ToneElementBlockLimit = ToneBufferBytes / ToneBlockSamples;
 constexpr uint16_t ToneFullLevel = 1024;

@@ -1,8 +1,7 @@
 #include "services/UnitsSettings.h"
 
-#include "runtime/RecordStream.h"
 #include "runtime/StreamOperators.h"
-#include "services/DataStorage.h"
+#include "services/StoredRecord.h"
 
 namespace {
 
@@ -14,16 +13,6 @@ struct UnitsRange {
 // The values a screen edits, with the highest choice it offers; the lowest is always 0.
 constexpr UnitsRange EditedUnits[] = {{UnitsSpeedDistance, 2}, {UnitsTemperature, 1}, {UnitsDepth, 2}};
 
-// Reads record key with read; true when the record is there and holds every value read.
-template <class Reader>
-bool ReadStored(int key, Reader read)
-{
-    RecordStream stream;
-    if (DataStorageReadRecord(key, 0, stream) != DataStorageDone) return false;
-    read(stream);
-    return !stream.EndOfData();
-}
-
 }  // namespace
 
 bool LoadUnitsRecord(const MailboxAddress& caller, UnitsRecord& out)
@@ -31,7 +20,7 @@ bool LoadUnitsRecord(const MailboxAddress& caller, UnitsRecord& out)
     DataStorageClient storage(caller);
     const UnitsRecord defaults;
     UnitsRecord units;
-    const bool read = ReadStored(UnitsRecordKey, [&units](Stream& stream) { ReadUnitsRecord(stream, units); });
+    const bool read = LoadRecord(UnitsRecordKey, 0, units, ReadUnitsRecord);
     if (!read) {
         units = defaults;
         SaveUnitsRecord(caller, units);
@@ -47,16 +36,14 @@ bool LoadUnitsRecord(const MailboxAddress& caller, UnitsRecord& out)
 int SaveUnitsRecord(const MailboxAddress& caller, const UnitsRecord& units)
 {
     DataStorageClient storage(caller);
-    RecordStream stream;
-    WriteUnitsRecord(stream, units);
-    return DataStorageWriteRecord(UnitsRecordKey, 0, stream);
+    return StoreRecord(UnitsRecordKey, 0, units, WriteUnitsRecord);
 }
 
 bool LoadOverlayShortPair(const MailboxAddress& caller, int32_t (&out)[2])
 {
     DataStorageClient storage(caller);
     int32_t pair[2] = {OverlayShortPairDefaults[0], OverlayShortPairDefaults[1]};
-    const bool read = ReadStored(OverlayShortPairKey, [&pair](Stream& stream) { ReadIntPairAsShorts(stream, pair); });
+    const bool read = LoadRecord(OverlayShortPairKey, 0, pair, ReadIntPairAsShorts);
     if (!read) {
         pair[0] = OverlayShortPairDefaults[0];
         pair[1] = OverlayShortPairDefaults[1];
@@ -70,7 +57,12 @@ bool LoadOverlayShortPair(const MailboxAddress& caller, int32_t (&out)[2])
 int SaveOverlayShortPair(const MailboxAddress& caller, const int32_t (&pair)[2])
 {
     DataStorageClient storage(caller);
-    RecordStream stream;
-    WriteIntPairAsShorts(stream, pair);
-    return DataStorageWriteRecord(OverlayShortPairKey, 0, stream);
+    return StoreRecord(OverlayShortPairKey, 0, pair, WriteIntPairAsShorts);
+}
+
+float UnitsDepthFactor(int32_t depthUnit)
+{
+    if (depthUnit == 1) return 1.0f / 6.0f;
+    if (depthUnit == 2) return 0.3048f;
+    return 1.0f;
 }

@@ -1,5 +1,5 @@
-// The two small settings records of the display: the units of measure (record 4) and the chart
-// overlay's two-short record (record 18).
+// The two small settings records of the display, the units of measure (record 4) and the chart
+// overlay's two-short record (record 18); and the display factor of the depth unit.
 //
 // A load that finds its record missing, or too short for its values, takes the defaults and
 // stores them at once, so that every later reader finds the record in place. A units value
@@ -28,3 +28,6 @@ int SaveUnitsRecord(const MailboxAddress& caller, const UnitsRecord& units);
 bool LoadOverlayShortPair(const MailboxAddress& caller, int32_t (&out)[2]);
 // Stores the two values as shorts in record 18; the DataStorage status (0 when stored).
 int SaveOverlayShortPair(const MailboxAddress& caller, const int32_t (&pair)[2]);
+
+// Shown depth units per foot: 1 for feet (and any unknown unit), 1/6 for fathoms, 0.3048 for metres.
+float UnitsDepthFactor(int32_t depthUnit);

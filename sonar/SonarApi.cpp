@@ -1,182 +1,147 @@
 #include "sonar/SonarApi.h"
 
-#include "runtime/RecordStream.h"
-#include "services/DataStorage.h"
+#include "services/StoredRecord.h"
 #include "sonar/SonarEngine.h"
-
-namespace {
-
-template <class Record, class Writer>
-void Store(int key, const Record& record, Writer write)
-{
-    DataStorageClient storage;
-    RecordStream stream;
-    write(stream, record);
-    DataStorageWriteRecord(key, 0, stream);
-}
-
-// Reads key over out, which holds the defaults. True when the record was there and held every
-// field; otherwise out is left as the read made it, defaults where nothing could be read.
-template <class Record, class Reader>
-bool Load(int key, Record& out, Reader read)
-{
-    DataStorageClient storage;
-    RecordStream stream;
-    if (DataStorageReadRecord(key, 0, stream) != DataStorageDone) return false;
-    read(stream, out);
-    return !stream.EndOfData();
-}
-
-template <class Record, class Reader, class Writer>
-void LoadOrDefault(int key, Record& out, Reader read, Writer write)
-{
-    if (!Load(key, out, read)) Store(key, out, write);
-}
-
-// WriteSonarInt in the shape Store takes: the record by reference.
-Stream& WriteIntValue(Stream& stream, const int32_t& value) { return WriteSonarInt(stream, value); }
-
-}  // namespace
 
 void SonarSetFeatureFlags(const SonarFeatureFlags& flags)
 {
-    Store(SonarFeatureFlagsKey, flags, WriteFeatureFlags);
+    StoreRecord(SonarFeatureFlagsKey, 0, flags, WriteFeatureFlags);
     SonarEngine::ApplyFeatureFlags(flags);
 }
 
 void SonarSetChannelSettings(const SonarChannelSettings& settings)
 {
-    Store(SonarChannelSettingsKey, settings, WriteChannelSettings);
+    StoreRecord(SonarChannelSettingsKey, 0, settings, WriteChannelSettings);
     SonarEngine::SetChannelSettings(settings);
 }
 
 void SonarSetChannel2Settings(const SonarChannelSettings& settings)
 {
-    Store(SonarChannel2SettingsKey, settings, WriteChannelSettings);
+    StoreRecord(SonarChannel2SettingsKey, 0, settings, WriteChannelSettings);
     SonarEngine::SetChannel2Settings(settings);
 }
 
 void SonarSetRange(const SonarRangeRecord& range)
 {
     if (!IsRangeRecordUsable(range)) return;
-    Store(SonarRangeRecordKey, range, WriteRangeRecord);
+    StoreRecord(SonarRangeRecordKey, 0, range, WriteRangeRecord);
     SonarEngine::SetRange(range);
 }
 
 void SonarSetSimulator(const SimulatorSettings& settings)
 {
-    Store(SimulatorSettingsKey, settings, WriteSimulatorSettings);
+    StoreRecord(SimulatorSettingsKey, 0, settings, WriteSimulatorSettings);
     SonarEngine::SetSimulator(settings);
 }
 
 void SonarSetColourScheme(int32_t scheme)
 {
-    Store(SonarColourSchemeKey, scheme, WriteIntValue);
+    StoreRecord(SonarColourSchemeKey, 0, scheme, WriteSonarInt);
     SonarEngine::SetColourScheme(scheme);
 }
 
 void SonarSetDebugSettings(const SonarDebugSettings& settings)
 {
-    Store(SonarDebugSettingsKey, settings, WriteDebugSettings);
+    StoreRecord(SonarDebugSettingsKey, 0, settings, WriteDebugSettings);
     SonarEngine::SetDebugSettings(settings);
 }
 
 void SonarSetTransducerType(int32_t type)
 {
-    Store(TransducerTypeKey, type, WriteIntValue);
+    StoreRecord(TransducerTypeKey, 0, type, WriteSonarInt);
     SonarEngine::SetTransducerType(type);
 }
 
 void SonarSetAutoTransducerType(int32_t type)
 {
-    Store(AutoTransducerTypeKey, type, WriteIntValue);
+    StoreRecord(AutoTransducerTypeKey, 0, type, WriteSonarInt);
     SonarEngine::SetAutoTransducerType(type);
 }
 
 void SonarSetPalette(const SonarPalette& palette)
 {
-    Store(SonarPaletteKey, palette, WritePalette);
+    StoreRecord(SonarPaletteKey, 0, palette, WritePalette);
     SonarEngine::SetPalette(palette);
 }
 
 void SonarSetPaletteSet(const SonarPaletteSet& set)
 {
-    Store(SonarPaletteSetKey, set, WritePaletteSet);
+    StoreRecord(SonarPaletteSetKey, 0, set, WritePaletteSet);
     SonarEngine::SetPaletteSet(set);
 }
 
 void SonarGetFeatureFlags(SonarFeatureFlags& out)
 {
     out = SonarFeatureFlags();
-    LoadOrDefault(SonarFeatureFlagsKey, out, ReadFeatureFlags, WriteFeatureFlags);
+    LoadRecordOrDefault(SonarFeatureFlagsKey, 0, out, ReadFeatureFlags, WriteFeatureFlags);
 }
 
 void SonarGetChannelSettings(SonarChannelSettings& out)
 {
     out = SonarChannelSettings();
-    LoadOrDefault(SonarChannelSettingsKey, out, ReadChannelSettings, WriteChannelSettings);
+    LoadRecordOrDefault(SonarChannelSettingsKey, 0, out, ReadChannelSettings, WriteChannelSettings);
 }
 
 void SonarGetChannel2Settings(SonarChannelSettings& out)
 {
     out = SonarChannelSettings();
-    LoadOrDefault(SonarChannel2SettingsKey, out, ReadChannelSettings, WriteChannelSettings);
+    LoadRecordOrDefault(SonarChannel2SettingsKey, 0, out, ReadChannelSettings, WriteChannelSettings);
 }
 
 void SonarGetRange(SonarRangeRecord& out)
 {
     SonarRangeRecord range;
-    const bool whole = Load(SonarRangeRecordKey, range, ReadRangeRecord);
+    const bool whole = LoadRecord(SonarRangeRecordKey, 0, range, ReadRangeRecord);
     // A record that cannot be charted is never put in force, nor overwritten: what is stored
     // stays for whoever wants to look at it.
     if (!IsRangeRecordUsable(range)) {
         out = SonarRangeRecord();
         return;
     }
-    if (!whole) Store(SonarRangeRecordKey, range, WriteRangeRecord);
+    if (!whole) StoreRecord(SonarRangeRecordKey, 0, range, WriteRangeRecord);
     out = range;
 }
 
 void SonarGetSimulator(SimulatorSettings& out)
 {
     out = SimulatorSettings();
-    LoadOrDefault(SimulatorSettingsKey, out, ReadSimulatorSettings, WriteSimulatorSettings);
+    LoadRecordOrDefault(SimulatorSettingsKey, 0, out, ReadSimulatorSettings, WriteSimulatorSettings);
 }
 
 void SonarGetColourScheme(int32_t& out)
 {
     out = SonarColourSchemeDefault;
-    LoadOrDefault(SonarColourSchemeKey, out, ReadSonarInt, WriteIntValue);
+    LoadRecordOrDefault(SonarColourSchemeKey, 0, out, ReadSonarInt, WriteSonarInt);
 }
 
 void SonarGetDebugSettings(SonarDebugSettings& out)
 {
     out = SonarDebugSettings();
-    LoadOrDefault(SonarDebugSettingsKey, out, ReadDebugSettings, WriteDebugSettings);
+    LoadRecordOrDefault(SonarDebugSettingsKey, 0, out, ReadDebugSettings, WriteDebugSettings);
 }
 
 void SonarGetTransducerType(int32_t& out)
 {
     out = TransducerTypeDefault;
-    LoadOrDefault(TransducerTypeKey, out, ReadSonarInt, WriteIntValue);
+    LoadRecordOrDefault(TransducerTypeKey, 0, out, ReadSonarInt, WriteSonarInt);
 }
 
 void SonarGetAutoTransducerType(int32_t& out)
 {
     out = AutoTransducerTypeDefault;
-    LoadOrDefault(AutoTransducerTypeKey, out, ReadSonarInt, WriteIntValue);
+    LoadRecordOrDefault(AutoTransducerTypeKey, 0, out, ReadSonarInt, WriteSonarInt);
 }
 
 void SonarGetPalette(SonarPalette& out)
 {
     out = SonarPalette();
-    LoadOrDefault(SonarPaletteKey, out, ReadPalette, WritePalette);
+    LoadRecordOrDefault(SonarPaletteKey, 0, out, ReadPalette, WritePalette);
 }
 
 void SonarGetPaletteSet(SonarPaletteSet& out)
 {
     out = SonarPaletteSet();
-    LoadOrDefault(SonarPaletteSetKey, out, ReadPaletteSet, WritePaletteSet);
+    LoadRecordOrDefault(SonarPaletteSetKey, 0, out, ReadPaletteSet, WritePaletteSet);
 }
 
 int SonarRegisterChart(Point size, int16_t zoomLevel, int16_t windowRow, bool base, bool skip,

@@ -1,30 +1,11 @@
 #include "sonar/SonarChartViewRecords.h"
 
-#include "runtime/RecordStream.h"
-#include "services/DataStorage.h"
+#include "services/StoredRecord.h"
 
 namespace {
 
 constexpr float RangeEndPerLimit = 1.1552347f;
 constexpr float LimitPerRangeEnd = 0.865625f;
-
-template <class Record, class Writer>
-void Store(int key, int slot, const Record& record, Writer write)
-{
-    RecordStream stream;
-    write(stream, record);
-    DataStorageWriteRecord(key, slot, stream);
-}
-
-// out holds the defaults; true when the record was there and held every field.
-template <class Record, class Reader>
-bool Read(int key, int slot, Record& out, Reader read)
-{
-    RecordStream stream;
-    if (DataStorageReadRecord(key, slot, stream) != DataStorageDone) return false;
-    read(stream, out);
-    return !stream.EndOfData();
-}
 
 }  // namespace
 
@@ -66,26 +47,28 @@ void LoadChartZoomState(const MailboxAddress& owner, int slot, ChartZoomState& o
 {
     DataStorageClient storage(owner);
     out = ChartZoomState();
-    if (!Read(ChartZoomStateKey, slot, out, ReadChartZoomState)) SaveChartZoomState(owner, slot, out);
+    if (!LoadRecord(ChartZoomStateKey, slot, out, ReadChartZoomState)) SaveChartZoomState(owner, slot, out);
 }
 
 void SaveChartZoomState(const MailboxAddress& owner, int slot, const ChartZoomState& state)
 {
     DataStorageClient storage(owner);
-    Store(ChartZoomStateKey, slot, state, WriteChartZoomState);
+    StoreRecord(ChartZoomStateKey, slot, state, WriteChartZoomState);
 }
 
 void LoadChartOverlayOptions(const MailboxAddress& owner, int slot, ChartOverlayOptions& out)
 {
     DataStorageClient storage(owner);
     out = ChartOverlayOptions();
-    if (!Read(ChartOverlayOptionsKey, slot, out, ReadChartOverlayOptions)) SaveChartOverlayOptions(owner, slot, out);
+    if (!LoadRecord(ChartOverlayOptionsKey, slot, out, ReadChartOverlayOptions)) {
+        SaveChartOverlayOptions(owner, slot, out);
+    }
 }
 
 void SaveChartOverlayOptions(const MailboxAddress& owner, int slot, const ChartOverlayOptions& options)
 {
     DataStorageClient storage(owner);
-    Store(ChartOverlayOptionsKey, slot, options, WriteChartOverlayOptions);
+    StoreRecord(ChartOverlayOptionsKey, slot, options, WriteChartOverlayOptions);
     DataStorageNotifyChange(ChartOverlayOptionsKey, slot);
 }
 

@@ -53,40 +53,19 @@ const TextGroup DemoModeText = {{
     Markup<"Esittelytila">,
 }};
 
-// The built-in tables of alertId in the three styles, read from the Audio server. Its tables are
-// constant data, so they are in place before this runs at start-up.
-struct SoundSet {
-    const SoundTableRow* styles[AlarmStyleCount];
-};
-
-SoundSet SoundsOf(int32_t alertId)
-{
-    SoundSet set{};
-    for (int style = 0; style < AlarmStyleCount; ++style) set.styles[style] = AlertSoundTable(alertId, style);
-    return set;
-}
-
-const SoundSet DeepSounds = SoundsOf(AlertDeep);
-const SoundSet ShallowSounds = SoundsOf(AlertShallow);
-const SoundSet ZoneSounds = SoundsOf(AlertZone);
-const SoundSet FishSounds[4] = {SoundsOf(AlertFishFirst), SoundsOf(AlertFishFirst + 1), SoundsOf(AlertFishFirst + 2),
-                                SoundsOf(AlertFishFirst + 3)};
-const SoundSet CardSounds = SoundsOf(AlertCardTenMinutes);
-const SoundSet DemoSounds = SoundsOf(AlertDemoMode);
-
 const int32_t FiveMinutesSupersedes[] = {AlertCardTenMinutes};
 
 }  // namespace
 
 const AlertDefinition AlertCatalogue[AlertCount] = {
-    {&DeepAlarmText, 0, -1, 10, DeepSounds.styles, 0, nullptr, 46},
-    {&ShallowAlarmText, 0, -1, 20, ShallowSounds.styles, 0, nullptr, 47},
-    {nullptr, 1, -1, 1, ZoneSounds.styles, 0, nullptr, 48},
-    {nullptr, 0, 0, 2, FishSounds[0].styles, 0, nullptr, 49},
-    {nullptr, 0, 0, 2, FishSounds[1].styles, 0, nullptr, 50},
-    {nullptr, 0, 0, 2, FishSounds[2].styles, 0, nullptr, 51},
-    {nullptr, 0, 0, 2, FishSounds[3].styles, 0, nullptr, 52},
-    {&CardTenMinutesText, 0, -1, 10, CardSounds.styles, 0, nullptr, 62},
-    {&CardFiveMinutesText, 0, -1, 10, CardSounds.styles, 1, FiveMinutesSupersedes, 63},
-    {&DemoModeText, 0, 5, 10, DemoSounds.styles, 0, nullptr, -1},
+    {&DeepAlarmText, 0, -1, 10, AlertSoundTables(AlertDeep), 0, nullptr, 46},
+    {&ShallowAlarmText, 0, -1, 20, AlertSoundTables(AlertShallow), 0, nullptr, 47},
+    {nullptr, 1, -1, 1, AlertSoundTables(AlertZone), 0, nullptr, 48},
+    {nullptr, 0, 0, 2, AlertSoundTables(AlertFishFirst), 0, nullptr, 49},
+    {nullptr, 0, 0, 2, AlertSoundTables(AlertFishFirst + 1), 0, nullptr, 50},
+    {nullptr, 0, 0, 2, AlertSoundTables(AlertFishFirst + 2), 0, nullptr, 51},
+    {nullptr, 0, 0, 2, AlertSoundTables(AlertFishFirst + 3), 0, nullptr, 52},
+    {&CardTenMinutesText, 0, -1, 10, AlertSoundTables(AlertCardTenMinutes), 0, nullptr, 62},
+    {&CardFiveMinutesText, 0, -1, 10, AlertSoundTables(AlertCardTenMinutes), 1, FiveMinutesSupersedes, 63},
+    {&DemoModeText, 0, 5, 10, AlertSoundTables(AlertDemoMode), 0, nullptr, -1},
 };
