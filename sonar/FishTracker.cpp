@@ -43,26 +43,18 @@ int32_t SizeClassOf(int32_t area)
     return 3;
 }
 
-float DepthUnitFactor(int32_t unit)
-{
-    switch (unit) {
-    case 1:
-        return 1.0f / 6.0f;
-    case 2:
-        return 0.3048f;
-    default:
-        return 1.0f;
-    }
-}
-
 bool Within(int value, int low, int high) { return value >= low && value < high; }
 
 }  // namespace
 
+Point HalfSizeHotSpot(const Bitmap& bitmap)
+{
+    return Point(static_cast<int16_t>(bitmap.Width() >> 1), static_cast<int16_t>(bitmap.Height() >> 1));
+}
+
 void StoreHalfSizeImage(int iconSet, int imageId, const Bitmap& bitmap)
 {
-    const Point hotSpot(static_cast<int16_t>(bitmap.Width() >> 1), static_cast<int16_t>(bitmap.Height() >> 1));
-    GraphicsStoreImage(iconSet, imageId, bitmap, hotSpot);
+    GraphicsStoreImage(iconSet, imageId, bitmap, HalfSizeHotSpot(bitmap));
 }
 
 void RegisterFishSprites(const SharedHandle&)
@@ -184,7 +176,7 @@ void FishTracker::DrawSymbols(const MailboxAddress& owner, Surface& surface, int
     if (fishDepths_) {
         UnitsRecord units;
         LoadUnitsRecord(owner, units);
-        unitFactor = DepthUnitFactor(units.values[UnitsDepth]);
+        unitFactor = UnitsDepthFactor(units.values[UnitsDepth]);
         surface.SetFont(DepthFont);
         surface.SetColour(ColourRoleTextBody, DepthTextColour);
         surface.SetColour(ColourRoleTextOutline, DepthOutlineColour);

@@ -26,7 +26,11 @@
 class SharedHandle;
 class Surface;
 
-// Stores bitmap as image imageId of icon set iconSet, its hot spot half its width and height.
+// Half bitmap's width and height, rounded down: the hot spot of every image stored around its
+// middle.
+Point HalfSizeHotSpot(const Bitmap& bitmap);
+
+// Stores bitmap as image imageId of icon set iconSet, its hot spot HalfSizeHotSpot(bitmap).
 // Takes the graphics resource lock; may switch tasks; task only.
 void StoreHalfSizeImage(int iconSet, int imageId, const Bitmap& bitmap);
 

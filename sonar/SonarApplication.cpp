@@ -103,7 +103,6 @@ Screen* ScreenOf(const SharedHandle& view, SharedObjectRef& object)
 
 // --- The default layout ------------------------------------------------------------------------
 
-constexpr Point FullDisplay{320, 320};
 constexpr int32_t TestPageViewId = 1;
 constexpr int32_t UpdatePageViewId = 2;
 // Mode 0 holds the menus; with fewer groups than this it is taken to have none of its own.
@@ -187,12 +186,6 @@ const Bitmap* ImageOf(int id)
     for (const BuiltinBitmap& builtin : BuiltinBitmaps)
         if (builtin.column == id) return &builtin.bitmap;
     return nullptr;
-}
-
-// The point every stored image is drawn around.
-Point HalfSize(const Bitmap& bitmap)
-{
-    return Point(static_cast<int16_t>(bitmap.Width() >> 1), static_cast<int16_t>(bitmap.Height() >> 1));
 }
 
 // --- Record 79 -----------------------------------------------------------------------------------
@@ -310,7 +303,7 @@ void SonarApplication::RegisterIcons()
     GraphicsReserveImages(ApplicationIconSet, ApplicationImageEntries, ApplicationImageAliases);
     for (int16_t id : SourceImageIds) {
         if (const Bitmap* bitmap = ImageOf(id))
-            GraphicsStoreSourceImage(ApplicationIconSet, id, *bitmap, HalfSize(*bitmap));
+            GraphicsStoreSourceImage(ApplicationIconSet, id, *bitmap, HalfSizeHotSpot(*bitmap));
     }
     for (int16_t id : HalfSizeImageIds) {
         if (const Bitmap* bitmap = ImageOf(id)) StoreHalfSizeImage(ApplicationIconSet, id, *bitmap);

@@ -25,7 +25,6 @@ constexpr int AutoZoomMarginPercent = 20;
 constexpr int TitleFont = 9;
 constexpr int TitleIconImage = 189;
 constexpr int TitleIconMargin = 10;
-constexpr int NarrowPaneWidth = 160;
 constexpr int ResizeStep = 5;
 constexpr int ResizeMinimum = 80;
 constexpr int ArrowRepeatMs = 20;
@@ -45,23 +44,16 @@ constexpr MenuEntry EntriesBeforeResize[] = {{1007, 200}, {1008, 201}, {1009, 20
 constexpr MenuEntry ResizeEntry = {12, 210};
 constexpr MenuEntry EntriesAfterResize[] = {{11, 209}, {1004, 211}, {1020, 212}};
 
-int TextWidth(int font, const TextString& text)
+}  // namespace
+
+int SonarChartView::TextWidth(int font, const TextString& text)
 {
     Point size;
     GraphicsMeasureText(font, text, size);
     return size.x;
 }
 
-SensorMonitor& Monitor() { return EventGeneratorServer::Instance().sensorMonitor; }
-
-}  // namespace
-
-float DepthUnitFactor(int32_t depthUnit)
-{
-    if (depthUnit == 1) return 1.0f / 6.0f;
-    if (depthUnit == 2) return 0.3048f;
-    return 1.0f;
-}
+SensorMonitor& SonarChartView::Monitor() { return EventGeneratorServer::Instance().sensorMonitor; }
 
 int ChartDepthMapping::Y(float d) const
 {
@@ -173,7 +165,7 @@ void SonarChartView::OnRefresh()
     LoadChartOverlayOptions(owner, chartSlot, overlayOptions);
     RegisterCharts();
 
-    const float factor = DepthUnitFactor(units.values[UnitsDepth]);
+    const float factor = UnitsDepthFactor(units.values[UnitsDepth]);
     float keel = 0.0f;
     {
         SensorMonitor& monitor = Monitor();
@@ -221,9 +213,9 @@ void SonarChartView::MakeTitle()
 
 void SonarChartView::SaveZoomState() { SaveChartZoomState(owner, chartSlot, zoomState); }
 
-void SonarChartView::MoveWindows()
+void SonarChartView::MoveWindows(int level)
 {
-    const int16_t row = static_cast<int16_t>(ChartRowLayout::ImageFirstRow(RowOffset(EffectiveLevel())));
+    const int16_t row = static_cast<int16_t>(ChartRowLayout::ImageFirstRow(RowOffset(level)));
     SonarMoveChartWindow(chartImages[0], row);
     if (viewKey.id == ChartViewDualChannel) SonarMoveChartWindow(chartImages[1], row);
 }
@@ -304,31 +296,11 @@ bool SonarChartView::HeldByAutoRange(int level)
     return true;
 }
 
-void SonarChartView::ScrollZoomUp(int n)
-{
-    const int level = EffectiveLevel();
-    if (HeldByAutoRange(level)) return;
-    const int top = std::min<int>(maximumZoomLevel, ChartMaxZoomLevel);
-    const int rows = chartRows;
-    int offsets[ChartZoomOffsetCount] = {};
-    for (int k = 0; k <= top; ++k) offsets[k] = RowOffset(k);
-    int& moved = offsets[level];
-    if (moved <= 0) {
-        RefuseKey();
-        return;
-    }
-    toneGiven = 0;
-    moved = std::max(0, moved - n);
-    for (int k = 0; k < level; ++k) offsets[k] = std::min(offsets[k], moved >> (level - k));
-    for (int j = level + 1; j <= top; ++j) {
-        const int lowerEdge = (rows + moved) << (j - level);
-        if (offsets[j] + rows > lowerEdge) offsets[j] = lowerEdge - rows;
-    }
-    for (int k = 0; k <= top; ++k) zoomState.rowOffsets[k] = static_cast<int16_t>(offsets[k]);
-    MoveWindows();
-}
+void SonarChartView::ScrollZoomUp(int n) { ScrollZoom(n, false); }
 
-void SonarChartView::ScrollZoomDown(int n)
+void SonarChartView::ScrollZoomDown(int n) { ScrollZoom(n, true); }
+
+void SonarChartView::ScrollZoom(int n, bool down)
 {
     const int level = EffectiveLevel();
     if (HeldByAutoRange(level)) return;
@@ -338,19 +310,28 @@ void SonarChartView::ScrollZoomDown(int n)
     int offsets[ChartZoomOffsetCount] = {};
     for (int k = 0; k <= top; ++k) offsets[k] = RowOffset(k);
     int& moved = offsets[level];
-    if (moved >= highest) {
+    if (down ? moved >= highest : moved <= 0) {
         RefuseKey();
         return;
     }
     toneGiven = 0;
-    moved = std::min(highest, moved + n);
-    for (int k = 0; k < level; ++k) {
-        const int lowerEdge = (moved + rows) >> (level - k);
-        if (offsets[k] + rows < lowerEdge) offsets[k] = lowerEdge - rows;
+    if (down) {
+        moved = std::min(highest, moved + n);
+        for (int k = 0; k < level; ++k) {
+            const int lowerEdge = (moved + rows) >> (level - k);
+            if (offsets[k] + rows < lowerEdge) offsets[k] = lowerEdge - rows;
+        }
+        for (int j = level + 1; j <= top; ++j) offsets[j] = std::max(offsets[j], moved << (j - level));
+    } else {
+        moved = std::max(0, moved - n);
+        for (int k = 0; k < level; ++k) offsets[k] = std::min(offsets[k], moved >> (level - k));
+        for (int j = level + 1; j <= top; ++j) {
+            const int lowerEdge = (rows + moved) << (j - level);
+            if (offsets[j] + rows > lowerEdge) offsets[j] = lowerEdge - rows;
+        }
     }
-    for (int j = level + 1; j <= top; ++j) offsets[j] = std::max(offsets[j], moved << (j - level));
     for (int k = 0; k <= top; ++k) zoomState.rowOffsets[k] = static_cast<int16_t>(offsets[k]);
-    MoveWindows();
+    MoveWindows(level);
 }
 
 void SonarChartView::AskAutoRangeQuestion()
@@ -486,15 +467,13 @@ void SonarChartView::AutoZoomRange(int level)
             offset = target - AutoZoomHysteresis;
         zoomState.rowOffsets[l] = static_cast<int16_t>(offset);
     }
-    const int16_t row = static_cast<int16_t>(ChartRowLayout::ImageFirstRow(RowOffset(level)));
-    SonarMoveChartWindow(chartImages[0], row);
-    if (viewKey.id == ChartViewDualChannel) SonarMoveChartWindow(chartImages[1], row);
+    MoveWindows(level);
     SaveZoomState();
 }
 
 void SonarChartView::UpdateSensorValues()
 {
-    const float factor = DepthUnitFactor(units.values[UnitsDepth]);
+    const float factor = UnitsDepthFactor(units.values[UnitsDepth]);
     SensorMonitor& monitor = Monitor();
     MutexGuard guard(monitor.mutex);
     depth = monitor.depthA * factor;

@@ -35,6 +35,8 @@
 #include "sonar/SonarRecords.h"
 #include "ui/Screen.h"
 
+class SensorMonitor;
+
 // The view ids.
 constexpr int32_t ChartViewDigitalData = 1000;
 constexpr int32_t ChartViewFull = 1001;
@@ -55,9 +57,6 @@ enum ChartViewText : int {
     ChartTextCount
 };
 extern const TextGroup ChartViewTexts[ChartTextCount];
-
-// The depth factor of units value 4: feet 1, fathoms 1/6, metres 0.3048.
-float DepthUnitFactor(int32_t depthUnit);
 
 // A depth at an end of the scale: one decimal when its fraction is more than a tenth of it
 // ("2.5"), else the whole number rounded half away from zero ("101" for 100.5, "0").
@@ -197,12 +196,23 @@ protected:
     void OnGeneratorEvent(int event) override;
 
 private:
+    // A view narrower than this gives its one chart image the full width, and its zoom label
+    // loses the trailing space.
+    static constexpr int NarrowPaneWidth = 160;
+    // The width of text in font, in pixels.
+    static int TextWidth(int font, const TextString& text);
+    // The EventGenerator's sensor monitor; its mutex is the caller's to take.
+    static SensorMonitor& Monitor();
+
     // Under automatic range a zoomed window moves only once the user has switched it off.
     void AskAutoRangeQuestion();
     // Under the automatic depth range the window does not move: a zoomed view asks whether to
     // turn the automatic range off, an unzoomed one refuses the key. True when it held the move.
     bool HeldByAutoRange(int level);
-    void MoveWindows();
+    // Moves the first image (both on 1004) to the window of level.
+    void MoveWindows(int level);
+    // ScrollZoomUp (down false) and ScrollZoomDown.
+    void ScrollZoom(int n, bool down);
     void SaveZoomState();
     void MakeTitle();
     void OnZoomKey(bool pressed, bool zoomIn);

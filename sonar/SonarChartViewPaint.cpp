@@ -49,7 +49,6 @@ constexpr int ScaleTickIcon = 188;
 // The bars and the scale keep clear of the pane's first 19 and last 5 rows.
 constexpr int BandTop = 19;
 constexpr int BandBottomMargin = 6;
-constexpr int NarrowPaneWidth = 160;
 // A step count no scale of a pane ever reaches.
 constexpr int ScaleStepLimit = 2000;
 
@@ -72,13 +71,6 @@ ClipRect Rect(int left, int top, int right, int bottom)
 {
     return ClipRect{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
                     static_cast<int16_t>(bottom)};
-}
-
-int TextWidth(int font, const TextString& text)
-{
-    Point size;
-    GraphicsMeasureText(font, text, size);
-    return size.x;
 }
 
 int Ascent(int font)
@@ -275,7 +267,7 @@ void SonarChartView::PaintPane(Point origin, Point paneSize, int level, const Ch
         }
         uint8_t monitorChannel = 0;
         {
-            SensorMonitor& monitor = EventGeneratorServer::Instance().sensorMonitor;
+            SensorMonitor& monitor = Monitor();
             MutexGuard guard(monitor.mutex);
             monitorChannel = monitor.channelFlag;
         }
@@ -341,14 +333,14 @@ int SonarChartView::DrawZoomBar(int right, int level)
     s.SetColour(ColourRoleBackground, ColourBackground);
     s.DrawFramedBox(left, y + BandTop, right, bottom - 5, BoxStyleBackground);
 
+    // The boxes are the windows of levels 1 and 2, seen on the pane's own level.
     const ChartDepthMapping mapping = Mapping(level);
-    const float rows = static_cast<float>(chartRows);
-    const float top1 = static_cast<float>(RowOffset(1)) * span / (2.0f * rows) + topDepth;
-    const int a1 = mapping.Y(top1);
-    const int b1 = a1 + mapping.Rows(span / 2.0f);
-    const float top2 = static_cast<float>(RowOffset(2)) * span / (4.0f * rows) + topDepth;
-    int a2 = mapping.Y(top2);
-    int b2 = a2 + mapping.Rows(span / 4.0f);
+    const ChartDepthMapping window1 = Mapping(1);
+    const ChartDepthMapping window2 = Mapping(2);
+    const int a1 = mapping.Y(window1.windowTop);
+    const int b1 = a1 + mapping.Rows(window1.windowSpan);
+    int a2 = mapping.Y(window2.windowTop);
+    int b2 = a2 + mapping.Rows(window2.windowSpan);
     if (b2 > b1) {
         a2 -= b2 - b1;
         b2 = b1;
@@ -446,7 +438,7 @@ void SonarChartView::DrawAScope(int left, int width, int minimumBar, int level, 
     const int top = std::max(ChartRowLayout::WindowTop - offset, BandTop);
     PingRecord ping;
     {
-        SensorMonitor& monitor = EventGeneratorServer::Instance().sensorMonitor;
+        SensorMonitor& monitor = Monitor();
         MutexGuard guard(monitor.mutex);
         ping = monitor.pings[std::clamp(channel, 0, SensorMonitorChannelCount - 1)];
     }
@@ -507,8 +499,8 @@ void SonarChartView::DrawParameterList()
 {
     Surface& s = *surface;
     const SonarEngineState& engine = SonarEngine::State();
-    const ChannelTuning& tuning = engine.tuning[std::clamp<int>(engine.currentChannel, 0, SonarChannelCount - 1)];
     const int channel = std::clamp<int>(engine.currentChannel, 0, SonarChannelCount - 1);
+    const ChannelTuning& tuning = engine.tuning[channel];
     const BottomTracker& tracker = engine.bottomTracker;
     struct Line {
         const char* label;

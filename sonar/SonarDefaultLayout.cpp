@@ -2,6 +2,7 @@
 #include "sonar/SonarDefaultLayout.h"
 
 #include "runtime/TextMarkup.h"
+#include "ui/Screen.h"
 
 const TextGroup SonarApplicationTexts[AppTextCount] = {
     // AppTextSonar
@@ -25,8 +26,6 @@ const TextGroup SonarApplicationTexts[AppTextCount] = {
 
 namespace {
 
-constexpr Point FullDisplay{320, 320};
-
 constexpr DefaultPane FullChartPanes[] = {{1001, 0, {0, 0}, FullDisplay}};
 constexpr DefaultPane SplitZoomPanes[] = {{1003, 0, {0, 0}, FullDisplay}};
 // The depth and five readouts down the left edge, a chart in the rest.
@@ -46,11 +45,9 @@ const DefaultGroup SonarGroups[] = {
 constexpr int32_t MainMenuItems[] = {2, 3, 1017, 1016, 1001, 1002, 1003, 1000, 4, 6, 8, 1};
 constexpr int32_t SonarSetupItems[] = {1001, 1002, 1003, 1000};
 
-constexpr int32_t MenuRowViewType = 4;
-
 const DefaultMenu Menus[] = {
-    {MenuRowViewType, MainMenuItems, 1},
-    {MenuRowViewType, SonarSetupItems, 6},
+    {ViewTypeMenuRow, MainMenuItems, 1},
+    {ViewTypeMenuRow, SonarSetupItems, 6},
 };
 
 }  // namespace

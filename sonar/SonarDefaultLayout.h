@@ -29,6 +29,9 @@ constexpr int SonarMode = 3;
 constexpr int TestPageMode = 6;
 constexpr int UpdatePageMode = 7;
 
+// The whole display: the size of a pane that fills it.
+constexpr Point FullDisplay{320, 320};
+
 // A pane of a default group; every one is of view type 0.
 struct DefaultPane {
     int32_t viewId;

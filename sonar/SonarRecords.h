@@ -16,7 +16,6 @@
 
 #include <cstdint>
 
-#include "runtime/CountedBlock.h"
 #include "runtime/Stream.h"
 #include "services/EventGeneratorRecords.h"
 #include "services/SonarNotices.h"
