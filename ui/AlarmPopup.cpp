@@ -23,18 +23,9 @@ constexpr Point IconOffset{6, 19};
 constexpr int TextLeft = 43;
 constexpr int TitleBarHeight = 13;
 
-ScreenCreateParams AtOrigin(const ScreenCreateParams& params)
-{
-    ScreenCreateParams placed = params;
-    placed.position = Point(0, 0);
-    placed.size = Point(1, 1);
-    placed.centre = 0;
-    return placed;
-}
-
 }  // namespace
 
-AlarmPopup::AlarmPopup(const ScreenCreateParams& params) : Screen(AtOrigin(params)) { choosable = 1; }
+AlarmPopup::AlarmPopup(const ScreenCreateParams& params) : Screen(ScreenParamsAtOrigin(params)) { choosable = 1; }
 
 void AlarmPopup::OnExitKey(bool pressed)
 {
@@ -64,7 +55,7 @@ void AlarmPopup::Load()
                  static_cast<int16_t>(std::max<int>(textSize.y, IconSide) + FrameHeight));
     position = Point(static_cast<int16_t>((surfaceSize.x - size.x) >> 1),
                      static_cast<int16_t>((surfaceSize.y - size.y) >> 1));
-    bottomRight = Point(static_cast<int16_t>(position.x + size.x - 1), static_cast<int16_t>(position.y + size.y - 1));
+    PlaceBottomRight();
 }
 
 void AlarmPopup::Paint()

@@ -65,10 +65,11 @@ void AlertList::Unlink(Alert* node)
     --count;
 }
 
-bool AlertList::RemoveById(int32_t alertId)
+template <typename Key>
+bool AlertList::RemoveFirst(Key Alert::*field, Key key)
 {
     for (Alert* node = head.Get(); node != nullptr; node = node->next.Get()) {
-        if (node->alertId == alertId) {
+        if (node->*field == key) {
             Unlink(node);
             return true;
         }
@@ -76,16 +77,9 @@ bool AlertList::RemoveById(int32_t alertId)
     return false;
 }
 
-bool AlertList::RemoveBySequence(int16_t sequence)
-{
-    for (Alert* node = head.Get(); node != nullptr; node = node->next.Get()) {
-        if (node->sequence == sequence) {
-            Unlink(node);
-            return true;
-        }
-    }
-    return false;
-}
+bool AlertList::RemoveById(int32_t alertId) { return RemoveFirst(&Alert::alertId, alertId); }
+
+bool AlertList::RemoveBySequence(int16_t sequence) { return RemoveFirst(&Alert::sequence, sequence); }
 
 void AlertList::Clear()
 {
@@ -149,21 +143,18 @@ void AlertQueue::Post(int32_t alertId, int16_t priority, const SoundSequenceRef&
     mutex.Unlock();
 }
 
-void AlertQueue::Remove(int32_t alertId)
+template <typename Key>
+void AlertQueue::RemoveWith(bool (AlertList::*remove)(Key), Key key)
 {
     MutexGuard guard(mutex);
     const AlertRef oldHead = list.head;
-    list.RemoveById(alertId);
+    (list.*remove)(key);
     if (list.head.Get() != oldHead.Get()) Refresh();
 }
 
-void AlertQueue::RemoveByKey(int16_t sequence)
-{
-    MutexGuard guard(mutex);
-    const AlertRef oldHead = list.head;
-    list.RemoveBySequence(sequence);
-    if (list.head.Get() != oldHead.Get()) Refresh();
-}
+void AlertQueue::Remove(int32_t alertId) { RemoveWith(&AlertList::RemoveById, alertId); }
+
+void AlertQueue::RemoveByKey(int16_t sequence) { RemoveWith(&AlertList::RemoveBySequence, sequence); }
 
 void AlertQueue::TakeHead(AlertRef& out)
 {

@@ -99,6 +99,11 @@ public:
     int16_t count = 0;
     AlertRef head;
     AlertRef tail;
+
+private:
+    // Unlinks the first node whose field equals key; false when there is none.
+    template <typename Key>
+    bool RemoveFirst(Key Alert::*field, Key key);
 };
 
 // What the queue reaches in the Audio server; tests put a recorder in.
@@ -144,6 +149,10 @@ public:
 
 private:
     AlertQueue() = default;
+    // Under the queue Mutex, remove(key) on the list, then a refresh when the head changed.
+    // Takes the queue Mutex; task only; may switch tasks.
+    template <typename Key>
+    void RemoveWith(bool (AlertList::*remove)(Key), Key key);
 };
 
 // Builds alert alertId from the catalogue with extra after its text and posts it. Takes

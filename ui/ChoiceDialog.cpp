@@ -44,12 +44,6 @@ constexpr int ButtonRow = 31;
 
 constexpr int32_t TimerEventList[] = {EventTimerExpired};
 
-ClipRect Rect(int left, int top, int right, int bottom)
-{
-    return ClipRect{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
-                    static_cast<int16_t>(bottom)};
-}
-
 int TextWidth(const TextString& text)
 {
     Point size;
@@ -109,7 +103,7 @@ void ChoiceDialog::Build()
     size = Point(static_cast<int16_t>(width), static_cast<int16_t>(height));
     position = Point(static_cast<int16_t>((surfaceSize.x >> 1) - (width >> 1)),
                      static_cast<int16_t>((surfaceSize.y >> 1) - (height >> 1)));
-    bottomRight = Point(static_cast<int16_t>(position.x + width - 1), static_cast<int16_t>(position.y + height - 1));
+    PlaceBottomRight();
 
     int x = position.x + (width - buttonsWidth) / 2 + ButtonGap;
     for (int i = 0; i < count; ++i) {
@@ -131,7 +125,7 @@ void ChoiceDialog::Paint()
     Screen::Paint();
     if (!surface) return;
     Surface& s = *surface;
-    s.SetClip(Rect(position.x, position.y, bottomRight.x, bottomRight.y));
+    s.SetClip(ClipRect{position.x, position.y, bottomRight.x, bottomRight.y});
     s.SetFont(ChoiceDialogFont);
     s.DrawIcon(position.x + IconOffset.x, position.y + IconOffset.y, imageId, false, false);
     const int below = controlCount > 0 ? ButtonRow : 0;

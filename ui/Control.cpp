@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "graphics/CalloutBox.h"
+#include "graphics/DrawingConstants.h"
 #include "graphics/Font.h"
 #include "graphics/GraphicsServer.h"
 #include "graphics/TextLayout.h"
@@ -20,6 +21,9 @@ namespace {
 
 // A button's caption sits inside its bevel: it is fitted this much narrower and lower.
 constexpr int ButtonCaptionInset = 4;
+// Scheme colours: the white background of value boxes and lists, and the standard background.
+constexpr int ValueBackgroundColour = 5;
+constexpr int StandardBackgroundColour = 6;
 
 }  // namespace
 
@@ -123,3 +127,30 @@ bool FocusableControl::Edit(bool begin)
 }
 
 void FocusableControl::CancelEdit() { editing = 0; }
+
+void FocusableControl::DrawCaptionLine(Surface& s, bool screenActive, int lineBottom)
+{
+    int flags = TextAboveDescent;
+    if (focused != 0 && focusFrame != 0) {
+        const bool first = screenActive && editing == 0;
+        s.DrawFramedBox(x, y, right, lineBottom, first ? BoxStyleFillAlternate : BoxStyleFillSecond);
+        flags |= TextRoleColour;
+        if (!first) flags |= TextSecondRole;
+    }
+    if (active == 0) flags |= TextShadow;
+    s.SetFont(fontId);
+    s.DrawText(x + 2, y + 2, text, flags, 0);
+}
+
+void DrawOnValueBackground(Surface& s, int left, int top, int right, int bottom, int style)
+{
+    s.SetColour(ColourRoleBackground, ValueBackgroundColour);
+    s.DrawFramedBox(left, top, right, bottom, style);
+    s.SetColour(ColourRoleBackground, StandardBackgroundColour);
+}
+
+ClipRect ToClipRect(int left, int top, int right, int bottom)
+{
+    return ClipRect{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
+                    static_cast<int16_t>(bottom)};
+}

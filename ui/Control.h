@@ -100,12 +100,23 @@ public:
     virtual bool Edit(bool begin);
     // Leaves edit mode restoring the value saved when editing began.
     virtual void CancelEdit();
+    // The caption at (x + 2, y + 2) in the control's font, greyed while the control is inactive.
+    // With the focus (and focusFrame) it sits in a filled box from y down to lineBottom, in the
+    // first style while screenActive and not editing, else in the second.
+    void DrawCaptionLine(Surface& s, bool screenActive, int lineBottom);
 
     uint8_t editing = 0;
     uint8_t enterToScreen = 0;
     uint8_t enterTogglesEdit = 1;
     uint8_t focusFrame = 1;
 };
+
+// The framed box in style on the white background of value boxes and lists, then the standard
+// background again.
+void DrawOnValueBackground(Surface& s, int left, int top, int right, int bottom, int style);
+
+// The clip rectangle of the given edges.
+ClipRect ToClipRect(int left, int top, int right, int bottom);
 
 inline void DestroyControl(void* p) { DestroyCounted<Control>(p); }
 using ControlRef = CountedRef<Control, DestroyControl>;

@@ -21,10 +21,6 @@ constexpr int InitialListHeight = 10;
 // The caption line is this much taller than the caption.
 constexpr int CaptionGap = 4;
 
-// Scheme colours: the value box's background while it is drawn, and the standard one after.
-constexpr int ValueBackgroundColour = 5;
-constexpr int StandardBackgroundColour = 6;
-
 }  // namespace
 
 DropDownList::DropDownList(Point position, Point size, const SurfaceRef& surface)
@@ -132,11 +128,8 @@ void DropDownList::Draw(bool screenActive)
     s->SetFont(fontId);
     s->DrawText(x + 2, y + 2, text, flags, 0);
 
-    s->SetClip(ClipRect{static_cast<int16_t>(x + 2), static_cast<int16_t>(boxTop + 2), static_cast<int16_t>(right - 2),
-                        static_cast<int16_t>(bottom - 2)});
-    s->SetColour(ColourRoleBackground, ValueBackgroundColour);
-    s->DrawFramedBox(x, boxTop, right, bottom, BoxStyleSunken);
-    s->SetColour(ColourRoleBackground, StandardBackgroundColour);
+    s->SetClip(ToClipRect(x + 2, boxTop + 2, right - 2, bottom - 2));
+    DrawOnValueBackground(*s, x, boxTop, right, bottom, BoxStyleSunken);
     if (ListItemRef item = list.GetSelectedItem()) {
         s->SetFont(FontControlDefault);
         s->DrawText(x + 4, textLine, item->caption, TextCentreY, 0);

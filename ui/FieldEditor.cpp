@@ -22,9 +22,6 @@ constexpr int CursorMargin = 10;
 constexpr int ValueIndent = 4;
 // A segment never spans more cells than this.
 constexpr int MaxSegmentWidth = 255;
-// Scheme colours of the value box's background while it is drawn, and the standard background.
-constexpr int ValueBoxColour = 5;
-constexpr int StandardBackgroundColour = 6;
 
 constexpr Cell Blank = CharCell(' ');
 constexpr Cell Zero = CharCell('0');
@@ -33,12 +30,6 @@ constexpr Cell Apostrophe = CharCell('\'');
 bool IsDigitsSet(int set) { return set == CharacterSetDigits || set == CharacterSetBlankOrDigit; }
 
 bool IsLetter(Cell cell) { return UpperCaseCell(cell) != LowerCaseCell(cell); }
-
-ClipRect Rect(int left, int top, int right, int bottom)
-{
-    return ClipRect{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
-                    static_cast<int16_t>(bottom)};
-}
 
 }  // namespace
 
@@ -172,9 +163,7 @@ void FieldEditor::Clear()
     for (int s = 0; s < segmentCount; ++s) {
         const FieldSegment& segment = segments[s];
         if (segment.setIndex == CharacterSetDigits) {
-            TextString digits;
-            digits.AssignIntPadded(segment.min, segment.width, '0');
-            text.Append(digits);
+            text.AppendIntPadded(segment.min, segment.width, '0');
             continue;
         }
         const TextString& set = SetOf(s);
@@ -351,22 +340,10 @@ void FieldEditor::Draw(bool screenActive)
     Surface* s = surface.Get();
     if (visible == 0 || s == nullptr) return;
     const int boxTop = y + textHeight + 4;
-    const bool captionBox = focused != 0 && focusFrame != 0;
-    const bool firstStyle = screenActive && editing == 0;
-    int flags = TextAboveDescent;
-    if (captionBox) {
-        s->DrawFramedBox(x, y, right, boxTop - 1, firstStyle ? BoxStyleFillAlternate : BoxStyleFillSecond);
-        flags |= TextRoleColour;
-        if (!firstStyle) flags |= TextSecondRole;
-    }
-    if (active == 0) flags |= TextShadow;
-    s->SetFont(fontId);
-    s->DrawText(x + 2, y + 2, text, flags, 0);
+    DrawCaptionLine(*s, screenActive, boxTop - 1);
 
-    s->SetClip(Rect(x + 2, boxTop + 2, right - 2, bottom - 2));
-    s->SetColour(ColourRoleBackground, ValueBoxColour);
-    s->DrawFramedBox(x, boxTop, right, bottom, BoxStyleSunken);
-    s->SetColour(ColourRoleBackground, StandardBackgroundColour);
+    s->SetClip(ToClipRect(x + 2, boxTop + 2, right - 2, bottom - 2));
+    DrawOnValueBackground(*s, x, boxTop, right, bottom, BoxStyleSunken);
     s->SetFont(editFont);
     const int lineTop = boxTop + (bottom - boxTop + 1) / 2 - cursorH / 2;
     const int lineBottom = lineTop + cursorH;
@@ -378,5 +355,5 @@ void FieldEditor::Draw(bool screenActive)
     } else {
         s->DrawText(left, lineTop, displayText, 0, 0);
     }
-    s->SetClip(Rect(x, y, right, bottom));
+    s->SetClip(ToClipRect(x, y, right, bottom));
 }

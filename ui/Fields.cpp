@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/Font.h"
 #include "runtime/TextFormat.h"
 #include "ui/CharacterSets.h"
 
@@ -35,8 +36,6 @@ constexpr FieldSegment Duration[] = {
     {CharacterSetDigits, 2, 0, 59, ZeroFill}, {FieldLiteralSet, 1, 0, 0, CharCell(':')},
     {CharacterSetDigits, 2, 0, 59, ZeroFill},
 };
-
-constexpr int TextFieldFont = 11;
 
 int DecimalWidth(int32_t value)
 {
@@ -140,7 +139,7 @@ void TimeField::SetFormatIndex(int32_t index)
 
 TextField::TextField(Point position, Point size, const SurfaceRef& surface) : FieldEditor(position, size, surface)
 {
-    editFont = TextFieldFont;
+    editFont = FontControlDefault;
     fillOnArrival = 0;
     format[0] = {CharacterSetLetters, 1, 1, 10, CharCell(' ')};
     SetFormat(format, 1);

@@ -15,10 +15,6 @@
 
 namespace {
 
-// Room taken by the list area's frame on each edge, and by a bar with its gap to the frame.
-constexpr int FrameInset = 2;
-constexpr int BarThickness = 15;
-constexpr int BarRoom = BarThickness + 2 * FrameInset;
 // The caption line is this much taller than the caption.
 constexpr int CaptionGap = 4;
 // An item is this much wider than its text; rows start this far inside the list area.
@@ -31,20 +27,11 @@ constexpr int MaxStep = 5;
 // LEFT and RIGHT scroll the texts by this many pixels.
 constexpr int HorizontalStep = 20;
 
-// Scheme colours: the list area's background while its box is drawn and the standard one after;
-// the shadow roles of greyed texts in a list, and the standard shadow colours.
-constexpr int ListBackgroundColour = 5;
-constexpr int StandardBackgroundColour = 6;
+// The shadow roles of greyed texts in a list, their colours there, and the standard shadow colours.
 constexpr int ShadowRoles[] = {ColourRoleShadowFace, ColourRoleShadow, ColourRoleShadowedText,
                                ColourRoleShadowedTextSecond};
 constexpr int ListShadowColours[] = {19, 0, 20, 21};
 constexpr int StandardShadowColours[] = {15, 16, 17, 18};
-
-ClipRect Clip(int left, int top, int right, int bottom)
-{
-    return ClipRect{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
-                    static_cast<int16_t>(bottom)};
-}
 
 }  // namespace
 
@@ -196,7 +183,7 @@ int ListBox::ListTop() const { return showCaption != 0 ? y + textHeight + Captio
 
 int ListBox::ListHeight(bool horizontalShown) const
 {
-    return height - 2 * FrameInset - (ListTop() - y) - (horizontalShown ? BarThickness : 0);
+    return height - 2 * EdgeBarInset - (ListTop() - y) - (horizontalShown ? EdgeBarThickness : 0);
 }
 
 int ListBox::GetVisibleRows() const
@@ -207,8 +194,8 @@ int ListBox::GetVisibleRows() const
 
 int ListBox::GetContentHeight() const
 {
-    const bool wide = width - 2 * FrameInset < contentWidth;
-    return rowHeight * itemCount + (wide ? BarRoom : 2 * FrameInset);
+    const bool wide = width - 2 * EdgeBarInset < contentWidth;
+    return rowHeight * itemCount + (wide ? EdgeBarRoom : 2 * EdgeBarInset);
 }
 
 void ListBox::SetGeometry(Point position, Point size)
@@ -221,7 +208,7 @@ void ListBox::UpdateScrollBars()
 {
     const int total = rowHeight * itemCount;
     bool verticalNeeded = ListHeight(false) < total;
-    const bool horizontalNeeded = width - (verticalNeeded ? BarRoom : 2 * FrameInset) < contentWidth;
+    const bool horizontalNeeded = width - (verticalNeeded ? EdgeBarRoom : 2 * EdgeBarInset) < contentWidth;
     verticalNeeded = ListHeight(horizontalNeeded) < total;
     LayoutHorizontalScrollBar(verticalNeeded);
     LayoutVerticalScrollBar(horizontalNeeded);
@@ -229,15 +216,14 @@ void ListBox::UpdateScrollBars()
 
 void ListBox::LayoutHorizontalScrollBar(bool verticalShown)
 {
-    const int visibleWidth = width - (verticalShown ? BarRoom : 2 * FrameInset);
+    const int visibleWidth = width - (verticalShown ? EdgeBarRoom : 2 * EdgeBarInset);
     if (visibleWidth >= contentWidth) {
         horizontalBar.Empty();
         return;
     }
-    horizontalBar.Place(x + FrameInset, bottom - BarThickness - 1, visibleWidth, BarThickness);
+    horizontalBar.Layout(x + EdgeBarInset, bottom - EdgeBarThickness - 1, visibleWidth, EdgeBarThickness, 0,
+                         contentWidth, hScroll, hScroll + visibleWidth);
     horizontalBar.visible = 1;
-    horizontalBar.SetRange(0, contentWidth);
-    horizontalBar.SetVisibleRange(hScroll, hScroll + visibleWidth);
 }
 
 void ListBox::LayoutVerticalScrollBar(bool horizontalShown)
@@ -248,11 +234,10 @@ void ListBox::LayoutVerticalScrollBar(bool horizontalShown)
         verticalBar.Empty();
         return;
     }
-    verticalBar.Place(right - BarThickness - 1, ListTop() + FrameInset, BarThickness, visibleHeight);
-    verticalBar.visible = 1;
-    verticalBar.SetRange(0, total);
     const int top = firstVisible * rowHeight;
-    verticalBar.SetVisibleRange(top, top + visibleHeight);
+    verticalBar.Layout(right - EdgeBarThickness - 1, ListTop() + EdgeBarInset, EdgeBarThickness, visibleHeight, 0,
+                       total, top, top + visibleHeight);
+    verticalBar.visible = 1;
 }
 
 bool ListBox::MoveSelection(int direction, int16_t& repeat)
@@ -321,37 +306,25 @@ void ListBox::Draw(bool screenActive)
     Surface* s = surface.Get();
     if (visible == 0 || s == nullptr) return;
     const int listTop = ListTop();
-    if (showCaption != 0) {
-        int flags = TextAboveDescent;
-        if (focused != 0 && focusFrame != 0) {
-            const bool first = screenActive && editing == 0;
-            s->DrawFramedBox(x, y, right, listTop - 1, first ? BoxStyleFillAlternate : BoxStyleFillSecond);
-            flags |= first ? TextRoleColour : TextRoleColour | TextSecondRole;
-        }
-        if (active == 0) flags |= TextShadow;
-        s->SetFont(fontId);
-        s->DrawText(x + 2, y + 2, text, flags, 0);
-    }
+    if (showCaption != 0) DrawCaptionLine(*s, screenActive, listTop - 1);
 
     const bool selectionFirst = screenActive && focused != 0 && editing != 0;
     const int selectionStyle = selectionFirst ? BoxStyleFillAlternate : BoxStyleFillSecond;
     const int selectionFlags = selectionFirst ? TextRoleColour : TextRoleColour | TextSecondRole;
 
-    s->SetColour(ColourRoleBackground, ListBackgroundColour);
-    s->DrawFramedBox(x, listTop, right, bottom, listStyle);
-    s->SetColour(ColourRoleBackground, StandardBackgroundColour);
-    const int innerRight = right - FrameInset - (verticalBar.visible != 0 ? BarThickness : 0);
-    const int innerBottom = bottom - FrameInset - (horizontalBar.visible != 0 ? BarThickness : 0);
+    DrawOnValueBackground(*s, x, listTop, right, bottom, listStyle);
+    const int innerRight = right - EdgeBarInset - (verticalBar.visible != 0 ? EdgeBarThickness : 0);
+    const int innerBottom = bottom - EdgeBarInset - (horizontalBar.visible != 0 ? EdgeBarThickness : 0);
 
     s->SetFont(itemFont);
     SetListShadowColours(*s, true);
     int index = firstVisible;
     int rowTop = listTop + RowInset;
     for (ListItemRef item = firstItem; item && rowTop < innerBottom; item = item->next, ++index, rowTop += rowHeight) {
-        const int boxLeft = x + FrameInset;
+        const int boxLeft = x + EdgeBarInset;
         const int boxTop = rowTop - 2;
         const int boxBottom = std::min(boxTop + rowHeight - 1, innerBottom);
-        s->SetClip(Clip(boxLeft, boxTop, innerRight, boxBottom));
+        s->SetClip(ToClipRect(boxLeft, boxTop, innerRight, boxBottom));
         int flags = TextAboveDescent;
         if (index == selected) {
             s->DrawFramedBox(boxLeft, boxTop, innerRight, boxBottom, selectionStyle);
@@ -361,24 +334,16 @@ void ListBox::Draw(bool screenActive)
         s->DrawText(boxLeft + RowInset - hScroll, boxTop + 2, item->caption, flags, 0);
     }
 
-    for (ScrollBar* bar : {&verticalBar, &horizontalBar}) {
-        if (bar->visible == 0) continue;
-        s->SetClip(Clip(bar->x, bar->y, bar->right, bar->bottom));
-        bar->Draw(false);
-    }
-    if (verticalBar.visible != 0 && horizontalBar.visible != 0) {
-        s->SetClip(Clip(verticalBar.x, horizontalBar.y, verticalBar.right, horizontalBar.bottom));
-        s->DrawFramedBox(verticalBar.x, horizontalBar.y, verticalBar.right, horizontalBar.bottom, BoxStyleBackground);
-    }
+    DrawEdgeBars(*s, verticalBar, horizontalBar);
     SetListShadowColours(*s, false);
 }
 
 void ListBox::DrawHelp()
 {
-    const int rowTop = ListTop() + FrameInset + rowHeight * (selected - firstVisible);
-    const int innerRight = right - FrameInset - (verticalBar.visible != 0 ? BarThickness : 0);
-    const int innerBottom = bottom - FrameInset - (horizontalBar.visible != 0 ? BarThickness : 0);
-    DrawCalloutBox(surface, helpText, Point(static_cast<int16_t>(x + FrameInset), static_cast<int16_t>(rowTop)),
+    const int rowTop = ListTop() + EdgeBarInset + rowHeight * (selected - firstVisible);
+    const int innerRight = right - EdgeBarInset - (verticalBar.visible != 0 ? EdgeBarThickness : 0);
+    const int innerBottom = bottom - EdgeBarInset - (horizontalBar.visible != 0 ? EdgeBarThickness : 0);
+    DrawCalloutBox(surface, helpText, Point(static_cast<int16_t>(x + EdgeBarInset), static_cast<int16_t>(rowTop)),
                    Point(static_cast<int16_t>(innerRight),
                          static_cast<int16_t>(std::min(rowTop + rowHeight - 1, innerBottom))));
 }

@@ -3,6 +3,7 @@
 #include "kernel/ComponentRegistry.h"
 #include "kernel/Mailbox.h"
 #include "ui/MenuStack.h"
+#include "ui/Screen.h"
 
 void MenuServer(StacklessServerStart& start)
 {
@@ -14,5 +15,5 @@ void MenuServer(StacklessServerStart& start)
 
 void MenuServerAddEntry(int32_t item, int32_t position)
 {
-    MenuServerClient().AddEntry(ViewKey{MenuItemViewType, ViewKeyMiddle, item}, static_cast<int16_t>(position));
+    MenuServerClient().AddEntry(ViewKey{ViewTypeMenuRow, ViewKeyMiddle, item}, static_cast<int16_t>(position));
 }

@@ -12,9 +12,6 @@
 #include "kernel/Initialization.h"
 #include "services/ViewKey.h"
 
-// The ViewKey type of a menu item.
-constexpr int32_t MenuItemViewType = 4;
-
 // The "MenuServer" row of the task table: registers server id 14 and returns, leaving no
 // handler. Runs on the Initialization task; takes the registry's mutex; may switch tasks.
 void MenuServer(StacklessServerStart& start);

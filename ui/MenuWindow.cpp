@@ -7,16 +7,15 @@
 #include "graphics/DrawingConstants.h"
 #include "services/DataStorage.h"
 #include "ui/MenuStack.h"
+#include "windowing/GroupManager.h"
 #include "windowing/GroupManagerClient.h"
 #include "windowing/GroupManagerNeighbours.h"
-#include "windowing/KeyEventMessage.h"
 
 namespace {
 
 // Menus 1 to 20 keep their rows as the panes of mode 0, group = menu id.
 constexpr int MenuMode = 0;
-constexpr int DisplaySize = 320;
-constexpr int LastDisplayRow = DisplaySize - 1;
+constexpr int LastDisplayRow = DisplaySide - 1;
 // A window that would pass the last row is lifted to end above the display's bottom edge.
 constexpr int LiftedBottom = 313;
 constexpr int SubMenuX = 236;
@@ -29,23 +28,6 @@ constexpr int ArrowHalfWidth = 4;
 constexpr int ArrowFromBottom = 8;
 constexpr int CalloutBelow = 30;
 constexpr int RowFont = 11;
-constexpr int KeyRepeatPeriodMs = 200;
-
-// The factory's parameters with the window's own starting place: (0, 0), 1 x 1, not centred.
-ScreenCreateParams WindowParams(const ScreenCreateParams& params)
-{
-    ScreenCreateParams own = params;
-    own.position = Point(0, 0);
-    own.size = Point(1, 1);
-    own.centre = 0;
-    return own;
-}
-
-ClipRect Rect(int left, int top, int right, int bottom)
-{
-    return ClipRect{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
-                    static_cast<int16_t>(bottom)};
-}
 
 // The stored rows of menuId: up to capacity ViewKeys into keys; returns how many.
 int StoredRows(int32_t menuId, ViewKey* keys, int capacity)
@@ -64,7 +46,7 @@ int StoredRows(int32_t menuId, ViewKey* keys, int capacity)
 
 }  // namespace
 
-MenuWindow::MenuWindow(const ScreenCreateParams& params) : Screen(WindowParams(params))
+MenuWindow::MenuWindow(const ScreenCreateParams& params) : Screen(ScreenParamsAtOrigin(params))
 {
     choosable = 1;
     size.x = MenuWindowWidth;
@@ -73,16 +55,11 @@ MenuWindow::MenuWindow(const ScreenCreateParams& params) : Screen(WindowParams(p
         position.x = SubMenuX;
         position.y = MenuStack::SavedRowY();
     }
-    if (position.x + MenuWindowWidth > DisplaySize) position.x = SubMenuFallbackX;
+    if (position.x + MenuWindowWidth > DisplaySide) position.x = SubMenuFallbackX;
     PlaceBottomRight();
 }
 
 SharedHandle MenuWindow::Row(int i) const { return i >= 0 && i < rowCount_ ? rows_[i] : SharedHandle(); }
-
-void MenuWindow::PlaceBottomRight()
-{
-    bottomRight = Point(static_cast<int16_t>(position.x + size.x - 1), static_cast<int16_t>(position.y + size.y - 1));
-}
 
 void MenuWindow::Load()
 {
@@ -133,8 +110,8 @@ void MenuWindow::BuildRows(int32_t menuId)
             application.DispatchEvent(rows_[rowCount_], ScreenEventOpen);
             ++rowCount_;
             rowY += MenuRowHeight;
-            const bool pageFull = (i < n - 2 && rowY + MenuRowHeight + ArrowSpace > DisplaySize) ||
-                                  (i < n - 1 && rowY + Margin + MenuRowHeight > DisplaySize);
+            const bool pageFull = (i < n - 2 && rowY + MenuRowHeight + ArrowSpace > DisplaySide) ||
+                                  (i < n - 1 && rowY + Margin + MenuRowHeight > DisplaySide);
             if (pageFull && pageCount_ < MenuPageLimit - 1) {
                 pageEnds_[pageCount_++] = static_cast<int16_t>(rowCount_ - 1);
                 rowY = position.y + topMargin_ + ArrowSpace;
@@ -278,9 +255,7 @@ void MenuWindow::OnRefresh()
 void MenuWindow::SetKeyRepeat()
 {
     if (rowCount_ == 0) return;
-    GroupManagerClient groupManager(owner);
-    for (int32_t key : {KeyUpArrow, KeyDownArrow, KeyLeftArrow, KeyRightArrow})
-        groupManager.SetKeyRepeat(viewKey, key, 1, KeyRepeatPeriodMs);
+    RepeatArrowKeys();
 }
 
 void MenuWindow::Paint()
@@ -290,7 +265,7 @@ void MenuWindow::Paint()
     Surface& s = *surface;
     const int arrowX = position.x + size.x / 2 - ArrowHalfWidth;
     if (erase && !fullRepaintPending_) {
-        s.SetClip(Rect(position.x, position.y, bottomRight.x, bottomRight.y));
+        s.SetClip(ClipRect{position.x, position.y, bottomRight.x, bottomRight.y});
         s.SetFont(RowFont);
         if (previousSelected_ >= 0) SendToRow(previousSelected_, ScreenEventPaintHidden);
         previousSelected_ = -1;

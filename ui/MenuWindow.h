@@ -86,7 +86,6 @@ private:
     bool CalloutShown() const;
     // An arrow, LEFT or RIGHT was pressed: the call-out goes; true when it was shown until now.
     bool NoteKeyPressed();
-    void PlaceBottomRight();
 
     int16_t selected_ = 0;
     int16_t rowCount_ = 0;

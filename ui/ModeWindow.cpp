@@ -6,11 +6,9 @@
 #include "ui/ResizeWindow.h"
 #include "windowing/GroupManager.h"
 #include "windowing/GroupManagerClient.h"
-#include "windowing/KeyEventMessage.h"
 
 namespace {
 
-constexpr int KeyRepeatPeriodMs = 200;
 constexpr int ListFont = 11;
 // The tabs are 33 rows high; the list's frame starts over their bottom rows.
 constexpr int TabBottom = 32;
@@ -28,12 +26,6 @@ constexpr int CalloutBelow = 10;
 // dark inner bevel.
 constexpr int JoinLight = 1;
 constexpr int JoinDark = 4;
-
-ClipRect Rect(int left, int top, int right, int bottom)
-{
-    return ClipRect{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
-                    static_cast<int16_t>(bottom)};
-}
 
 }  // namespace
 
@@ -57,7 +49,7 @@ void ModeWindow::SelectWindow(int32_t windowId)
     const int listHeight = currentMode ? currentMode->listHeight : 0;
     size = Point(static_cast<int16_t>(width), static_cast<int16_t>(listHeight + ModeWindowFrameHeight));
     position = Point(static_cast<int16_t>((surfaceSize.x - width) / 2), ModeWindowTop);
-    bottomRight = Point(static_cast<int16_t>(position.x + size.x - 1), static_cast<int16_t>(position.y + size.y - 1));
+    PlaceBottomRight();
 }
 
 void ModeWindow::Load()
@@ -143,26 +135,15 @@ void ModeWindow::OnPagesKey(bool pressed)
     GroupManagerClient(owner).FocusNextPane();
 }
 
-void ModeWindow::OnSpareKey(bool pressed)
-{
-    if (pressed)
-        RefuseKey();
-    else
-        toneGiven = 0;
-}
+void ModeWindow::OnSpareKey(bool pressed) { Screen::OnZoomInKey(pressed); }
 
-void ModeWindow::SetKeyRepeat()
-{
-    GroupManagerClient groupManager(owner);
-    for (int32_t key : {KeyUpArrow, KeyDownArrow, KeyLeftArrow, KeyRightArrow})
-        groupManager.SetKeyRepeat(viewKey, key, 1, KeyRepeatPeriodMs);
-}
+void ModeWindow::SetKeyRepeat() { RepeatArrowKeys(); }
 
 void ModeWindow::Paint()
 {
     if (!surface) return;
     Surface& s = *surface;
-    s.SetClip(Rect(position.x, position.y, bottomRight.x, bottomRight.y));
+    s.SetClip(ClipRect{position.x, position.y, bottomRight.x, bottomRight.y});
     s.SetFont(ModeListFont(language));
     if (ModeList::Instance().Count() > 1) PaintTabs(s);
     if (!currentWindow) {

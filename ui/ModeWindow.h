@@ -26,8 +26,6 @@
 #include "ui/ModeList.h"
 #include "ui/Screen.h"
 
-constexpr ViewKey ModeWindowViewKey{ViewTypeSetting, ViewKeyMiddle, 1};
-
 // "Press the MODE key again to change the active window.", in the eleven languages.
 extern const TextGroup ModeWindowCalloutText;
 

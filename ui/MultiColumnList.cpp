@@ -19,10 +19,6 @@
 
 namespace {
 
-constexpr int BarThickness = 15;
-constexpr int BarSpace = 19;
-// The sunken box's bevel on each side.
-constexpr int Inset = 2;
 // Presses of a held key that move by one row, and the largest move.
 constexpr int SlowPresses = 5;
 constexpr int MaxStep = 5;
@@ -30,17 +26,8 @@ constexpr int MaxStep = 5;
 constexpr int SideStep = 20;
 // Texts and titles start this far right of their column's left edge.
 constexpr int CellIndent = 4;
-// Scheme colours: the table's background while its box is drawn, the standard background and the
-// header line.
-constexpr int TableBackgroundColour = 5;
-constexpr int StandardBackgroundColour = 6;
+// Scheme colour of the header line.
 constexpr int HeaderLineColour = 4;
-
-void Clip(Surface& surface, int left, int top, int right, int bottom)
-{
-    surface.SetClip(ClipRect{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
-                             static_cast<int16_t>(bottom)});
-}
 
 // The node index steps after the head of list, or null.
 template <class T>
@@ -208,13 +195,13 @@ int MultiColumnList::GetVisibleRows() const
     if (rowHeight <= 0) return 0;
     int view = showCaption != 0 ? height - textHeight - 9 : height - 5;
     if (showHeader != 0) view -= rowHeight + 1;
-    if (horizontalBar.visible != 0) view -= BarThickness;
+    if (horizontalBar.visible != 0) view -= EdgeBarThickness;
     return std::max(view, 0) / rowHeight;
 }
 
 int MultiColumnList::GetContentHeight() const
 {
-    return rowHeight * rowCount + (width - 2 * Inset < contentWidth ? BarSpace : 2 * Inset);
+    return rowHeight * rowCount + (width - 2 * EdgeBarInset < contentWidth ? EdgeBarRoom : 2 * EdgeBarInset);
 }
 
 void MultiColumnList::Select(int index, bool centred)
@@ -252,7 +239,7 @@ int MultiColumnList::TableTop() const { return showCaption != 0 ? y + textHeight
 
 int MultiColumnList::ViewHeight() const
 {
-    int view = bottom - TableTop() + 1 - 2 * Inset;
+    int view = bottom - TableTop() + 1 - 2 * EdgeBarInset;
     if (showHeader != 0) view -= rowHeight + 1;
     return view;
 }
@@ -260,29 +247,28 @@ int MultiColumnList::ViewHeight() const
 bool MultiColumnList::NeedsVerticalScrollBar(bool horizontalShown) const
 {
     if (verticalScroll == 0) return false;
-    const int view = ViewHeight() - (horizontalShown && horizontalScroll != 0 ? BarThickness : 0);
+    const int view = ViewHeight() - (horizontalShown && horizontalScroll != 0 ? EdgeBarThickness : 0);
     return view < rowHeight * rowCount;
 }
 
 void MultiColumnList::UpdateScrollBars()
 {
     const bool verticalAlone = NeedsVerticalScrollBar(false);
-    const bool horizontal = width - (verticalAlone ? BarSpace : 2 * Inset) < contentWidth;
+    const bool horizontal = width - (verticalAlone ? EdgeBarRoom : 2 * EdgeBarInset) < contentWidth;
     LayoutHorizontalScrollBar(NeedsVerticalScrollBar(horizontal));
     LayoutVerticalScrollBar(horizontalBar.visible != 0);
 }
 
 void MultiColumnList::LayoutHorizontalScrollBar(bool verticalShown)
 {
-    const int visibleWidth = width - (verticalShown ? BarSpace : 2 * Inset);
+    const int visibleWidth = width - (verticalShown ? EdgeBarRoom : 2 * EdgeBarInset);
     if (horizontalScroll == 0 || visibleWidth >= contentWidth) {
         horizontalBar.visible = 0;
         return;
     }
-    horizontalBar.Place(x + Inset, bottom - 16, visibleWidth, BarThickness);
+    horizontalBar.Layout(x + EdgeBarInset, bottom - EdgeBarThickness - 1, visibleWidth, EdgeBarThickness, 0,
+                         contentWidth, hScroll, hScroll + visibleWidth);
     horizontalBar.visible = 1;
-    horizontalBar.SetRange(0, contentWidth);
-    horizontalBar.SetVisibleRange(hScroll, hScroll + visibleWidth);
 }
 
 void MultiColumnList::LayoutVerticalScrollBar(bool horizontalShown)
@@ -291,12 +277,11 @@ void MultiColumnList::LayoutVerticalScrollBar(bool horizontalShown)
         verticalBar.visible = 0;
         return;
     }
-    const int top = TableTop() + (showHeader != 0 ? rowHeight + 1 : 0) + Inset;
-    const int view = ViewHeight() - (horizontalShown && horizontalScroll != 0 ? BarThickness : 0);
-    verticalBar.Place(right - 16, top, BarThickness, view);
+    const int top = TableTop() + (showHeader != 0 ? rowHeight + 1 : 0) + EdgeBarInset;
+    const int view = ViewHeight() - (horizontalShown && horizontalScroll != 0 ? EdgeBarThickness : 0);
+    verticalBar.Layout(right - EdgeBarThickness - 1, top, EdgeBarThickness, view, 0, rowHeight * rowCount,
+                       firstVisible * rowHeight, firstVisible * rowHeight + view);
     verticalBar.visible = 1;
-    verticalBar.SetRange(0, rowHeight * rowCount);
-    verticalBar.SetVisibleRange(firstVisible * rowHeight, firstVisible * rowHeight + view);
 }
 
 bool MultiColumnList::OnDownKey(bool pressed)
@@ -394,7 +379,7 @@ void MultiColumnList::DrawTextColumn(Column& column, int left, int clipLeft, int
         }
         int flags = row == selected ? selectionFlags : 0;
         if (enabled == 0) flags |= TextShadow;
-        Clip(s, clipLeft, rowY - 2, clipRight, std::min(rowY + rowHeight - 3, innerBottom));
+        s.SetClip(ToClipRect(clipLeft, rowY - 2, clipRight, std::min(rowY + rowHeight - 3, innerBottom)));
         s.DrawText(left + CellIndent, rowY + rowHeight - column.textDrop - maxLeading - 4, *shown, flags, 0);
     }
 }
@@ -419,7 +404,7 @@ void MultiColumnList::DrawIconColumn(Column& column, int left, int right, int cl
             iconId = cell->iconId;
             cell = cell->next;
         }
-        Clip(s, clipLeft, middle - half, clipRight, std::min(middle - half + rowHeight - 1, innerBottom));
+        s.SetClip(ToClipRect(clipLeft, middle - half, clipRight, std::min(middle - half + rowHeight - 1, innerBottom)));
         s.SetIconSet(iconSet);
         s.DrawIcon((left + right) / 2, middle, iconId, true, false);
     }
@@ -430,37 +415,24 @@ void MultiColumnList::Draw(bool active)
     if (visible == 0 || !surface) return;
     Surface& s = *surface;
     const int tableTop = TableTop();
-    if (showCaption != 0) {
-        int flags = TextAboveDescent;
-        if (focused != 0 && focusFrame != 0) {
-            const bool first = active && editing == 0;
-            s.DrawFramedBox(x, y, right, tableTop - 1, first ? BoxStyleFillAlternate : BoxStyleFillSecond);
-            flags |= TextRoleColour;
-            if (!first) flags |= TextSecondRole;
-        }
-        if (this->active == 0) flags |= TextShadow;
-        s.SetFont(fontId);
-        s.DrawText(x + 2, y + 2, text, flags, 0);
-    }
+    if (showCaption != 0) DrawCaptionLine(s, active, tableTop - 1);
     const bool selectionFirst = active && focused != 0 && editing != 0;
     const int selectionStyle = selectionFirst ? BoxStyleFillAlternate : BoxStyleFillSecond;
     const int selectionFlags = selectionFirst ? TextRoleColour : TextRoleColour | TextSecondRole;
 
-    s.SetColour(ColourRoleBackground, TableBackgroundColour);
-    s.DrawFramedBox(x, tableTop, right, bottom, BoxStyleSunken);
-    s.SetColour(ColourRoleBackground, StandardBackgroundColour);
-    const int innerLeft = x + Inset;
-    int rowsTop = tableTop + Inset;
-    int innerRight = right - Inset;
-    int innerBottom = bottom - Inset;
+    DrawOnValueBackground(s, x, tableTop, right, bottom, BoxStyleSunken);
+    const int innerLeft = x + EdgeBarInset;
+    int rowsTop = tableTop + EdgeBarInset;
+    int innerRight = right - EdgeBarInset;
+    int innerBottom = bottom - EdgeBarInset;
     if (showHeader != 0) {
         s.DrawFramedBox(innerLeft, rowsTop, innerRight, rowsTop + rowHeight - 1, BoxStyleBackground);
         s.SetColour(ColourRoleForeground, HeaderLineColour);
         s.DrawHorizontalLine(innerLeft, rowsTop + rowHeight, innerRight);
         rowsTop += rowHeight + 1;
     }
-    if (verticalBar.visible != 0) innerRight -= BarThickness;
-    if (horizontalBar.visible != 0) innerBottom -= BarThickness;
+    if (verticalBar.visible != 0) innerRight -= EdgeBarThickness;
+    if (horizontalBar.visible != 0) innerBottom -= EdgeBarThickness;
 
     if (selected < rowCount && selected >= firstVisible) {
         const int barTop = rowsTop + (selected - firstVisible) * rowHeight;
@@ -478,7 +450,7 @@ void MultiColumnList::Draw(bool active)
         if (clipLeft > clipRight) continue;
         if (showHeader != 0) {
             s.SetFont(fontId);
-            Clip(s, clipLeft, rowsTop - rowHeight, clipRight, std::min(rowsTop - 1, innerBottom));
+            s.SetClip(ToClipRect(clipLeft, rowsTop - rowHeight, clipRight, std::min(rowsTop - 1, innerBottom)));
             s.DrawText(left + CellIndent, rowsTop - 3, column->title, TextBottomEdge, 0);
         }
         if (column->kind == ColumnKindText)
@@ -489,22 +461,16 @@ void MultiColumnList::Draw(bool active)
     SetListShadowColours(s, false);
     s.SetIconSet(0);
 
-    for (ScrollBar* bar : {&verticalBar, &horizontalBar}) {
-        if (bar->visible == 0) continue;
-        Clip(s, bar->x, bar->y, bar->right, bar->bottom);
-        bar->Draw(false);
-    }
-    if (verticalBar.visible != 0 && horizontalBar.visible != 0)
-        s.DrawFramedBox(verticalBar.x, horizontalBar.y, verticalBar.right, horizontalBar.bottom, BoxStyleBackground);
+    DrawEdgeBars(s, verticalBar, horizontalBar);
 }
 
 void MultiColumnList::DrawHelp()
 {
     if (selected >= rowCount || selected < firstVisible || selected >= firstVisible + GetVisibleRows()) return;
     const int rowY = TableTop() + (showHeader != 0 ? rowHeight + 3 : 2) + (selected - firstVisible) * rowHeight;
-    const int innerRight = right - Inset - (verticalBar.visible != 0 ? BarThickness : 0);
-    const int innerBottom = bottom - Inset - (horizontalBar.visible != 0 ? BarThickness : 0);
+    const int innerRight = right - EdgeBarInset - (verticalBar.visible != 0 ? EdgeBarThickness : 0);
+    const int innerBottom = bottom - EdgeBarInset - (horizontalBar.visible != 0 ? EdgeBarThickness : 0);
     const int rowBottom = std::min(rowY + rowHeight, innerBottom);
-    DrawCalloutBox(surface, helpText, Point(static_cast<int16_t>(x + Inset), static_cast<int16_t>(rowY)),
+    DrawCalloutBox(surface, helpText, Point(static_cast<int16_t>(x + EdgeBarInset), static_cast<int16_t>(rowY)),
                    Point(static_cast<int16_t>(innerRight), static_cast<int16_t>(rowBottom)));
 }

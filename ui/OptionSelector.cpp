@@ -11,6 +11,7 @@
 #include "graphics/DrawingConstants.h"
 #include "graphics/Font.h"
 #include "graphics/GraphicsServer.h"
+#include "ui/ListBox.h"
 
 namespace {
 
@@ -18,19 +19,6 @@ namespace {
 constexpr int ValueBackgroundColour = 5;
 constexpr int StandardBackgroundColour = 6;
 constexpr int DividerColour = 6;
-
-// A greyed option's shadow roles and their colours, then the standard colours they go back to.
-struct GreyRole {
-    int role;
-    int greyed;
-    int standard;
-};
-constexpr GreyRole GreyRoles[] = {
-    {ColourRoleShadowFace, 19, 15},
-    {ColourRoleShadow, 0, 16},
-    {ColourRoleShadowedText, 20, 17},
-    {ColourRoleShadowedTextSecond, 21, 18},
-};
 
 // Each arrow button spans this much of the box's width, inside a 2-pixel bevel.
 constexpr int ButtonInset = 2;
@@ -126,18 +114,7 @@ void OptionSelector::Draw(bool activeScreen)
     const int boxTop = showCaption != 0 ? y + textHeight + 4 : y;
     const int middle = boxTop + (bottom - boxTop) / 2;
     const int textTop = middle - optionHeight / 2;
-    if (showCaption != 0) {
-        int flags = TextAboveDescent;
-        if (focused != 0 && focusFrame != 0) {
-            const bool first = activeScreen && editing == 0;
-            s->DrawFramedBox(x, y, right, boxTop - 1, first ? BoxStyleFillAlternate : BoxStyleFillSecond);
-            flags |= TextRoleColour;
-            if (!first) flags |= TextSecondRole;
-        }
-        if (active == 0) flags |= TextShadow;
-        s->SetFont(fontId);
-        s->DrawText(x + 2, y + 2, text, flags, 0);
-    }
+    if (showCaption != 0) DrawCaptionLine(*s, activeScreen, boxTop - 1);
 
     s->SetColour(ColourRoleBackground, ValueBackgroundColour);
     s->DrawFramedBox(x, boxTop, right, bottom, BoxStyleSunken);
@@ -156,11 +133,8 @@ void OptionSelector::Draw(bool activeScreen)
     if (!currentItem) return;
     const bool greyed = currentItem->enabled == 0;
     s->SetFont(optionFont);
-    s->SetClip(ClipRect{static_cast<int16_t>(leftButtonRight + 1), static_cast<int16_t>(buttonTop),
-                        static_cast<int16_t>(rightButtonLeft - 2), static_cast<int16_t>(buttonBottom)});
-    if (greyed) {
-        for (const GreyRole& g : GreyRoles) s->SetColour(g.role, g.greyed);
-    }
+    s->SetClip(ToClipRect(leftButtonRight + 1, buttonTop, rightButtonLeft - 2, buttonBottom));
+    if (greyed) SetListShadowColours(*s, true);
     const int shadow = greyed ? TextShadow : 0;
     const TextString& caption = currentItem->caption;
     if (editing != 0) {
@@ -172,8 +146,6 @@ void OptionSelector::Draw(bool activeScreen)
     } else {
         s->DrawText(x + ValueIndent, textTop, caption, shadow, 0);
     }
-    if (greyed) {
-        for (const GreyRole& g : GreyRoles) s->SetColour(g.role, g.standard);
-    }
+    if (greyed) SetListShadowColours(*s, false);
     s->SetClip(ClipRect{x, y, right, bottom});
 }

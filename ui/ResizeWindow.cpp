@@ -11,11 +11,11 @@
 #include "graphics/Surface.h"
 #include "services/DataStorage.h"
 #include "services/ViewKey.h"
+#include "windowing/GroupManager.h"
 #include "windowing/GroupManagerClient.h"
 
 namespace {
 
-constexpr int DisplayWidth = 320;
 constexpr int HandleOffset = 14;
 constexpr int ArrowAngle = 90;
 // Colour codes and scheme colours of the handle and of the standard roles it restores.
@@ -77,7 +77,7 @@ bool ResizeWindowSplit(const MailboxAddress& owner, int delta, int minimum)
     const int split = panes[left].position.x + panes[left].size.x;
     // Two panes stacked, or apart, have no split between them to move.
     if (panes[1 - left].position.x != split) return false;
-    const bool moves = (delta < 0 && split > minimum) || (delta > 0 && split < DisplayWidth - minimum);
+    const bool moves = (delta < 0 && split > minimum) || (delta > 0 && split < DisplaySide - minimum);
     if (!moves) return false;
     panes[left].size.x = static_cast<int16_t>(panes[left].size.x + delta);
     for (StoredPaneCopy& pane : panes) {
@@ -99,7 +99,7 @@ bool ResizeWindowSplit(const MailboxAddress& owner, int delta, int minimum)
 
 bool GroupHasTwoWindows(Point viewSize, const MailboxAddress&)
 {
-    if (viewSize.x >= DisplayWidth) return false;
+    if (viewSize.x >= DisplaySide) return false;
     int mode = 0;
     int group = 0;
     return CurrentGroup(mode, group) && PaneCountOf(mode, group) == 2;
@@ -110,7 +110,7 @@ void DrawResizeHandle(bool active, bool blinkOn, Point position, Point size, Sur
     if (!active || !blinkOn || !ResizeWindowMode) return;
     const int x = position.x >= 1 ? position.x : position.x + size.x - 1;
     const int y = position.y + size.y / 2;
-    surface.SetClip(ClipRect{0, 0, DisplayWidth - 1, DisplayWidth - 1});
+    surface.SetClip(ClipRect{0, 0, DisplaySide - 1, DisplaySide - 1});
     surface.SetColourCode(ColourRoleBackground, HandleOutlineCode);
     surface.SetColourCode(ColourRoleForeground, HandleOutlineCode);
     surface.SetColourCode(ColourRoleBevelInnerTopLeft, HandleHighlightCode);

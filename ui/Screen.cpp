@@ -15,8 +15,6 @@ constexpr int ControlFont = 11;
 constexpr int TitleFontAfterReset = 9;
 constexpr int KeyRepeatPeriodMs = 200;
 constexpr int PaneOutlineColour = 3;
-constexpr int32_t ModeWindowId = 1;
-constexpr ViewKey ModeWindowKey{ViewTypeSetting, ViewKeyMiddle, ModeWindowId};
 constexpr ViewKey SonarAlarmsKey{ViewTypeSetting, ViewKeyMiddle, 1010};
 
 // Holds the screen Mutex for a scope; a screen made without one runs unguarded.
@@ -99,7 +97,7 @@ void Screen::Reset()
         position.x = static_cast<int16_t>((surfaceSize.x - size.x) >> 1);
         position.y = static_cast<int16_t>((surfaceSize.y - size.y) >> 1);
     }
-    bottomRight = Point(static_cast<int16_t>(position.x + size.x - 1), static_cast<int16_t>(position.y + size.y - 1));
+    PlaceBottomRight();
     fullScreen = size == surfaceSize ? 1 : 0;
     controls = nullptr;
     controlCount = 0;
@@ -122,6 +120,11 @@ void Screen::Reset()
     completed = 0;
     singleControl = 0;
     titleFont = TitleFontAfterReset;
+}
+
+void Screen::PlaceBottomRight()
+{
+    bottomRight = Point(static_cast<int16_t>(position.x + size.x - 1), static_cast<int16_t>(position.y + size.y - 1));
 }
 
 Control* Screen::ControlAt(int slot) const
@@ -470,7 +473,7 @@ void Screen::OnPagesKey(bool pressed)
 {
     if (pressed) return;
     if (IsView())
-        GroupManagerClient(owner).PushOverlay(ModeWindowKey);
+        GroupManagerClient(owner).PushOverlay(ModeWindowViewKey);
     else
         PlayErrorTone();
 }
@@ -478,8 +481,8 @@ void Screen::OnPagesKey(bool pressed)
 void Screen::OnMenuKey(bool pressed)
 {
     if (pressed) return;
-    if (viewKey.type == ModeWindowKey.type && viewKey.id == ModeWindowKey.id) {
-        GroupManagerClient(owner).PopOverlay(ModeWindowKey);
+    if (viewKey.type == ModeWindowViewKey.type && viewKey.id == ModeWindowViewKey.id) {
+        GroupManagerClient(owner).PopOverlay(ModeWindowViewKey);
         MenuServerClient().ShowMenu(MenuPage);
     } else if (IsView()) {
         MenuServerClient().ShowMenu(MenuPage);
@@ -528,6 +531,11 @@ void Screen::OnRefresh() {}
 void Screen::SetKeyRepeat()
 {
     if (neighbours == nullptr) return;
+    RepeatArrowKeys();
+}
+
+void Screen::RepeatArrowKeys()
+{
     GroupManagerClient groupManager(owner);
     for (int32_t key : {KeyUpArrow, KeyDownArrow, KeyLeftArrow, KeyRightArrow})
         groupManager.SetKeyRepeat(viewKey, key, 1, KeyRepeatPeriodMs);

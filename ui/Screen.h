@@ -102,6 +102,9 @@ constexpr int32_t ViewTypeSetting = 1;
 constexpr int32_t ViewTypePopup = 2;
 constexpr int32_t ViewTypeMenuRow = 4;
 
+// The mode window that PAGES opens on a data view.
+constexpr ViewKey ModeWindowViewKey{ViewTypeSetting, ViewKeyMiddle, 1};
+
 // The directions of MoveFocus, which index a neighbour row.
 enum FocusDirection : int { FocusUp = 0, FocusDown = 1, FocusLeft = 2, FocusRight = 3 };
 
@@ -128,6 +131,16 @@ struct ScreenCreateParams {
     ViewFactory* factory = nullptr;
     int32_t language = 0;
 };
+
+// The factory's parameters for a screen that places itself: at (0, 0), 1 x 1, not centred.
+inline ScreenCreateParams ScreenParamsAtOrigin(const ScreenCreateParams& params)
+{
+    ScreenCreateParams placed = params;
+    placed.position = Point(0, 0);
+    placed.size = Point(1, 1);
+    placed.centre = 0;
+    return placed;
+}
 
 class Screen : public EventSubscriber {
 public:
@@ -251,6 +264,10 @@ protected:
     virtual void OnRefresh();
     // With a neighbour table: the GroupManager repeats the four arrows every 200 ms.
     virtual void SetKeyRepeat();
+    // The GroupManager repeats the four arrows of this screen every 200 ms.
+    void RepeatArrowKeys();
+    // bottomRight from position and size.
+    void PlaceBottomRight();
     // The value of the control in slot changed (setting screens store the option here).
     virtual void OnControlChanged(int slot);
     // The button in slot was pressed and released with ENTER.

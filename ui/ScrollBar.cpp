@@ -6,6 +6,7 @@
 #include "ui/ScrollBar.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "graphics/BuiltinBitmaps.h"
 #include "graphics/DrawingConstants.h"
@@ -111,6 +112,16 @@ void ScrollBar::Empty()
     visible = 0;
 }
 
+void ScrollBar::Layout(int left, int top, int newWidth, int newHeight, int rangeA, int rangeB, int first, int last)
+{
+    Place(left, top, newWidth, newHeight);
+    rangeMin = std::min(rangeA, rangeB);
+    rangeMax = std::max(rangeA, rangeB);
+    visibleFirst = std::max(first, rangeMin);
+    visibleLast = std::max(std::min(last, rangeMax), visibleFirst);
+    UpdateThumb();
+}
+
 void ScrollBar::Draw(bool)
 {
     Surface* s = surface.Get();
@@ -134,4 +145,16 @@ void ScrollBar::Draw(bool)
         s->DrawIcon(x + 5, y + height / 2 - 4, IconArrowLeft, false, false);
         s->DrawIcon(right - 9, y + height / 2 - 4, IconArrowRight, false, false);
     }
+}
+
+void DrawEdgeBars(Surface& s, ScrollBar& vertical, ScrollBar& horizontal)
+{
+    for (ScrollBar* bar : {&vertical, &horizontal}) {
+        if (bar->visible == 0) continue;
+        s.SetClip(ToClipRect(bar->x, bar->y, bar->right, bar->bottom));
+        bar->Draw(false);
+    }
+    if (vertical.visible == 0 || horizontal.visible == 0) return;
+    s.SetClip(ToClipRect(vertical.x, horizontal.y, vertical.right, horizontal.bottom));
+    s.DrawFramedBox(vertical.x, horizontal.y, vertical.right, horizontal.bottom, BoxStyleBackground);
 }

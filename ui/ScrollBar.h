@@ -16,6 +16,8 @@
 
 constexpr int EdgeBarThickness = 15;
 constexpr int EdgeBarInset = 2;
+// The width (or height) an edge bar takes from its owner's content, with the gaps on both sides.
+constexpr int EdgeBarRoom = EdgeBarThickness + 2 * EdgeBarInset;
 
 class ScrollBar : public Control {
 public:
@@ -38,6 +40,9 @@ public:
     void SetMinThumb(int n);
     // No range, no window, and not shown: a bar with nothing to scroll.
     void Empty();
+    // Place, SetRange(rangeA, rangeB) and SetVisibleRange(first, last) at once, the thumb
+    // computed only for the result. visible is left as it is.
+    void Layout(int left, int top, int newWidth, int newHeight, int rangeA, int rangeB, int first, int last);
 
     uint8_t vertical = 0;
     uint8_t thumbHighlight = 0;
@@ -51,3 +56,7 @@ public:
     int16_t thumbStart = 0;
     int16_t thumbEnd = 0;
 };
+
+// Draws each shown bar clipped to itself and, when both are shown, the square between their ends
+// in the background style. Runs on the task that holds the screen Mutex.
+void DrawEdgeBars(Surface& s, ScrollBar& vertical, ScrollBar& horizontal);

@@ -16,11 +16,6 @@
 
 namespace {
 
-// A bar's thickness and the space it takes from the view, its bevel gap included.
-constexpr int BarThickness = 15;
-constexpr int BarSpace = 19;
-// The sunken box's bevel on each side.
-constexpr int Inset = 2;
 // Rows are drawn this far right of their indent and below their line top.
 constexpr int RowIndent = 4;
 constexpr int RowDrop = 2;
@@ -28,9 +23,6 @@ constexpr int RowDrop = 2;
 constexpr int RowMargin = 8;
 // Pixels per LEFT or RIGHT press.
 constexpr int SideStep = 3;
-// Scheme colours of the box's background while it is drawn, and the standard background.
-constexpr int ViewBackgroundColour = 5;
-constexpr int StandardBackgroundColour = 6;
 
 }  // namespace
 
@@ -110,22 +102,21 @@ void ScrollView::AddIconRow(int imageSet, int imageId, bool endsLine, int16_t in
 void ScrollView::UpdateScrollBars()
 {
     const int viewTop = ViewTop();
-    const int viewHeight = bottom - viewTop + 1 - 2 * Inset;
+    const int viewHeight = bottom - viewTop + 1 - 2 * EdgeBarInset;
     const bool verticalAlone = viewHeight < contentHeight;
-    const bool horizontal = width - 2 * Inset < contentWidth || (width - BarSpace < contentWidth && verticalAlone);
-    const int visibleHeight = viewHeight - (horizontal ? BarThickness : 0);
+    const bool horizontal =
+        width - 2 * EdgeBarInset < contentWidth || (width - EdgeBarRoom < contentWidth && verticalAlone);
+    const int visibleHeight = viewHeight - (horizontal ? EdgeBarThickness : 0);
     const bool vertical = visibleHeight < contentHeight;
 
-    const int visibleWidth = width - (vertical ? BarSpace : 2 * Inset);
-    horizontalBar.Place(x + Inset, bottom - 16, visibleWidth, BarThickness);
+    const int visibleWidth = width - (vertical ? EdgeBarRoom : 2 * EdgeBarInset);
+    horizontalBar.Layout(x + EdgeBarInset, bottom - EdgeBarThickness - 1, visibleWidth, EdgeBarThickness, 0,
+                         contentWidth, hScroll, hScroll + visibleWidth);
     horizontalBar.visible = horizontal ? 1 : 0;
-    horizontalBar.SetRange(0, contentWidth);
-    horizontalBar.SetVisibleRange(hScroll, hScroll + visibleWidth);
 
-    verticalBar.Place(vertical ? right - 16 : right - 1, viewTop + Inset, BarThickness, visibleHeight);
+    verticalBar.Layout(vertical ? right - EdgeBarThickness - 1 : right - 1, viewTop + EdgeBarInset, EdgeBarThickness,
+                       visibleHeight, 0, contentHeight, vScroll, vScroll + visibleHeight);
     verticalBar.visible = vertical ? 1 : 0;
-    verticalBar.SetRange(0, contentHeight);
-    verticalBar.SetVisibleRange(vScroll, vScroll + visibleHeight);
 
     enterTogglesEdit = horizontal || vertical ? 1 : 0;
 }
@@ -190,26 +181,12 @@ void ScrollView::Draw(bool active)
     if (visible == 0 || !surface) return;
     Surface& s = *surface;
     const int viewTop = ViewTop();
-    if (showCaption != 0) {
-        int flags = TextAboveDescent;
-        if (focused != 0 && focusFrame != 0) {
-            const bool first = active && editing == 0;
-            s.DrawFramedBox(x, y, right, viewTop - 1, first ? BoxStyleFillAlternate : BoxStyleFillSecond);
-            flags |= TextRoleColour;
-            if (!first) flags |= TextSecondRole;
-        }
-        if (this->active == 0) flags |= TextShadow;
-        s.SetFont(fontId);
-        s.DrawText(x + 2, y + 2, text, flags, 0);
-    }
-    s.SetColour(ColourRoleBackground, ViewBackgroundColour);
-    s.DrawFramedBox(x, viewTop, right, bottom, BoxStyleSunken);
-    s.SetColour(ColourRoleBackground, StandardBackgroundColour);
+    if (showCaption != 0) DrawCaptionLine(s, active, viewTop - 1);
+    DrawOnValueBackground(s, x, viewTop, right, bottom, BoxStyleSunken);
 
     const int clipBottom = verticalBar.bottom;
-    s.SetClip(ClipRect{static_cast<int16_t>(x + Inset), static_cast<int16_t>(viewTop + Inset),
-                       static_cast<int16_t>(verticalBar.x - 1), static_cast<int16_t>(clipBottom)});
-    int lineTop = viewTop + Inset - vScroll + RowDrop;
+    s.SetClip(ToClipRect(x + EdgeBarInset, viewTop + EdgeBarInset, verticalBar.x - 1, clipBottom));
+    int lineTop = viewTop + EdgeBarInset - vScroll + RowDrop;
     for (RowItemRef row = rows.head; row && lineTop <= clipBottom; row = row->next) {
         const int left = x + row->indent - hScroll + RowIndent;
         if (row->isText != 0) {
@@ -223,11 +200,5 @@ void ScrollView::Draw(bool active)
     }
     s.SetIconSet(0);
 
-    for (ScrollBar* bar : {&verticalBar, &horizontalBar}) {
-        if (bar->visible == 0) continue;
-        s.SetClip(ClipRect{bar->x, bar->y, bar->right, bar->bottom});
-        bar->Draw(false);
-    }
-    if (verticalBar.visible != 0 && horizontalBar.visible != 0)
-        s.DrawFramedBox(verticalBar.x, horizontalBar.y, verticalBar.right, horizontalBar.bottom, BoxStyleBackground);
+    DrawEdgeBars(s, verticalBar, horizontalBar);
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "graphics/Font.h"
 #include "runtime/CountedBlock.h"
 #include "runtime/TextString.h"
 #include "ui/Control.h"
@@ -81,7 +82,7 @@ public:
     int16_t contentWidth = 0;
     int16_t contentHeight = 0;
     uint8_t showCaption = 0;
-    int rowFont = 11;
+    int rowFont = FontControlDefault;
     int16_t lineHeight = 0;
 
 private:
