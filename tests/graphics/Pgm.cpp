@@ -67,6 +67,18 @@ int CountDifferences(const GreyImage& expected, const GreyImage& actual)
     return count;
 }
 
+std::string CompareWithGoldenFile(const std::string& goldenPath, const GreyImage& image, const std::string& outputStem)
+{
+    GreyImage golden;
+    if (!ReadPgm(goldenPath, golden)) return "cannot read " + goldenPath;
+    const int differences = CountDifferences(golden, image);
+    if (differences == 0) return std::string();
+    WritePgm(outputStem + "-actual.pgm", image);
+    WritePgm(outputStem + "-difference.pgm", DifferenceImage(golden, image));
+    return std::to_string(differences) + " pixels differ from " + goldenPath + "; see " + outputStem +
+           "-actual.pgm and " + outputStem + "-difference.pgm";
+}
+
 std::ostream& operator<<(std::ostream& out, const PixelBox& box)
 {
     return out << "(" << box.left << ", " << box.top << ")-(" << box.right << ", " << box.bottom << ")";

@@ -30,6 +30,10 @@ bool ReadPgm(const std::string& path, GreyImage& image);
 GreyImage DifferenceImage(const GreyImage& expected, const GreyImage& actual);
 // The number of pixels that differ (every pixel when the sizes differ).
 int CountDifferences(const GreyImage& expected, const GreyImage& actual);
+// Compares image with the golden file at goldenPath: empty when they agree, else what went wrong.
+// On a difference the image and the difference image are written to <outputStem>-actual.pgm and
+// <outputStem>-difference.pgm, which the message names.
+std::string CompareWithGoldenFile(const std::string& goldenPath, const GreyImage& image, const std::string& outputStem);
 
 // A rectangle of pixels, edges included; right < left when it holds none.
 struct PixelBox {

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,47 +14,25 @@
 
 #include "tests/graphics/Pgm.h"
 #include "tests/host/HeadlessRun.h"
+#include "tests/services/AudioRender.h"
 
 namespace {
 
 constexpr int32_t ShallowAlarmId = 1;
 constexpr int32_t DemoModeId = 9;
-constexpr std::size_t WavHeaderBytes = 44;
 constexpr int BytesPerMs = 8;
 constexpr int BlockBytes = 160;
 
-std::vector<uint8_t> FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-uint32_t Read32(const std::vector<uint8_t>& bytes, std::size_t at)
-{
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
-}
-
-// The pop-up's rectangle: where the unit picture of "Shallow Alarm" has it, as both centre the
-// same layout on the 320 x 320 display. That picture's canvas is level 8 around it.
-struct Rectangle {
-    int left = 0, top = 0, right = -1, bottom = -1;
-};
-
-Rectangle PopupRectangle()
+// The pop-up's box: where the unit picture of "Shallow Alarm" has it, as both centre the same
+// layout on the 320 x 320 display. That picture's canvas is level 8 around it.
+PixelBox PopupBox()
 {
     GreyImage unit;
-    Rectangle r{320, 320, -1, -1};
-    if (!ReadPgm(std::string(T7_UI_GOLDEN_DIR) + "/alarm-shallow.pgm", unit)) return Rectangle{};
-    for (int y = 0; y < unit.height; ++y) {
-        for (int x = 0; x < unit.width; ++x) {
-            if (unit.levels[y * unit.width + x] == 8) continue;
-            r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x), std::max(r.bottom, y)};
-        }
-    }
-    return r;
+    if (!ReadPgm(std::string(T7_UI_GOLDEN_DIR) + "/alarm-shallow.pgm", unit)) return PixelBox{};
+    return BoxNotAt(unit, 8);
 }
 
-GreyImage Cropped(const GreyImage& frame, const Rectangle& r)
+GreyImage Cropped(const GreyImage& frame, const PixelBox& r)
 {
     GreyImage out;
     out.width = r.right - r.left + 1;
@@ -69,7 +45,7 @@ GreyImage Cropped(const GreyImage& frame, const Rectangle& r)
 
 void ExpectPopupAsGolden(const GreyImage& frame)
 {
-    const Rectangle r = PopupRectangle();
+    const PixelBox r = PopupBox();
     ASSERT_GT(r.right, r.left) << "no pop-up in the unit picture";
     const GreyImage popup = Cropped(frame, r);
     const std::string golden = std::string(T7_GOLDEN_DIR) + "/alarm-popup.pgm";
@@ -103,7 +79,8 @@ TEST(AlarmRun, TheCourseRaisesTheShallowAlarmAtItsFirstDepthAndAgainAfterLeaving
     std::vector<Change> changes;
     std::vector<uint32_t> changedAt;
     bool shown = false;
-    std::vector<uint8_t> wavBeforeReturn;
+    Samples wavBeforeReturn;
+    bool wavRead = false;
     for (uint32_t ping = 1; ping <= 341; ++ping) {
         ASSERT_TRUE(RunHeadlessPings(ping)) << ping;
         const HeadlessAlerts state = HeadlessAlertState();
@@ -115,23 +92,25 @@ TEST(AlarmRun, TheCourseRaisesTheShallowAlarmAtItsFirstDepthAndAgainAfterLeaving
         }
         shown = now;
         if (ping == 20) ExpectPopupAsGolden(HeadlessFrame());
-        if (ping == 340) wavBeforeReturn = FileBytes(HeadlessSoundPath());
+        if (ping == 340) wavRead = ReadWav(HeadlessSoundPath(), wavBeforeReturn);
     }
     RemoveHeadlessFiles();
     const std::vector<Change> expected = {{true, 1}, {false, 124}, {true, 341}};
     ASSERT_EQ(changes, expected);
 
-    // The first sound is closed by then, so its sizes are written: it plays from the raise to the
-    // removal, give or take the block playing at each end, and begins with one pass of the beeps.
-    const std::vector<uint8_t> golden = FileBytes(std::string(T7_SERVICES_GOLDEN_DIR) + "/shallow-beeps.wav");
-    ASSERT_GT(golden.size(), WavHeaderBytes);
-    ASSERT_GT(wavBeforeReturn.size(), WavHeaderBytes);
-    const uint32_t dataBytes = Read32(wavBeforeReturn, 40);
-    ASSERT_EQ(wavBeforeReturn.size(), WavHeaderBytes + dataBytes) << "nothing may play between the two raises";
+    // The first sound is closed by then, so its sizes are written (ReadWav holds the header to
+    // the samples that follow it): it plays from the raise to the removal, give or take the block
+    // playing at each end, and begins with one pass of the beeps.
+    Samples golden;
+    ASSERT_TRUE(ReadWav(std::string(T7_SERVICES_GOLDEN_DIR) + "/shallow-beeps.wav", golden));
+    ASSERT_FALSE(golden.empty());
+    ASSERT_TRUE(wavRead) << "nothing may play between the two raises";
+    ASSERT_FALSE(wavBeforeReturn.empty());
+    const std::size_t dataBytes = wavBeforeReturn.size();
     const int expectedBytes = static_cast<int>(changedAt[1] - changedAt[0]) * BytesPerMs;
     EXPECT_NEAR(static_cast<int>(dataBytes), expectedBytes, 2 * BlockBytes);
-    ASSERT_GE(dataBytes, golden.size() - WavHeaderBytes);
-    EXPECT_TRUE(std::equal(golden.begin() + WavHeaderBytes, golden.end(), wavBeforeReturn.begin() + WavHeaderBytes))
+    ASSERT_GE(dataBytes, golden.size());
+    EXPECT_TRUE(std::equal(golden.begin(), golden.end(), wavBeforeReturn.begin()))
         << "the first pass differs from the golden beeps";
 }
 

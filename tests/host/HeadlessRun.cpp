@@ -36,6 +36,7 @@ namespace {
 
 constexpr uint32_t QuietTimeoutMs = 20000;
 constexpr uint32_t PingPeriodMs = 60;
+constexpr uint32_t EventTickPeriodMs = 20;
 constexpr uint32_t StartAllowanceMs = 10000;
 
 std::string directory;
@@ -160,6 +161,21 @@ void SleepUntil(uint32_t tick)
     if (!AwaitQuiet()) stalled = true;
 }
 
+// Runs the grid a step at a time until seen (as read at each quiet) reaches target; false when
+// the run stalls or the virtual clock passes target periods of periodMs and the start's allowance.
+bool RunUntil(const uint32_t& seen, uint32_t target, uint32_t periodMs)
+{
+    if (!grid) return false;
+    const uint32_t deadline = virtualClock + target * periodMs + StartAllowanceMs;
+    for (;;) {
+        if (!AwaitQuiet()) return false;
+        if (seen >= target) return true;
+        if (static_cast<int32_t>(virtualClock - deadline) >= 0) return false;
+        grid->RunStep(FirmwareTickTargets);
+        if (stalled) return false;
+    }
+}
+
 }  // namespace
 
 bool StartHeadlessRun(const std::string& argument) { return StartHeadlessRun(argument, HeadlessSettings{}); }
@@ -181,31 +197,9 @@ bool StartHeadlessRun(const std::string& argument, const HeadlessSettings& setti
     return true;
 }
 
-bool RunHeadlessPings(uint32_t pings)
-{
-    if (!grid) return false;
-    const uint32_t deadline = virtualClock + pings * PingPeriodMs + StartAllowanceMs;
-    for (;;) {
-        if (!AwaitQuiet()) return false;
-        if (pingsSeen >= pings) return true;
-        if (static_cast<int32_t>(virtualClock - deadline) >= 0) return false;
-        grid->RunStep(FirmwareTickTargets);
-        if (stalled) return false;
-    }
-}
+bool RunHeadlessPings(uint32_t pings) { return RunUntil(pingsSeen, pings, PingPeriodMs); }
 
-bool RunHeadlessTicks(uint32_t ticks)
-{
-    if (!grid) return false;
-    const uint32_t deadline = virtualClock + ticks * 20 + StartAllowanceMs;
-    for (;;) {
-        if (!AwaitQuiet()) return false;
-        if (eventTicks >= ticks) return true;
-        if (static_cast<int32_t>(virtualClock - deadline) >= 0) return false;
-        grid->RunStep(FirmwareTickTargets);
-        if (stalled) return false;
-    }
-}
+bool RunHeadlessTicks(uint32_t ticks) { return RunUntil(eventTicks, ticks, EventTickPeriodMs); }
 
 uint32_t HeadlessEventTicks() { return eventTicks; }
 

@@ -64,14 +64,12 @@ TEST(HeadlessRun, TwoProcessesGiveTheGoldenFrameAfter300Pings)
         if (FileBytes(outputs[run]) == golden) continue;
         const std::string stem = std::string(T7_FRAME_OUTPUT_DIR) + "/headless-300-run" + std::to_string(run + 1);
         GreyImage image;
-        if (ReadPgm(outputs[run], image)) {
-            WritePgm(stem + "-actual.pgm", image);
-            WritePgm(stem + "-difference.pgm", DifferenceImage(goldenImage, image));
-            ADD_FAILURE() << "run " << run + 1 << ": " << CountDifferences(goldenImage, image) << " pixels differ from "
-                          << goldenPath << "; see " << stem << "-actual.pgm";
-        } else {
+        if (!ReadPgm(outputs[run], image)) {
             ADD_FAILURE() << "run " << run + 1 << " wrote no frame";
+            continue;
         }
+        const std::string failure = CompareWithGoldenFile(goldenPath, image, stem);
+        ADD_FAILURE() << "run " << run + 1 << ": " << (failure.empty() ? "its file differs from " + goldenPath : failure);
     }
     for (const std::string& output : outputs) unlink(output.c_str());
     rmdir(directory);

@@ -6,9 +6,6 @@
 #include "host/KernelStart.h"
 #include "host/Lcd.h"
 #include "host/TaskTable.h"
-#include "kernel/KernelLock.h"
-#include "kernel/Mailbox.h"
-#include "kernel/MailboxRegistry.h"
 #include "tests/kernel/KernelHarness.h"
 #include "windowing/GroupManager.h"
 
@@ -21,11 +18,7 @@ bool Composed()
 {
     const GroupManager& manager = GroupManager::Instance();
     if (manager.periodicRedraw == 0 || manager.redrawPending != 0) return false;
-    KernelLock();
-    const Mailbox* mailbox = MailboxRegistry::Find(manager.ownAddress);
-    const bool idle = mailbox != nullptr && mailbox->waitingTask != nullptr && mailbox->QueuedCount() == 0;
-    KernelUnlock();
-    return idle;
+    return MailboxIdle(manager.ownAddress);
 }
 
 }  // namespace

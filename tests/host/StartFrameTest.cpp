@@ -16,16 +16,9 @@ TEST_P(StartFrame, MatchesItsGoldenImage)
     const StartFrameCase& c = GetParam();
     GreyImage image;
     ASSERT_TRUE(RenderStartFrame(c.argument, image)) << "the display did not settle";
-    const std::string goldenPath = std::string(T7_GOLDEN_DIR) + "/" + c.name + ".pgm";
-    GreyImage golden;
-    ASSERT_TRUE(ReadPgm(goldenPath, golden)) << "cannot read " << goldenPath;
-    const int differences = CountDifferences(golden, image);
-    if (differences != 0) {
-        const std::string stem = std::string(T7_FRAME_OUTPUT_DIR) + "/" + c.name;
-        WritePgm(stem + "-actual.pgm", image);
-        WritePgm(stem + "-difference.pgm", DifferenceImage(golden, image));
-        ADD_FAILURE() << differences << " pixels differ from " << goldenPath << "; see " << stem << "-actual.pgm";
-    }
+    const std::string failure = CompareWithGoldenFile(std::string(T7_GOLDEN_DIR) + "/" + c.name + ".pgm", image,
+                                                      std::string(T7_FRAME_OUTPUT_DIR) + "/" + c.name);
+    if (!failure.empty()) ADD_FAILURE() << failure;
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, StartFrame, testing::ValuesIn(StartFrameCases),

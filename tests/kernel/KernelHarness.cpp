@@ -78,6 +78,15 @@ void WaitForever()
     for (;;) mailbox->Wait(-1);
 }
 
+bool MailboxIdle(const MailboxAddress& address)
+{
+    KernelLock();
+    const Mailbox* mailbox = MailboxRegistry::Find(address);
+    const bool idle = mailbox != nullptr && mailbox->waitingTask != nullptr && mailbox->QueuedCount() == 0;
+    KernelUnlock();
+    return idle;
+}
+
 void Poke(Mailbox* inbox)
 {
     MessageRef message = new Message(99, 1);

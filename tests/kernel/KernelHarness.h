@@ -33,6 +33,12 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 Task* StartTask(int priority, TaskEntry entry, const char* name);
 
 class Mailbox;
+struct MailboxAddress;
+
+// The task that owns the mailbox at address waits on it with nothing queued (false when no
+// mailbox is there). Takes and leaves one level of the kernel lock, so a caller may hold it; read
+// inside an interrupt, the answer is a still picture.
+bool MailboxIdle(const MailboxAddress& address);
 
 // Sends a small message (type 99) to inbox, so a task waiting on it runs.
 void Poke(Mailbox* inbox);

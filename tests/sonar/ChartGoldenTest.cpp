@@ -16,17 +16,10 @@ TEST_P(GoldenChart, MatchesItsGoldenImages)
     const std::vector<ChartPicture> pictures = RenderChartScene(GetParam());
     ASSERT_EQ(pictures.size(), 3u) << "the scene did not chart";
     for (const ChartPicture& picture : pictures) {
-        const std::string goldenPath = std::string(T7_GOLDEN_DIR) + "/" + picture.name + ".pgm";
-        GreyImage golden;
-        ASSERT_TRUE(ReadPgm(goldenPath, golden)) << "cannot read " << goldenPath;
-        const int differences = CountDifferences(golden, picture.image);
-        if (differences != 0) {
-            const std::string stem = std::string(T7_CHART_OUTPUT_DIR) + "/" + picture.name;
-            WritePgm(stem + "-actual.pgm", picture.image);
-            WritePgm(stem + "-difference.pgm", DifferenceImage(golden, picture.image));
-            ADD_FAILURE() << differences << " pixels differ from " << goldenPath << "; see " << stem
-                          << "-actual.pgm and " << stem << "-difference.pgm";
-        }
+        const std::string failure =
+            CompareWithGoldenFile(std::string(T7_GOLDEN_DIR) + "/" + picture.name + ".pgm", picture.image,
+                                  std::string(T7_CHART_OUTPUT_DIR) + "/" + picture.name);
+        if (!failure.empty()) ADD_FAILURE() << failure;
     }
 }
 

@@ -348,14 +348,9 @@ TEST(FishTracker, DrawnSymbolsMatchTheirGolden)
         ASSERT_TRUE(WritePgm(GoldenPath, picture));
         return;
     }
-    GreyImage golden;
-    ASSERT_TRUE(ReadPgm(GoldenPath, golden)) << "cannot read " << GoldenPath;
-    if (golden != picture) {
-        const std::string actual = std::string(T7_OUTPUT_DIR) + "/fish-symbols-actual.pgm";
-        WritePgm(actual, picture);
-        WritePgm(std::string(T7_OUTPUT_DIR) + "/fish-symbols-difference.pgm", DifferenceImage(golden, picture));
-        ADD_FAILURE() << CountDifferences(golden, picture) << " pixels differ from " << GoldenPath << "; see " << actual;
-    }
+    const std::string failure =
+        CompareWithGoldenFile(GoldenPath, picture, std::string(T7_OUTPUT_DIR) + "/fish-symbols");
+    if (!failure.empty()) ADD_FAILURE() << failure;
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "kernel/Initialization.h"
 #include "kernel/KernelLock.h"
 #include "kernel/Mailbox.h"
-#include "kernel/MailboxRegistry.h"
 #include "services/DataStorageServer.h"
 #include "services/EventGeneratorRecords.h"
 #include "services/EventGeneratorServer.h"
@@ -98,12 +97,6 @@ void Boot()
         Pending();
         PendingDone = true;
     }
-}
-
-bool MailboxIdle(const MailboxAddress& address)
-{
-    const Mailbox* mailbox = MailboxRegistry::Find(address);
-    return mailbox != nullptr && mailbox->waitingTask != nullptr && mailbox->QueuedCount() == 0;
 }
 
 // Inside an interrupt.

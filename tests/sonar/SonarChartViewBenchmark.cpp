@@ -15,7 +15,7 @@ int main()
 {
     constexpr int Paints = 1000;
     std::vector<double> microseconds;
-    const bool ended = RunChartViewScript([&](ScreenHarness& harness) {
+    const bool ended = RunScreenScript([&](ScreenHarness& harness) {
         ChartViewWorld world;
         world.zoom.zoomLevel = 1;
         world.zoom.cursorShown = true;

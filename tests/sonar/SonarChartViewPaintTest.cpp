@@ -16,17 +16,9 @@ TEST_P(ChartViewGolden, MatchesItsGolden)
 {
     const GreyImage image = RenderChartViewPicture(GetParam());
     ASSERT_FALSE(image.levels.empty()) << "the picture did not paint";
-    const std::string goldenPath = ChartViewGoldenPath(GetParam());
-    GreyImage golden;
-    ASSERT_TRUE(ReadPgm(goldenPath, golden)) << "cannot read " << goldenPath;
-    const int differences = CountDifferences(golden, image);
-    if (differences != 0) {
-        const std::string stem = std::string(T7_CHART_VIEW_OUTPUT_DIR) + "/" + GetParam();
-        WritePgm(stem + "-actual.pgm", image);
-        WritePgm(stem + "-difference.pgm", DifferenceImage(golden, image));
-        ADD_FAILURE() << differences << " pixels differ from " << goldenPath << "; see " << stem << "-actual.pgm and "
-                      << stem << "-difference.pgm";
-    }
+    const std::string failure = CompareWithGoldenFile(ChartViewGoldenPath(GetParam()), image,
+                                                      std::string(T7_CHART_VIEW_OUTPUT_DIR) + "/" + GetParam());
+    if (!failure.empty()) ADD_FAILURE() << failure;
 }
 
 std::vector<std::string> PictureNames()
@@ -62,7 +54,7 @@ TEST_P(FlatBottom, LiesOnTheScale)
     int expected = 0;
     int found = -1;
     GreyImage image;
-    ASSERT_TRUE(RunChartViewScript([&](ScreenHarness& harness) {
+    ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
         ChartViewWorld world;
         world.zoom.zoomLevel = static_cast<int16_t>(c.level);
         world.zoom.rowOffsets[1] = c.offset1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "graphics/GraphicsServer.h"
 #include "runtime/RecordStream.h"
@@ -215,8 +216,6 @@ const std::vector<ChartViewPicture>& SonarChartViewPictures()
     return pictures;
 }
 
-bool RunChartViewScript(const std::function<void(ScreenHarness&)>& script) { return RunScreenScript(script); }
-
 GreyImage RenderChartViewPicture(const std::string& name)
 {
     const auto& pictures = SonarChartViewPictures();
@@ -224,7 +223,7 @@ GreyImage RenderChartViewPicture(const std::string& name)
                                     [&](const ChartViewPicture& picture) { return picture.name == name; });
     if (found == pictures.end()) return GreyImage();
     GreyImage image;
-    const bool ended = RunChartViewScript([&](ScreenHarness& harness) {
+    const bool ended = RunScreenScript([&](ScreenHarness& harness) {
         harness.ClearCanvas(0);
         SonarChartView* view = OpenChartView(harness, found->world);
         PaintChartView(*view);

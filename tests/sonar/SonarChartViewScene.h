@@ -6,16 +6,15 @@
 //
 // The fixed chart: a water column in level 2 with a faint layer and a school of fish, and a flat
 // bottom from the case's bottom depth down (level 15 for its first rows, then level 9). The ping
-// of each channel shows the same picture: samples of 30 over the water, 250 for the bottom's first
+// of each channel shows the same picture: samples of 30 over the water, 255 for the bottom's first
 // 24 samples and 140 below, over the view's range unless the case says otherwise.
 //
-// Pictures: SonarChartViewPictureNames lists the golden scenes; RenderChartViewPicture paints one
+// Pictures: SonarChartViewPictures lists the golden scenes; RenderChartViewPicture paints one
 // (on a harness task, booting once per process) and captures the canvas. Goldens live in
 // tests/sonar/golden/chartview/<name>.pgm; only SonarChartViewTool --write-golden replaces one.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +69,3 @@ const std::vector<ChartViewPicture>& SonarChartViewPictures();
 // The picture of name painted on a black canvas; empty when unknown or when the script hung.
 GreyImage RenderChartViewPicture(const std::string& name);
 std::string ChartViewGoldenPath(const std::string& name);
-
-// Runs script on a harness task (booting once per process); false when it hung.
-bool RunChartViewScript(const std::function<void(ScreenHarness&)>& script);

@@ -34,12 +34,6 @@ const ChartImage* Image(const SonarChartView& view, int i)
     return dynamic_cast<const ChartImage*>(view.chartImages[i].Object());
 }
 
-void Press(SonarChartView& view, int pressEvent)
-{
-    view.HandleEvent(pressEvent);
-    view.HandleEvent(pressEvent + 1);
-}
-
 std::vector<uint8_t> Bytes(const RecordStream& stream)
 {
     return std::vector<uint8_t>(stream.Data(), stream.Data() + stream.Length());
@@ -54,7 +48,7 @@ ChartZoomState StoredZoom()
 
 TEST(ChartViewRecords, ByteFormsReadBackAndDefaultsWrittenBack)
 {
-    ASSERT_TRUE(RunChartViewScript([](ScreenHarness&) {
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness&) {
         ChartZoomState zoom;
         zoom.zoomLevel = 2;
         zoom.cursorShown = true;
@@ -121,7 +115,7 @@ TEST(ChartViewRecords, RangeConversions)
 
 TEST(ChartViewRecords, StartUpClearsZoneAdjustOnly)
 {
-    ASSERT_TRUE(RunChartViewScript([](ScreenHarness&) {
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness&) {
         ChartOverlayOptions options;
         options.depthSize = 1;
         options.flags[ChartFlagZoneAdjust] = true;
@@ -157,7 +151,7 @@ class ZoomKeys : public testing::TestWithParam<ZoomCase> {};
 TEST_P(ZoomKeys, ChangeTheStoredLevel)
 {
     const ZoomCase c = GetParam();
-    ASSERT_TRUE(RunChartViewScript([&](ScreenHarness& harness) {
+    ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
         ChartViewWorld world;
         world.viewId = c.viewId;
         world.size = Point(320, 320);
@@ -214,7 +208,7 @@ class RandomKeys : public testing::TestWithParam<int32_t> {};
 
 TEST_P(RandomKeys, KeepWindowsInRangeAndNested)
 {
-    ASSERT_TRUE(RunChartViewScript([&](ScreenHarness& harness) {
+    ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
         ChartViewWorld world;
         world.viewId = GetParam();
         SonarChartView* view = OpenChartView(harness, world);
@@ -254,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RandomKeys, testing::Values(ChartViewFull, Cha
 
 TEST(ChartViewCursor, OvershootScrollsTheWindowAndStopsAtTheEdge)
 {
-    ASSERT_TRUE(RunChartViewScript([](ScreenHarness& harness) {
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
         ChartViewWorld world;
         world.zoom.zoomLevel = 1;
         world.zoom.cursorShown = true;
@@ -310,7 +304,7 @@ class AutoRangeKeys : public testing::TestWithParam<AutoRangeCase> {};
 TEST_P(AutoRangeKeys, AskOrRefuseAndMoveNothing)
 {
     const AutoRangeCase c = GetParam();
-    ASSERT_TRUE(RunChartViewScript([&](ScreenHarness& harness) {
+    ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
         ChartViewWorld world;
         world.autoRange = true;
         world.zoom.zoomLevel = c.level;
@@ -344,7 +338,7 @@ class QuestionAnswer : public testing::TestWithParam<AnswerCase> {};
 TEST_P(QuestionAnswer, YesSwitchesAutoRangeOffAndReloads)
 {
     const AnswerCase c = GetParam();
-    ASSERT_TRUE(RunChartViewScript([&](ScreenHarness& harness) {
+    ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
         ChartViewWorld world;
         world.autoRange = true;
         world.fishId = c.fishId;
@@ -380,7 +374,7 @@ class KeelText : public testing::TestWithParam<KeelCase> {};
 TEST_P(KeelText, FollowsTheTitle)
 {
     const KeelCase c = GetParam();
-    ASSERT_TRUE(RunChartViewScript([&](ScreenHarness& harness) {
+    ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
         ChartViewWorld world;
         world.keelOffset = c.keel;
         world.depthUnit = c.depthUnit;
@@ -398,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(Offsets, KeelText,
 
 TEST(ChartViewTitle, StoppedSimulatorAndNarrowPanes)
 {
-    ASSERT_TRUE(RunChartViewScript([](ScreenHarness& harness) {
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
         ChartViewWorld world;
         world.simulatorOn = true;
         SonarChartView* wide = OpenChartView(harness, world);
@@ -422,7 +416,7 @@ TEST(ChartViewTitle, StoppedSimulatorAndNarrowPanes)
 
 TEST(ChartViewAutoZoom, FollowsTheBottomWithHysteresis)
 {
-    ASSERT_TRUE(RunChartViewScript([](ScreenHarness& harness) {
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
         // H = 277, the margin 55 rows: at level 1 the target window top is
         // round(554 x depth / 100) + 55 - 277.
         ChartViewWorld world;
@@ -464,7 +458,7 @@ TEST(ChartViewAutoZoom, FollowsTheBottomWithHysteresis)
 
 TEST(ChartViewBand, ChartRowsAndShownRange)
 {
-    ASSERT_TRUE(RunChartViewScript([](ScreenHarness& harness) {
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
         ChartViewWorld world;
         SonarChartView* feet = OpenChartView(harness, world);
         EXPECT_EQ(feet->chartRows, 277);
@@ -493,7 +487,7 @@ TEST(ChartViewBand, ChartRowsAndShownRange)
 
 TEST(ChartViewEvents, FirstEntryBecomesTheChartColumnOnRegistration)
 {
-    ASSERT_TRUE(RunChartViewScript([](ScreenHarness& harness) {
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
         const int32_t* events = SonarChartView::SharedEventList();
         EXPECT_EQ(std::vector<int32_t>(events, events + 3), (std::vector<int32_t>{1, 1, 7}));
         ChartViewWorld world;
@@ -512,7 +506,7 @@ TEST(ChartViewEvents, FirstEntryBecomesTheChartColumnOnRegistration)
 
 TEST(ChartViewKeys, RepeatIsAskedForArrowsAndZoomKeys)
 {
-    ASSERT_TRUE(RunChartViewScript([](ScreenHarness& harness) {
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
         harness.TakeCalls();
         ChartViewWorld world;
         OpenChartView(harness, world);
@@ -529,7 +523,7 @@ TEST(ChartViewKeys, RepeatIsAskedForArrowsAndZoomKeys)
 
 TEST(ChartViewKeys, UnregisteredViewRefusesArrowsButZooms)
 {
-    ASSERT_TRUE(RunChartViewScript([](ScreenHarness& harness) {
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
         ChartViewWorld world;
         world.secondFrequency = true;
         SonarChartView* view = OpenChartView(harness, world);
@@ -546,7 +540,7 @@ TEST(ChartViewKeys, UnregisteredViewRefusesArrowsButZooms)
 
 TEST(ChartViewPaint, PublishesTheChartSlotWhenActive)
 {
-    ASSERT_TRUE(RunChartViewScript([](ScreenHarness& harness) {
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
         ChartViewWorld world;
         SonarChartView* view = OpenChartView(harness, world);
         EventGeneratorServer& generator = EventGeneratorServer::Instance();
@@ -562,7 +556,7 @@ TEST(ChartViewPaint, PublishesTheChartSlotWhenActive)
 // range where it is used, and a pane without a chart row registers nothing.
 TEST(ChartViewStoredValues, OutOfRangeValuesAreBroughtIntoRange)
 {
-    ASSERT_TRUE(RunChartViewScript([](ScreenHarness& harness) {
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
         ChartViewWorld world;
         world.zoom.zoomLevel = 7;
         world.zoom.cursorShown = true;
@@ -608,7 +602,7 @@ TEST(ChartViewTexts, ElevenLanguagesAndScaleNumbers)
         }
         EXPECT_EQ(std::string(ChartViewTexts[t].texts[LanguageRussian]).substr(0, 3), "|1|") << "text " << t;
     }
-    ASSERT_TRUE(RunChartViewScript([](ScreenHarness&) {
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness&) {
         EXPECT_TRUE(ChartScaleDepthText(2.5f).Equals(TextString::FromCString("2.5")));
         EXPECT_TRUE(ChartScaleDepthText(100.5f).Equals(TextString::FromCString("101")));
         EXPECT_TRUE(ChartScaleDepthText(0.0f).Equals(TextString::FromCString("0")));

@@ -6,7 +6,6 @@
 
 #include "kernel/KernelLock.h"
 #include "kernel/Mailbox.h"
-#include "kernel/MailboxRegistry.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformThread.h"
 #include "runtime/Random.h"
@@ -106,15 +105,6 @@ void Boot()
     StartTask(190, Sonar, "Sonar");
     StartTask(100, ListenerTask, "Listener");
     WaitForever();
-}
-
-bool MailboxIdle(const MailboxAddress& address)
-{
-    KernelLock();
-    const Mailbox* mailbox = MailboxRegistry::Find(address);
-    const bool idle = mailbox != nullptr && mailbox->waitingTask != nullptr && mailbox->QueuedCount() == 0;
-    KernelUnlock();
-    return idle;
 }
 
 bool Quiet() { return MailboxIdle(SonarEngine::GetMailbox()) && MailboxIdle(listener->Address()); }

@@ -84,12 +84,6 @@ ShownDialog Show(ScreenHarness& harness, const ChoiceDialogParams& params)
     return shown;
 }
 
-void Press(Screen& screen, int pressEvent)
-{
-    screen.HandleEvent(pressEvent);
-    screen.HandleEvent(pressEvent + 1);
-}
-
 int PressEventOf(int32_t code)
 {
     switch (code) {

@@ -44,8 +44,7 @@ Point At(int x, int y) { return Point(static_cast<int16_t>(x), static_cast<int16
 void Paint(Surface& surface, Control& control, const char* caption, bool screenActive = true)
 {
     control.SetText(Text(caption));
-    surface.SetClip(ClipRect{control.x, control.y, control.right, control.bottom});
-    control.Draw(screenActive);
+    PaintClipped(surface, control, screenActive);
 }
 
 void PaintLabels(ScreenHarness& h)
@@ -148,8 +147,7 @@ void PaintNarrowCaptions(ScreenHarness& h)
 SCREEN_PICTURE(SimpleControlsPicture, "controls-simple")
 {
     Surface& s = *harness.surface;
-    s.SetClip(ClipRect{0, 0, HarnessCanvasSize - 1, HarnessCanvasSize - 1});
-    s.DrawFramedBox(0, 0, HarnessCanvasSize - 1, HarnessCanvasSize - 1, BoxStyleRaised);
+    PaintPictureBackground(s);
     PaintLabels(harness);
     PaintChoices(harness);
     PaintProgress(harness);

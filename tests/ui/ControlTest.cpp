@@ -17,6 +17,7 @@
 #include "tests/graphics/CanvasFixture.h"
 #include "tests/graphics/Pgm.h"
 #include "tests/runtime/HeapExhaustion.h"
+#include "tests/ui/ScreenHarness.h"
 #include "ui/ChoiceControls.h"
 #include "ui/ControlDescriptor.h"
 #include "ui/DropDownList.h"
@@ -56,27 +57,7 @@ Metrics MetricsOf(int font)
 // The references held to a counted block (CountedBlock.h: -1 is none).
 int References(void* p) { return -1 - *CountWordOf(p); }
 
-// A surface drawing on a canvas of its own, every pixel at a level no drawing here uses.
-constexpr uint8_t Untouched = 5;
-
-struct Drawn {
-    CanvasRef canvas;
-    SurfaceRef surface;
-};
-
-Drawn MakeSurface(int width, int height)
-{
-    Drawn d{MakeCanvas(width, height, Untouched), new Surface};
-    SharedHandle handle;
-    HandleServerAcquire(d.canvas.Get(), handle);
-    d.surface->Attach(handle);
-    return d;
-}
-
 using Box = PixelBox;
-
-// The bounding box of the pixels drawn over the canvas's first level; right < left when none are.
-Box Changed(const Canvas& canvas) { return BoxNotAt(CaptureCanvas(canvas), Untouched); }
 
 }  // namespace
 

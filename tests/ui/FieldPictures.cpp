@@ -17,8 +17,7 @@ void Paint(Surface& surface, FieldEditor& field, const char* caption, bool scree
 {
     // An empty caption would still be fitted a line high; a field without one never sets it.
     if (caption[0] != 0) field.Control::SetText(TextString::FromCString(caption));
-    surface.SetClip(ClipRect{field.x, field.y, field.right, field.bottom});
-    field.Draw(screenActive);
+    PaintClipped(surface, field, screenActive);
 }
 
 void Right(FieldEditor& field, int presses)
@@ -98,8 +97,7 @@ void PaintEditing(ScreenHarness& h)
 SCREEN_PICTURE(FieldsPicture, "fields")
 {
     Surface& s = *harness.surface;
-    s.SetClip(ClipRect{0, 0, HarnessCanvasSize - 1, HarnessCanvasSize - 1});
-    s.DrawFramedBox(0, 0, HarnessCanvasSize - 1, HarnessCanvasSize - 1, BoxStyleRaised);
+    PaintPictureBackground(s);
     PaintNumbers(harness);
     PaintEditing(harness);
     s.SetClip(ClipRect{0, 0, HarnessCanvasSize - 1, HarnessCanvasSize - 1});

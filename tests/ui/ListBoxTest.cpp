@@ -49,21 +49,6 @@ void Fill(ListBox& list, int count)
 // A text wider than a 120-pixel list.
 const char* const WideText = "A caption far too wide for the list";
 
-struct Drawn {
-    CanvasRef canvas;
-    SurfaceRef surface;
-};
-
-// A surface of its own size, for the drop-down's placement.
-Drawn MakeSurface(int width, int height)
-{
-    Drawn d{MakeCanvas(width, height, 5), new Surface};
-    SharedHandle handle;
-    HandleServerAcquire(d.canvas.Get(), handle);
-    d.surface->Attach(handle);
-    return d;
-}
-
 }  // namespace
 
 TEST(ListBox, ScrollBarsAppearOnlyWhileTheItemsDoNotFit)
@@ -538,12 +523,6 @@ TEST(DropDownList, AnEmptyListDrawsNoValue)
 namespace {
 
 using Box = PixelBox;
-
-// The level the test surfaces are filled with.
-constexpr uint8_t Untouched = 5;
-
-// The bounding box of the pixels drawn over the canvas's first level; right < left when none are.
-Box Changed(const Canvas& canvas) { return BoxNotAt(CaptureCanvas(canvas), Untouched); }
 
 }  // namespace
 

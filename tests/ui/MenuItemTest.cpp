@@ -113,12 +113,6 @@ RowRef OpenRow(ScreenHarness& harness, int32_t item)
     return row;
 }
 
-void Press(Screen& screen, int pressEvent)
-{
-    screen.HandleEvent(pressEvent);
-    screen.HandleEvent(pressEvent + 1);
-}
-
 // One menu open, as when a row acts inside a menu window; its push is taken.
 void OpenOneMenu(ScreenHarness& harness)
 {

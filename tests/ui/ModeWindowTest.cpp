@@ -37,8 +37,9 @@ const GroupManagerCall FocusNext{GroupManagerFocusNextPaneCommand, {}};
 
 GroupManagerCall Load(int mode, int group) { return {GroupManagerLoadGroupCommand, {mode, group}}; }
 
-// The commands sent since the last take: 1 with its mode and group, 4 and 14 as the harness
-// gives them, every other one as its number alone.
+// The commands sent since the last take: 1 with its mode and group, 4 with the ViewKey as the
+// harness gives it, 14 with the view's id (not the whole ViewKey), the KeyCode, the on byte and
+// the period, every other one as its number alone.
 Commands TakeCommands(ScreenHarness& harness)
 {
     Commands commands;
@@ -125,12 +126,6 @@ ModeWindowRef OpenWindow(ScreenHarness& harness)
     window->HandleEvent(ScreenEventOpen);
     TakeCommands(harness);
     return window;
-}
-
-void Press(Screen& screen, int pressEvent)
-{
-    screen.HandleEvent(pressEvent);
-    screen.HandleEvent(pressEvent + 1);
 }
 
 std::vector<std::string> ModeNames()

@@ -35,9 +35,6 @@ struct Extent {
     }
 };
 
-// The canvas level before each paint: no standard colour draws it.
-constexpr uint8_t Untouched = 5;
-
 uint8_t At(const GreyImage& image, int x, int y) { return image.levels[static_cast<size_t>(y * image.width + x)]; }
 
 }  // namespace

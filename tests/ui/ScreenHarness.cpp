@@ -8,6 +8,7 @@
 #include "graphics/GraphicsServer.h"
 #include "kernel/ComponentRegistry.h"
 #include "kernel/KernelResult.h"
+#include "tests/graphics/CanvasFixture.h"
 #include "tests/kernel/KernelHarness.h"
 #include "ui/ChoiceControls.h"
 #include "ui/ControlGlyphs.h"
@@ -361,18 +362,34 @@ GreyImage RenderScreenPicture(const ScreenPicture& picture)
     return ended ? image : GreyImage();
 }
 
+void Press(Screen& screen, int pressEvent)
+{
+    screen.HandleEvent(pressEvent);
+    screen.HandleEvent(pressEvent + 1);
+}
+
+Drawn MakeSurface(int width, int height)
+{
+    Drawn d{MakeCanvas(width, height, Untouched), new Surface};
+    SharedHandle handle;
+    HandleServerAcquire(d.canvas.Get(), handle);
+    d.surface->Attach(handle);
+    return d;
+}
+
+PixelBox Changed(const Canvas& canvas) { return BoxNotAt(CaptureCanvas(canvas), Untouched); }
+
+PixelBox DrawnBox(ScreenHarness& harness, Control& control, bool active)
+{
+    harness.ClearCanvas(Untouched);
+    const GreyImage before = harness.Capture();
+    control.Draw(active);
+    return ChangedBox(before, harness.Capture());
+}
+
 std::string ScreenGoldenPath(const std::string& name) { return std::string(T7_UI_GOLDEN_DIR) + "/" + name + ".pgm"; }
 
 std::string CompareWithGolden(const std::string& name, const GreyImage& image)
 {
-    std::string goldenPath = ScreenGoldenPath(name);
-    GreyImage golden;
-    if (!ReadPgm(goldenPath, golden)) return "cannot read " + goldenPath;
-    int differences = CountDifferences(golden, image);
-    if (differences == 0) return std::string();
-    std::string stem = std::string(T7_UI_OUTPUT_DIR) + "/" + name;
-    WritePgm(stem + "-actual.pgm", image);
-    WritePgm(stem + "-difference.pgm", DifferenceImage(golden, image));
-    return std::to_string(differences) + " pixels differ from " + goldenPath + "; see " + stem + "-actual.pgm and " +
-           stem + "-difference.pgm";
+    return CompareWithGoldenFile(ScreenGoldenPath(name), image, std::string(T7_UI_OUTPUT_DIR) + "/" + name);
 }

@@ -177,6 +177,23 @@ FormScreenRef MakeFixtureForm(ScreenHarness& harness);
 // within timeoutMs of real time (a hung script, not a way of waiting).
 bool RunScreenScript(const std::function<void(ScreenHarness&)>& script, int timeoutMs = 120000);
 
+// A key pressed and released: pressEvent (a ScreenEvent...Press) and the release that follows it.
+void Press(Screen& screen, int pressEvent);
+
+// The level a test canvas starts at in the control tests; no drawing there uses it.
+constexpr uint8_t Untouched = 5;
+
+// A surface drawing on a canvas of its own, width x height, every pixel at Untouched.
+struct Drawn {
+    CanvasRef canvas;
+    SurfaceRef surface;
+};
+Drawn MakeSurface(int width, int height);
+// The bounding box of the pixels drawn over Untouched; right < left when none are.
+PixelBox Changed(const Canvas& canvas);
+// The bounding box of what control draws (active or not) on the harness canvas at Untouched.
+PixelBox DrawnBox(ScreenHarness& harness, Control& control, bool active = true);
+
 struct ScreenPicture {
     const char* name;
     void (*paint)(ScreenHarness&);

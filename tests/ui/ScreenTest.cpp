@@ -69,12 +69,6 @@ public:
 
 ControlRef MakeField(ScreenHarness& harness) { return new TestField(Point(10, 30), Point(100, 20), harness.surface); }
 
-void Press(Screen& screen, int pressEvent)
-{
-    screen.HandleEvent(pressEvent);
-    screen.HandleEvent(pressEvent + 1);
-}
-
 }  // namespace
 
 TEST(Screen, EveryEventReachesItsOperation)

@@ -142,16 +142,6 @@ namespace {
 
 using Box = PixelBox;
 
-constexpr uint8_t Untouched = 5;
-
-Box DrawnBox(ScreenHarness& harness, ScrollBar& bar)
-{
-    harness.ClearCanvas(Untouched);
-    const GreyImage before = harness.Capture();
-    bar.Draw(true);
-    return ChangedBox(before, harness.Capture());
-}
-
 }  // namespace
 
 TEST(ScrollBar, DrawsInsideItsBoxAndNothingWhenHiddenOrTooShort)

@@ -43,12 +43,6 @@ void Fill(ScrollView& view, int lines, int widest)
     }
 }
 
-void Press(Screen& screen, int pressEvent)
-{
-    screen.HandleEvent(pressEvent);
-    screen.HandleEvent(pressEvent + 1);
-}
-
 }  // namespace
 
 TEST(ScrollView, RowsGrowTheContentByWidthAndByLine)

@@ -127,8 +127,7 @@ void PaintScrollBars(ScreenHarness& h)
 SCREEN_PICTURE(SlidersPicture, "sliders")
 {
     Surface& s = *harness.surface;
-    s.SetClip(ClipRect{0, 0, HarnessCanvasSize - 1, HarnessCanvasSize - 1});
-    s.DrawFramedBox(0, 0, HarnessCanvasSize - 1, HarnessCanvasSize - 1, BoxStyleRaised);
+    PaintPictureBackground(s);
     PaintSliders(harness);
     PaintVerticalSliders(harness);
     PaintSelectors(harness);

@@ -369,17 +369,6 @@ namespace {
 
 using Box = PixelBox;
 
-constexpr uint8_t Untouched = 5;
-
-// What drawing the control changes on a canvas of one level.
-Box DrawnBox(ScreenHarness& harness, Control& control, bool active = true)
-{
-    harness.ClearCanvas(Untouched);
-    const GreyImage before = harness.Capture();
-    control.Draw(active);
-    return ChangedBox(before, harness.Capture());
-}
-
 bool Inside(const Box& drawn, const Control& control)
 {
     return drawn.left >= control.x && drawn.top >= control.y && drawn.right <= control.right &&

@@ -53,18 +53,12 @@ void Boot()
     WaitForever();
 }
 
-bool Idle(const MailboxAddress& address)
-{
-    const Mailbox* mailbox = MailboxRegistry::Find(address);
-    return mailbox != nullptr && mailbox->waitingTask != nullptr && mailbox->QueuedCount() == 0;
-}
-
 bool Quiet()
 {
     KernelLock();
     GroupManager& gm = GroupManager::Instance();
-    const bool quiet = driver != nullptr && Idle(driver->Address()) && gm.ownAddress.index >= 0 &&
-                       Idle(gm.ownAddress) && gm.localEvents.Count() == 0;
+    const bool quiet = driver != nullptr && MailboxIdle(driver->Address()) && gm.ownAddress.index >= 0 &&
+                       MailboxIdle(gm.ownAddress) && gm.localEvents.Count() == 0;
     KernelUnlock();
     return quiet;
 }
