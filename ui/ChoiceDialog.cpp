@@ -260,6 +260,5 @@ void ChoiceDialog::OnGeneratorEvent(int event)
 void OpenChoiceDialog(const ChoiceDialogParams& params)
 {
     if (params.parent == nullptr) return;
-    CountedRef<ChoiceDialog, DestroyScreen> dialog = new ChoiceDialog(params);
-    if (dialog) dialog->PushAsChild();
+    Screen::OpenChild<ChoiceDialog>(params);
 }

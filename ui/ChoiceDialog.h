@@ -75,7 +75,7 @@ public:
     // A child of *params.parent (which must not be null) under ChoiceDialogKey, at (0, 0) with
     // size (1, 1) until the layout places it: the buttons' captions and answers, the focus on
     // the default button, the event list {0} with a timer, the sequence its parent's id arms.
-    // Pushes nothing: OpenChoiceDialog does that.
+    // Shown only when opened through OpenChoiceDialog.
     explicit ChoiceDialog(const ChoiceDialogParams& params);
 
     // The fields. The buttons are the Screen's controls, made by the layout; rows becomes the
@@ -130,8 +130,8 @@ private:
     void FeedSequence(int32_t code);
 };
 
-// Opens the dialog over params.parent: builds it and has the Screen's after-construction call
-// register it and push it. Nothing without a parent, or when the heap or the registration
-// refuses. The answer arrives later in params.parent's OnDialogResult. Task only, with the screen
-// Mutex held (or taken: it is recursive); may switch tasks.
+// Opens the dialog over params.parent through Screen::OpenChild, which builds, registers and
+// pushes it. Nothing without a parent, or when the heap or the registration refuses. The answer
+// arrives later in params.parent's OnDialogResult. Task only, with the screen Mutex held (or
+// taken: it is recursive); may switch tasks.
 void OpenChoiceDialog(const ChoiceDialogParams& params);

@@ -82,12 +82,13 @@ Screen::~Screen()
     }
 }
 
-void Screen::PushAsChild()
+bool Screen::PushAsChild()
 {
-    if (factory == nullptr) return;
+    if (factory == nullptr) return false;
     ViewRecord record;
-    if (factory->RegisterView(*this, record) != ViewRegistered) return;
+    if (factory->RegisterView(*this, record) != ViewRegistered) return false;
     GroupManagerClient(owner).PushView(viewKey, record, fullScreen);
+    return true;
 }
 
 void Screen::Reset()

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "graphics/Surface.h"
 #include "kernel/MailboxAddress.h"
@@ -147,18 +148,25 @@ public:
     // Copies the parameters (a reference to the Surface), no parent, an unregistered overlay
     // handle, an empty title; then Reset.
     explicit Screen(const ScreenCreateParams& params);
-    // A screen opened over parent: owner, language, factory, Surface and Mutex are the parent's,
-    // and the screen holds a reference to it. PushAsChild shows it once it is built.
-    Screen(Screen& parent, const ViewKey& viewKey, Point position, Point size, uint8_t centre);
     // Leaves the subscriber list if still in it; the title, the Surface and the parent go with
     // the members.
     ~Screen() override;
 
-    // The second half of opening a child: has the factory register the screen (a SharedHandle
-    // and the overlay handle), then asks the GroupManager to push it with its ViewKey, that
-    // handle and the full-screen byte. A refused registration, or no factory, pushes nothing.
-    // Called right after construction, as registration hands out the finished object.
-    void PushAsChild();
+    // The one way to open a screen over another: constructs a Child from args (its constructor
+    // passes the parent to the child constructor below), has the factory register it (a
+    // SharedHandle and the overlay handle) and asks the GroupManager to push it with its ViewKey,
+    // that handle and the full-screen byte. Registration comes after construction, as it hands
+    // the finished object to other tasks. Returns the child while it is shown (the GroupManager
+    // holds its handle), null when the heap or the registration refused it, or there is no
+    // factory: such a child is never shown. Task only, with the screen Mutex held or taken (it
+    // is recursive); may switch tasks.
+    template <class Child, class... Args>
+    static CountedRef<Child, DestroyScreen> OpenChild(Args&&... args)
+    {
+        CountedRef<Child, DestroyScreen> child = new Child(std::forward<Args>(args)...);
+        if (child && !static_cast<Screen&>(*child).PushAsChild()) child.Release();
+        return child;
+    }
 
     // Reads the Surface size and places the screen (centred when asked, with an arithmetic
     // shift); clears the controls, the event list, the focus, edit mode, every paint flag and
@@ -237,6 +245,10 @@ public:
     uint8_t singleControl = 0;
 
 protected:
+    // A screen opened over parent, made only through OpenChild: owner, language, factory, Surface
+    // and Mutex are the parent's, and the screen holds a reference to it.
+    Screen(Screen& parent, const ViewKey& viewKey, Point position, Point size, uint8_t centre);
+
     // The last SharedHandle went (SharedObject::OnLastHandle): under the Mutex, leaves the
     // subscriber list for good (event count 0), then OnClose.
     virtual void Deactivate();
@@ -307,6 +319,8 @@ protected:
     void BuildForm(const ControlDescriptor* table);
 
 private:
+    // OpenChild's registration and push; false when nothing was pushed.
+    bool PushAsChild();
     void OnLastHandle() override { Deactivate(); }
     void Dispatch(int event);
     void PaintWith(uint8_t activeFlag, uint8_t visibleFlag, uint8_t helpFlag, uint8_t blinkModeFlag);

@@ -553,26 +553,25 @@ TEST(Screen, CompletingAChildClosesItsSettingParentsAndEveryMenu)
         // A child copies what it shares with its parent; centred, it sits in the middle.
         setting->language = 3;
         setting->owner = MailboxAddress(5, 2);
-        ScreenRef child = new Screen(*setting, childKey, Point(0, 0), Point(200, 120), 1);
+        const int registrations = harness.factory.registrations;
+        harness.factory.refuse = true;
+        EXPECT_FALSE(Screen::OpenChild<Screen>(*setting, childKey, Point(0, 0), Point(200, 120), uint8_t{1}));
+        EXPECT_TRUE(harness.TakeCalls().empty()) << "a refused registration pushes nothing";
+        EXPECT_EQ(harness.factory.registrations, registrations + 1) << "it was asked";
+        harness.factory.refuse = false;
+        ScreenRef child = Screen::OpenChild<Screen>(*setting, childKey, Point(0, 0), Point(200, 120), uint8_t{1});
         ASSERT_TRUE(child);
+        EXPECT_EQ(harness.TakeCalls(), (Commands{{3, {1, 8, 1010, 7, 3, 1, 0, 1}}}));
+        EXPECT_EQ(child->overlayHandle.serial, 1);
         EXPECT_EQ(child->parent.Get(), setting.Get());
         EXPECT_EQ(child->language, 3);
         EXPECT_EQ(child->owner.index, 5);
         EXPECT_EQ(child->mutex, &harness.screenMutex);
         EXPECT_EQ(child->surface.Get(), harness.surface.Get());
-        EXPECT_EQ(child->overlayHandle.index, -1);
         EXPECT_EQ(child->position, Point(60, 100));
         EXPECT_EQ(child->bottomRight, Point(259, 219));
         EXPECT_EQ(child->fullScreen, 0);
         EXPECT_EQ(child->titleFont, 9);
-
-        harness.factory.refuse = true;
-        child->PushAsChild();
-        EXPECT_TRUE(harness.TakeCalls().empty()) << "a refused registration pushes nothing";
-        harness.factory.refuse = false;
-        child->PushAsChild();
-        EXPECT_EQ(harness.TakeCalls(), (Commands{{3, {1, 8, 1010, 7, 3, 1, 0, 1}}}));
-        EXPECT_EQ(child->overlayHandle.serial, 1);
         child->RequestOverlayRedraw();
         EXPECT_EQ(harness.TakeCalls(), (Commands{{22, {7, 3, 1, 0}}}));
 
@@ -605,8 +604,9 @@ TEST(Screen, TheArenaComesBackWhenAFormsLastHandleAndReferenceGo)
         Press(*form, ScreenEventUpPress);
         Press(*form, ScreenEventEnterPress);
         form->title = TextString::FromCString("Another title");
-        ScreenRef child = new Screen(*form, ViewKey{1, ViewKeyMiddle, 1010}, Point(10, 10), Point(100, 100), 0);
-        child->PushAsChild();
+        ScreenRef child =
+            Screen::OpenChild<Screen>(*form, ViewKey{1, ViewKeyMiddle, 1010}, Point(10, 10), Point(100, 100), uint8_t{0});
+        ASSERT_TRUE(child);
         harness.TakeCalls();
         EXPECT_GT(HeapBytesInUse(), start);
 
