@@ -22,10 +22,11 @@ constexpr int32_t SystemInformationCodes[] = {
 };
 constexpr int32_t SonarDebugCodes[] = {KeyZoomOut, KeyZoomIn, KeyPages, KeyUpArrow, KeyZoomOut, SequenceEnd};
 
-// The layout's measures. Buttons are at least MinimumButtonText wide plus a margin, ButtonGap
-// apart and from the sides, their tops ButtonRise above the bottom edge. The message sits right of
-// the icon; IconColumn is the width the icon, the margins and the frame add to it, and the frame
-// adds the title bar and the margins (and the button row) to its height or the icon's.
+// The layout's measures. Buttons are at least MinimumButtonText wide plus a margin (and at most
+// their share of the surface width), ButtonGap apart and from the sides, their tops ButtonRise
+// above the bottom edge. The message sits right of the icon; IconColumn is the width the icon,
+// the margins and the frame add to it, and the frame adds the title bar and the margins (and the
+// button row) to its height or the icon's.
 constexpr int MinimumButtonText = 41;
 constexpr int ButtonTextMargin = 10;
 constexpr int ButtonGap = 6;
@@ -91,8 +92,15 @@ void ChoiceDialog::Build()
     const int count = controlCount;
     int widest = MinimumButtonText;
     for (int i = 0; i < count; ++i) widest = std::max(widest, TextWidth(captions[i]));
-    const int buttonWidth = widest + ButtonTextMargin;
-    if (count > 0) neighbours = rows;
+    int buttonWidth = widest + ButtonTextMargin;
+    if (count > 0) {
+        neighbours = rows;
+        // Wide captions must not push the row past the display: each button gets at most its
+        // share of the surface width, and its caption is fitted into that (a smaller font, or
+        // wrapped) when the button takes its text.
+        const int share = (surfaceSize.x - ButtonGap) / count - ButtonGap;
+        buttonWidth = std::max(1, std::min(buttonWidth, share));
+    }
 
     Point messageSize;
     GraphicsWrapText(ChoiceDialogFont, message, ChoiceDialogMessageWidth, message, messageSize);

@@ -19,8 +19,9 @@
 // it armed it and nobody re-armed it since, but while it waits, a screen that arms the timer
 // takes it over, and its expiry closes every open dialog that waits on event 0. A dialog whose
 // registration fails is never shown and never answers; a dialog without buttons drops its parent
-// at once, as no answer can reach it. The layout does not shrink to the surface: four wide
-// captions make a dialog wider than the 320-pixel display, cut at its edges.
+// at once, as no answer can reach it. Captions too wide for their button's share of the surface
+// width are fitted into it by the button, in a smaller font or wrapped; one that does not fit
+// even so is cut at the button's edges, never the dialog at the display's.
 //
 // Concurrency: everything runs under the shared screen Mutex (the asker holds it to open the
 // dialog, the GroupManager's events and the generator's event 0 take it); the event timer's calls

@@ -16,6 +16,7 @@
 #include "kernel/Mailbox.h"
 #include "kernel/Mutex.h"
 #include "runtime/ArenaHeap.h"
+#include "runtime/TextMarkup.h"
 #include "services/EventGeneratorServer.h"
 #include "services/SharedHandle.h"
 #include "tests/ui/ScreenHarness.h"
@@ -328,14 +329,78 @@ TEST(ChoiceDialog, TheLayoutFitsTheMessageTheIconAndTheButtons)
         }
         {
             SCOPED_TRACE("four wide buttons set the width");
-            ChoiceDialogParams params = Question(*parent, {"Front", "Back", "Both sides", "None"});
+            ChoiceDialogParams params = Question(*parent, {"Front", "Back", "Sides", "None"});
             params.message = Text("Which?");
-            const int buttonWidth = measure(params.captions[2]).x + 10;
+            int buttonWidth = 0;
+            for (const TextString& caption : params.captions) buttonWidth = std::max(buttonWidth, measure(caption).x + 10);
+            ASSERT_GT(buttonWidth, 51) << "wider than the narrowest button";
+            ASSERT_LE((buttonWidth + 6) * 4 + 6, HarnessCanvasSize) << "and not capped";
             ShownDialog shown = Show(harness, params);
             const ChoiceDialog& dialog = *shown.dialog;
             EXPECT_EQ(dialog.size.x, (buttonWidth + 6) * 4 + 6);
             EXPECT_EQ(dialog.buttons[0]->x, dialog.position.x + 6);
             EXPECT_EQ(dialog.buttons[3]->right, dialog.bottomRight.x - 6);
+        }
+    }));
+}
+
+// Captions too wide for the display cap each button at its share of the surface width, and the
+// button fits its caption into that (a smaller font, or wrapped) instead of the row running off
+// the display; captions that fit keep their font 11 widths.
+TEST(ChoiceDialog, WideCaptionsKeepTheButtonRowOnTheDisplay)
+{
+    struct Case {
+        const char* name;
+        Captions captions;
+        int count;
+        int buttonWidth;  // 0: the widest caption's own width plus the margin
+    };
+    const Case cases[] = {
+        {"four long German captions", {Markup<"Wiederholen">, Markup<"Überspringen">, Markup<"Einstellungen">,
+                                       Markup<"Zurücksetzen">}, 4, (HarnessCanvasSize - 6) / 4 - 6},
+        {"two captions longer than half the display", {Markup<"Werkseinstellungen laden">,
+                                                       Markup<"Alle Einstellungen behalten">, "", ""}, 2,
+         (HarnessCanvasSize - 6) / 2 - 6},
+        {"four short captions", {"Retry", "Wait", "Stop", "Skip"}, 4, 0},
+    };
+    ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
+        FormScreenRef parent = MakeParent(harness, PlainParentId);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ChoiceDialogParams params = Question(*parent, c.captions);
+            int widest = 41;
+            for (int i = 0; i < c.count; ++i) {
+                Point size;
+                GraphicsMeasureText(ChoiceDialogFont, params.captions[i], size);
+                widest = std::max<int>(widest, size.x);
+            }
+            if (c.buttonWidth > 0) {
+                ASSERT_GT(widest + 10, c.buttonWidth) << "the captions need the cap";
+            }
+            const int buttonWidth = c.buttonWidth > 0 ? c.buttonWidth : widest + 10;
+            ShownDialog shown = Show(harness, params);
+            const ChoiceDialog& dialog = *shown.dialog;
+            ASSERT_EQ(dialog.ButtonCount(), c.count);
+            EXPECT_GE(dialog.position.x, 0);
+            EXPECT_LT(dialog.bottomRight.x, HarnessCanvasSize);
+            const int rowLeft = dialog.position.x + (dialog.size.x - ((buttonWidth + 6) * c.count + 6)) / 2 + 6;
+            for (int i = 0; i < c.count; ++i) {
+                SCOPED_TRACE("button " + std::to_string(i));
+                const Control& button = *dialog.buttons[i].Get();
+                EXPECT_EQ(button.width, buttonWidth);
+                EXPECT_EQ(button.x, rowLeft + (buttonWidth + 6) * i);
+                EXPECT_GE(button.x, dialog.position.x + 6);
+                EXPECT_LE(button.right, dialog.bottomRight.x - 6);
+                EXPECT_LE(button.textWidth, button.width - 5) << "the caption fits inside the frame";
+                EXPECT_LE(button.textHeight, button.height - 4);
+                Point own;
+                GraphicsMeasureText(ChoiceDialogFont, params.captions[i], own);
+                if (own.x > button.width - 5)
+                    EXPECT_TRUE(button.fontId < ChoiceDialogFont || !button.text.Equals(params.captions[i]))
+                        << "a caption too wide in font 11 is fitted";
+                else
+                    EXPECT_EQ(button.fontId, ChoiceDialogFont);
+            }
         }
     }));
 }
