@@ -2,7 +2,8 @@
 // builder knows gives each slot the control of its kind, placed from the screen's corner, with
 // its caption, help and neighbours; and the fixture's hand-set states and layout hold what its
 // picture promises (one field editing through the Screen's keys, the drop-down open over free
-// room, the lists' bars drawn).
+// room, the lists' bars drawn); and, on a form of its own, a focused drop-down's open list painted
+// over the control after it.
 // Each test boots its own kernel and runs as a script on the harness's task. Assertions are on in
 // the debug build, so a descriptor the builder refused would stop the test.
 #include <set>
@@ -183,5 +184,65 @@ TEST(ControlForm, ControlsDoNotOverlapAndTheOpenListHasItsRoom)
             if (later == nullptr) continue;
             EXPECT_FALSE(popup.Overlaps(AreaOf(*later))) << "slot " << slot;
         }
+    }));
+}
+
+// The open list of a focused drop-down lies over the control below it, which comes later in slot
+// order: the form paints the focused control last, so the list shows whole, exactly as it does
+// with the control below hidden, while the rest of that control is still drawn.
+TEST(ControlForm, AnOpenDropDownIsPaintedOverTheControlBelowIt)
+{
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
+        constexpr int DropDownSlot = 0;
+        constexpr int ButtonSlot = 1;
+        FormScreenRef form = harness.MakeForm(BareKey, nullptr, 2);
+        ASSERT_TRUE(form);
+        form->afterBuild = [&harness](FormScreen& screen) {
+            auto* dropDown = new DropDownList(Point(20, 40), Point(140, 40), harness.surface);
+            screen.slots[DropDownSlot] = dropDown;
+            dropDown->SetText(TextString::FromCString("View"));
+            for (const char* item : {"Chart", "Flasher", "Digital", "Depth"})
+                dropDown->AddItem(TextString::FromCString(item));
+            screen.slots[ButtonSlot] = new DialogButton(Point(10, 84), Point(200, 60), harness.surface);
+            screen.slots[ButtonSlot]->SetText(TextString::FromCString("Below"));
+            screen.SetNeighbours(DropDownSlot, DropDownSlot, ButtonSlot, DropDownSlot, DropDownSlot);
+            screen.SetNeighbours(ButtonSlot, DropDownSlot, ButtonSlot, ButtonSlot, ButtonSlot);
+        };
+        form->HandleEvent(ScreenEventOpen);
+        Press(*form, ScreenEventEnterPress);
+        auto* dropDown = static_cast<DropDownList*>(form->ControlAt(DropDownSlot));
+        Control* button = form->ControlAt(ButtonSlot);
+        ASSERT_TRUE(dropDown != nullptr && button != nullptr);
+        ASSERT_EQ(form->focus, DropDownSlot);
+        ASSERT_EQ(dropDown->editing, 1) << "ENTER opened the list";
+        const Area popup{dropDown->popupX, dropDown->popupY, dropDown->popupX + dropDown->popupWidth - 1,
+                         dropDown->popupY + dropDown->popupHeight - 1};
+        const Area below = AreaOf(*button);
+        ASSERT_TRUE(below.Overlaps(popup)) << "the list opens over the button";
+        ASSERT_FALSE(popup.Contains(below)) << "and leaves some of it bare";
+
+        auto paint = [&](uint8_t buttonVisible) {
+            button->visible = buttonVisible;
+            harness.ClearCanvas(Untouched);
+            form->HandleEvent(ScreenEventPaintActive);
+            return harness.Capture();
+        };
+        const GreyImage alone = paint(0);
+        const GreyImage both = paint(1);
+        int listDiffers = 0;
+        int buttonDrawn = 0;
+        for (int y = below.top; y <= below.bottom; ++y) {
+            for (int x = below.left; x <= below.right; ++x) {
+                const bool inList = x >= popup.left && x <= popup.right && y >= popup.top && y <= popup.bottom;
+                const size_t at = static_cast<size_t>(y * alone.width + x);
+                const bool differs = alone.levels[at] != both.levels[at];
+                if (inList)
+                    listDiffers += differs ? 1 : 0;
+                else
+                    buttonDrawn += differs ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(listDiffers, 0) << "no pixel of the button shows through the open list";
+        EXPECT_GT(buttonDrawn, 0) << "the button is drawn where the list leaves it bare";
     }));
 }
