@@ -1,6 +1,7 @@
 // The menu window pictures: the page menu of a chart view with its help-line call-out and the
-// second page of a menu of 40 rows with both page arrows, in the fixture's rows, which draw their
-// titles as menu rows do; and the main menu in the system's own rows.
+// main menu, both in the system's own menu rows; and the second page of a menu of 40 rows with
+// both page arrows, in the fixture's rows (its items are no system items), which draw their
+// titles as menu rows do.
 #include "tests/ui/MenuWindowFixture.h"
 
 namespace {
@@ -35,7 +36,7 @@ void PaintPageMenu(ScreenHarness& harness, const std::vector<int32_t>& storedRow
 
 SCREEN_PICTURE(MenuPageCalloutPicture, "menu-page-callout")
 {
-    PaintPageMenu(harness, {}, ChartEntries, 0);
+    PaintPageMenu(harness, {}, ChartEntries, 0, true);
 }
 
 SCREEN_PICTURE(MenuSecondPagePicture, "menu-second-page")

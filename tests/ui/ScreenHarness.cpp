@@ -8,6 +8,7 @@
 #include "graphics/GraphicsServer.h"
 #include "kernel/ComponentRegistry.h"
 #include "kernel/KernelResult.h"
+#include "sonar/ChoiceDialogImages.h"
 #include "tests/graphics/CanvasFixture.h"
 #include "tests/kernel/KernelHarness.h"
 #include "ui/ChoiceControls.h"
@@ -82,6 +83,11 @@ void StoreIcons()
     for (const ControlGlyph& glyph : ControlGlyphs) {
         Point hotSpot(static_cast<int16_t>(glyph.bitmap.Width() / 2), static_cast<int16_t>(glyph.bitmap.Height() / 2));
         GraphicsStoreSourceImage(StandardIconSet, glyph.iconId, glyph.bitmap, hotSpot);
+    }
+    // The dialog icons as the sonar application stores them: colour codes, hot spot in the middle.
+    for (const ChoiceDialogImage& image : ChoiceDialogImages) {
+        Point hotSpot(static_cast<int16_t>(image.bitmap.Width() / 2), static_cast<int16_t>(image.bitmap.Height() / 2));
+        GraphicsStoreImage(StandardIconSet, image.imageId, image.bitmap, hotSpot);
     }
 }
 

@@ -1,6 +1,7 @@
 // The harness of the screen and control tests: a booted kernel, a 320 x 320 canvas drawn through
-// a Surface with the standard colour roles and icon set 0 filled, a recording mailbox in place of
-// the GroupManager, a fake view factory, and a form screen built from a descriptor table.
+// a Surface with the standard colour roles and icon set 0 filled (the built-in images, the
+// control glyphs and the dialog icons), a recording mailbox in place of the GroupManager, a fake
+// view factory, and a form screen built from a descriptor table.
 //
 // A test hands RunScreenScript its script; the script runs on a task of a freshly booted kernel
 // (once per process, so once per test case) and the test thread waits until it is done. Screens
