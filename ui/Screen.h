@@ -153,7 +153,7 @@ public:
     ~Screen() override;
 
     // The one way to open a screen over another: constructs a Child from args (its constructor
-    // passes the parent to the child constructor below), has the factory register it (a
+    // passes the parent to the protected child constructor), has the factory register it (a
     // SharedHandle and the overlay handle) and asks the GroupManager to push it with its ViewKey,
     // that handle and the full-screen byte. Registration comes after construction, as it hands
     // the finished object to other tasks. Returns the child while it is shown (the GroupManager
