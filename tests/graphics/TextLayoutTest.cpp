@@ -249,7 +249,7 @@ TEST(TextLayoutTest, FitTextStopsAboveAnEmptySlotAndThenLeavesTheTextUnwrapped)
 
 TEST(TextLayoutTest, FitTextGrowsAWrappedTextWhileItStillFits)
 {
-    // Fonts 2 and 8 have an empty slot below them, so a width they cannot meet makes them wrap.
+    // Fonts 2, 8 and 16 have an empty slot below them, so a width they cannot meet makes them wrap.
     const TextString text = T("DEPTH ALARM");
     struct Case {
         const char* name;
@@ -262,6 +262,7 @@ TEST(TextLayoutTest, FitTextGrowsAWrappedTextWhileItStillFits)
         {"up to the empty slot 6", 2, 1000, 0, 5},
         {"until font 12 reaches the width, then back to 11", 8, 1000, 0, 11},
         {"until font 11 reaches the height, then back to 10", 8, 0, 10, 10},
+        {"up to 19, the last of its face: the digit-only 20 would draw none of it", 16, 1000, 0, 19},
     };
     for (const Case& c : cases) {
         const int width = MeasureText(Real(c.from), text).x - 1;
