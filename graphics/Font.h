@@ -39,6 +39,10 @@ struct Font {
 constexpr int FontSlotCount = 31;
 // Font numbers below this one take part in fitting a text to a box.
 constexpr int FontFittingLimit = 25;
+// The fitting fonts come in families, one face in rising sizes: the runs between empty slots,
+// except that the digit-only fonts from this slot on follow 16-19 with no gap and are a family of
+// their own.
+constexpr int FontDigitFamilyFirst = 20;
 // The default font of controls and of the call-outs.
 constexpr int FontControlDefault = 11;
 
@@ -47,6 +51,12 @@ extern const Font* const FontTable[FontSlotCount];
 
 // The font of slot n, or null for an empty slot or a number outside 0..30.
 inline const Font* FontByNumber(int n) { return n >= 0 && n < FontSlotCount ? FontTable[n] : nullptr; }
+
+// Whether slot n + 1 holds the next size of font n's family.
+inline bool FontHasNextSize(int n)
+{
+    return n + 1 != FontDigitFamilyFirst && FontByNumber(n) != nullptr && FontByNumber(n + 1) != nullptr;
+}
 
 // The glyph of cell in font: its own, or the font's empty glyph when it has none.
 inline const Glyph& GlyphOfCell(const Font& font, Cell cell)

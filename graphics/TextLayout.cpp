@@ -281,7 +281,7 @@ int FitText(int n, const TextString& text, int width, int height, int& outFont, 
         int previousFont = n;
         Point previous = wrappedSize;
         Point current = wrappedSize;
-        while (current.y < height && FontByNumber(n + 1) != nullptr) {
+        while (current.y < height && FontHasNextSize(n)) {
             previousFont = n;
             previous = current;
             current = MeasureText(*FontByNumber(++n), wrapped);

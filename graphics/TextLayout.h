@@ -34,8 +34,8 @@ constexpr int FitTextBadFont = 1;
 // Chooses the font for text to fill a width x height box (out may be text itself). From font n
 // below 25 it steps down to a smaller font while the text is too wide, stopping before an empty
 // slot; when the smallest one reached still does not fit, the text wrapped in it is taken if it
-// lies strictly inside the box, and then grown through bigger fonts while it still fits, or else
-// the text is left unwrapped with the wrapped size. For n of 25 or more, n, the text and its
-// measured size. FitTextBadFont, with outFont = n, out = text and size {0, 0}, when slot n is
+// lies strictly inside the box, and then grown through the bigger fonts of the same family
+// (Font.h) while it still fits, or else the text is left unwrapped with the wrapped size. For n
+// of 25 or more, n, the text and its measured size. FitTextBadFont, with outFont = n, out = text and size {0, 0}, when slot n is
 // empty or n is outside 0..30.
 int FitText(int n, const TextString& text, int width, int height, int& outFont, TextString& out, Point& size);

@@ -4,13 +4,15 @@
 // `Markup<"Français">` is a const char* to a static markup string. Characters on page 0 are the
 // Latin-1 ones the widest font draws (and U+2713, the check mark, drawn at 0x80); the Russian
 // letters go to page 1 at their Windows-1251 codes, each run of them behind "|1|" and the text
-// after it behind "|0|". A character that no font draws, malformed UTF-8 or a "|n|" sequence
-// that would read as a page switch stops the compilation, so every text table is checked
-// where it is written. Czech letters outside Latin-1 are written as their base letter.
+// after it behind "|0|". A character that no font draws, malformed UTF-8, or a '|' and a digit
+// that would read as a page switch (followed by '|', or by a letter that needs the "|1|" marker,
+// as in "|1Ж") stops the compilation, so every text table is checked where it is written.
+// Czech letters outside Latin-1 are written as their base letter.
 //
 // `Utf8ToMarkup` is the same conversion at run time, for texts that are not constants.
 //
-// Limits: only the characters above; no escape for a literal "|n|".
+// Limits: only the characters above; no escape for a '|' and a digit that would read as a page
+// switch.
 #pragma once
 
 #include <array>
@@ -66,6 +68,18 @@ constexpr bool Decode(const char* text, size_t length, size_t& i, uint32_t& c)
     return true;
 }
 
+// Whether a '|' written just before text[i] would read back as a page switch: it does when a
+// digit follows and the byte after the digit is a '|', either the character itself or the first
+// byte of the marker that a character off page 0 needs (the digit leaves the page at 0).
+constexpr bool ReadsAsPageSwitch(const char* text, size_t length, size_t i)
+{
+    if (i + 1 >= length || text[i] < '0' || text[i] > '9') return false;
+    size_t next = i + 1;
+    uint32_t c = 0;
+    if (!Decode(text, length, next, c)) return false;
+    return c == '|' || Place(c).page != 0;
+}
+
 // Converts length bytes of UTF-8; out receives the markup when it is not null. Returns the
 // markup's length, or -1 when the text cannot be written.
 constexpr long Convert(const char* text, size_t length, char* out)
@@ -77,7 +91,7 @@ constexpr long Convert(const char* text, size_t length, char* out)
         if (!Decode(text, length, i, c)) return -1;
         const Placed placed = Place(c);
         if (placed.page < 0) return -1;
-        if (c == '|' && i + 1 < length && text[i] >= '0' && text[i] <= '9' && text[i + 1] == '|') return -1;
+        if (c == '|' && ReadsAsPageSwitch(text, length, i)) return -1;
         if (placed.page != page) {
             if (out != nullptr) {
                 out[n] = '|';
@@ -106,7 +120,7 @@ template <Utf8Literal S>
 consteval auto MarkupArray()
 {
     constexpr long length = Convert(S.bytes, sizeof S.bytes - 1, nullptr);
-    static_assert(length >= 0, "a user text holds a character that no font has, or malformed UTF-8");
+    static_assert(length >= 0, "a user text holds a character that no font has, malformed UTF-8 or a page switch");
     std::array<char, length + 1> out{};
     Convert(S.bytes, sizeof S.bytes - 1, out.data());
     return out;

@@ -7,14 +7,15 @@
 // that had to be cut or raised to stay within the line. Each font slot names its source, its
 // metrics and the characters it covers. A font drawn from a face is rendered hinted and
 // monochrome at the largest pixel size whose reference glyph ("H", or "0" in the digit fonts) is
-// at most ascent rows tall; the fonts of five rows come from the 3 x 5 designs in this file. Every
+// at most ascent rows tall, and seven eighths of that size wide (see WidthOfSize); the fonts of
+// five rows come from the 3 x 5 designs in this file. Every
 // glyph is trimmed to its ink and kept within the line (see FitIntoLine); the digits of a font
 // are centred in the widest digit's width; then each glyph gets its ring of outline pixels and is
 // packed four bits a pixel.
 //
 // The output depends only on this program, the FreeType version and the two face files; its
 // head records the version and the SHA-256 of both files, so a different result can be traced to
-// its cause. Limits: the face paths are fixed (those of Debian's fonts-dejavu-core); a face that
+// its cause. Limits: the face paths are fixed (those of Debian's fonts-dejavu-extra); a face that
 // lacks a covered character, or a glyph too large for the Glyph fields, stops the program and
 // leaves the output file untouched.
 #include <ft2build.h>
@@ -43,8 +44,11 @@ constexpr const char* RegenerateCommand[] = {
     "build/fontgen/graphics/fontgen/FontGen graphics/FontData.cpp",
 };
 
-constexpr const char* SansPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* BoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The condensed faces, further narrowed by WidthOfSize: the screens' layouts were drawn for
+// narrow fonts, and the widest menu title ("Upper And Lower Limits...") must fit the 216 pixels
+// that a menu row leaves it.
+constexpr const char* SansPath = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf";
+constexpr const char* BoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
 
 // The notice that must travel with every copy of glyphs drawn from the two faces, as the faces'
 // copyright file gives it.
@@ -530,6 +534,9 @@ GlyphData SpaceGlyph(int code, int pixelAdvance, int spacing)
     return glyph;
 }
 
+// The horizontal pixel size of a face rendered size pixels tall: seven eighths, rounded.
+int WidthOfSize(int size) { return (7 * size + 4) / 8; }
+
 class Face {
 public:
     Face(FT_Library library, const char* path)
@@ -542,7 +549,7 @@ public:
 
     void SetPixelSize(int size)
     {
-        if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size)) != 0)
+        if (FT_Set_Pixel_Sizes(face_, static_cast<FT_UInt>(WidthOfSize(size)), static_cast<FT_UInt>(size)) != 0)
             Fail("FreeType cannot set size " + std::to_string(size));
     }
 
@@ -624,7 +631,7 @@ BuiltFont BuildFont(const FontRecipe& recipe, FT_Library library)
         }
     } else {
         bool bold = recipe.source == Source::Bold;
-        font.sourceName = bold ? "DejaVu Sans Bold" : "DejaVu Sans";
+        font.sourceName = bold ? "DejaVu Sans Condensed Bold" : "DejaVu Sans Condensed";
         Face face(library, bold ? BoldPath : SansPath);
         auto reference = static_cast<uint32_t>(ReferenceCharacter(recipe.coverage));
         for (int size = 1; size <= 4 * recipe.ascent; ++size) {
@@ -697,7 +704,7 @@ void WriteFont(std::ostringstream& out, const BuiltFont& font)
     const FontRecipe& recipe = *font.recipe;
     std::string name = "Font" + std::to_string(recipe.slot);
     out << "// Font " << recipe.slot << ": " << font.sourceName;
-    if (font.pixelSize > 0) out << " at " << font.pixelSize << " px";
+    if (font.pixelSize > 0) out << " at " << font.pixelSize << " px, " << WidthOfSize(font.pixelSize) << " wide";
     out << ".\n";
 
     // Glyphs with the same box (Latin and Cyrillic letters of one shape) share their bytes.
@@ -786,10 +793,10 @@ std::string Generate()
         << "//   " << SansPath << "  SHA-256 " << Sha256Hex(ReadFile(SansPath)) << "\n"
         << "//   " << BoldPath << "  SHA-256 " << Sha256Hex(ReadFile(BoldPath)) << "\n"
         << "//\n"
-           "// Fonts 2 to 5, 13 and 26 are drawn from DejaVu Sans, fonts 8 to 12, 16 to 24 and 30 from\n"
-           "// DejaVu Sans Bold, rendered hinted and monochrome; fonts 27 to 29 are this project's own\n"
-           "// 3 x 5 designs. The fonts here carry numbers only, no names. The glyph shapes drawn from the\n"
-           "// two faces are under this notice:\n"
+           "// Fonts 2 to 5, 13 and 26 are drawn from DejaVu Sans Condensed, fonts 8 to 12, 16 to 24 and\n"
+           "// 30 from DejaVu Sans Condensed Bold, rendered hinted and monochrome, seven eighths as wide as\n"
+           "// tall; fonts 27 to 29 are this project's own 3 x 5 designs. The fonts here carry numbers\n"
+           "// only, no names. The glyph shapes drawn from the two faces are under this notice:\n"
            "//\n";
     std::istringstream licence(FaceLicence);
     std::string line;
@@ -805,7 +812,7 @@ std::string Generate()
 
     for (const BuiltFont& font : fonts) {
         std::printf("font %d: %s", font.recipe->slot, font.sourceName.c_str());
-        if (font.pixelSize > 0) std::printf(" at %d px", font.pixelSize);
+        if (font.pixelSize > 0) std::printf(" at %d px, %d wide", font.pixelSize, WidthOfSize(font.pixelSize));
         std::printf(", %zu / %zu glyphs", font.pages[0].size(), font.pages[1].size());
         PrintCodes("cut at the line's last row", font.cutCodes);
         PrintCodes("raised to end on it", font.raisedCodes);

@@ -22,8 +22,8 @@ constexpr uint8_t Untouched = 5;
 
 const char* const Short = "Help";
 const char* const TwoLines = "Sets the depth of the shallow alarm";
-// A word cut after "iv": its first line is exactly 154 pixels wide in font 11.
-const char* const Widest = "mmmmmmmmivmm";
+// A word cut after its v's: its first line is exactly 154 pixels wide in font 11.
+const char* const Widest = "mmmmmmiivvvvvvmm";
 
 struct Drawn {
     SurfaceRef surface;

@@ -390,7 +390,7 @@ TEST(GraphicsServer, FontFunctionsAnswerForARealFont)
     TextString separate;
     Point separateSize;
     ASSERT_EQ(GraphicsWrapText(FontControlDefault, text, 80, separate, separateSize), GraphicsDone);
-    ASSERT_GT(separate.Length(), text.Length()) << "line breaks were put in";
+    ASSERT_TRUE(separate.FindCell(CharCell('\n')) >= 0) << "line breaks were put in";
     TextString same = text;
     Point sameSize;
     EXPECT_EQ(GraphicsWrapText(FontControlDefault, same, 80, same, sameSize), GraphicsDone);

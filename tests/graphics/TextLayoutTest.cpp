@@ -156,6 +156,11 @@ TEST(TextLayoutTest, WrapBreaksAtSeparatorsAndCutsOverlongWords)
         {"a line break with a separator pending", "AB CD\nEF", 100, "AB CD\nEF", {23, 19}},
         {"a line break when the word does not fit", "AB CD\nEF", 20, "AB\nCD\nEF", {10, 28}},
         {"the last word moves down", "AB CD", 21, "AB\nCD", {10, 19}},
+        // A line that reaches the width exactly, with the space each test counts after it, fits.
+        {"a word and its separator at exactly the width", "AB CD EF", 26, "AB CD\nEF", {23, 19}},
+        {"one less moves the word down", "AB CD EF", 25, "AB\nCD EF", {22, 19}},
+        {"a word before a line break at exactly the width", "AB CD\nEF", 23, "AB CD\nEF", {23, 19}},
+        {"the last word at exactly the width", "AB CD", 23, "AB CD", {22, 10}},
         {"an over-long word is cut where it overflows", "ABCDEFG", 17, "ABC\nDEF\nG", {15, 28}},
         {"an over-long word after a word", "AB CDEFG", 17, "AB\nCDE\nFG", {15, 28}},
         {"a trailing separator stays", "AB ", 100, "AB ", {12, 10}},
@@ -249,7 +254,7 @@ TEST(TextLayoutTest, FitTextStopsAboveAnEmptySlotAndThenLeavesTheTextUnwrapped)
 
 TEST(TextLayoutTest, FitTextGrowsAWrappedTextWhileItStillFits)
 {
-    // Fonts 2 and 8 have an empty slot below them, so a width they cannot meet makes them wrap.
+    // Fonts 2, 8 and 16 have an empty slot below them, so a width they cannot meet makes them wrap.
     const TextString text = T("DEPTH ALARM");
     struct Case {
         const char* name;
@@ -262,6 +267,7 @@ TEST(TextLayoutTest, FitTextGrowsAWrappedTextWhileItStillFits)
         {"up to the empty slot 6", 2, 1000, 0, 5},
         {"until font 12 reaches the width, then back to 11", 8, 1000, 0, 11},
         {"until font 11 reaches the height, then back to 10", 8, 0, 10, 10},
+        {"up to 19, the last of its face: the digit-only 20 would draw none of it", 16, 1000, 0, 19},
     };
     for (const Case& c : cases) {
         const int width = MeasureText(Real(c.from), text).x - 1;

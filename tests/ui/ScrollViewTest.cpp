@@ -275,8 +275,13 @@ TEST(ScrollView, DrawingFollowsTheScrollInsideTheBox)
         const GreyImage after = paint();
         const int top = view.y + 2;
         const int clipRight = view.verticalBar.x - 1;
+        // A row that starts below the clip is not drawn, though its text, raised by the descent
+        // and ringed by the outline, would reach a few rows up into the last visible line; after
+        // the scroll that row is drawn. Those rows are left out of the comparison.
+        const Font& font = *FontByNumber(FontControlDefault);
+        const int reach = font.descent + font.margin;
         int differences = 0;
-        for (int y = top; y + line <= view.verticalBar.bottom; ++y) {
+        for (int y = top; y + line + reach <= view.verticalBar.bottom; ++y) {
             for (int x = view.x + 2; x <= clipRight; ++x)
                 differences += after.levels[y * after.width + x] != before.levels[(y + line) * before.width + x];
         }
