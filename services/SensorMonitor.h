@@ -13,12 +13,12 @@
 //
 // The layers above are reached through SensorMonitorLinks (services/SensorMonitorLinks.h).
 //
-// Limits: the shallow and deep alarms are raised edge-triggered by their raised flags, so an alert
-// the queue dropped on its own (the user's EXIT) comes back only once the depth has left its band
-// and come back; they are removed on every depth outside their band, raised flag or not. The zone
-// alarm is raised or removed on every ping. A ping of a channel other than 0
-// or 1 is dropped. The distance spans at most one wrap of the 32-bit host milliseconds between
-// two moving speed notices (49.7 days).
+// Limits: the shallow and deep alerts are raised only on the depth's way into alarm (their raised
+// flags), so an alert the queue dropped on its own (the user's EXIT) comes back only once the depth
+// has left its band and come back; they are removed at every depth outside their band, raised flag
+// or not. The zone alarm is raised or removed on every ping. A ping of a channel other than 0 or 1
+// is dropped. The distance spans at most one wrap of the 32-bit host milliseconds between two
+// moving speed notices (49.7 days).
 #pragma once
 
 #include <cstdint>
