@@ -120,11 +120,7 @@ void StoreDistanceRecord(double distance)
     StoreRecord(DistanceRecordKey, 0, DistanceRecord{distance}, WriteDistanceRecord);
 }
 
-void EventGeneratorResetDistance()
-{
-    SensorMonitorResetDistance();
-    StoreDistanceRecord(0.0);
-}
+void EventGeneratorResetDistance() { SensorMonitorResetDistance(); }
 
 void EventGeneratorGetDemoMode(bool& on)
 {

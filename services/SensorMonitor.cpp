@@ -76,7 +76,13 @@ void SensorMonitor::SetDistance(double value)
     distance = value;
 }
 
-void SensorMonitor::ResetDistance() { SetDistance(0.0); }
+void SensorMonitor::ResetDistance()
+{
+    // Zeroed and stored in one step, so that a speed notice cannot store its distance in between.
+    MutexGuard guard(mutex);
+    distance = 0.0;
+    StoreDistanceRecord(distance);
+}
 
 void SensorMonitor::Register(const MailboxAddress& address)
 {
@@ -112,7 +118,7 @@ void SensorMonitor::Register(const MailboxAddress& address)
         links.registerChart(Point{static_cast<int16_t>(width / 2), ChartRows}, ChartZoomLevel, 0, true, !second,
                             ChartOwner, half);
     }
-    if (links.addChartListener) links.addChartListener(0, full, address);
+    if (links.addChartListener) links.addChartListener(0, second ? half : full, address);
 
     MutexGuard guard(mutex);
     sonarClient = client;
@@ -173,11 +179,13 @@ void SensorMonitor::OnDepth(const Message& message)
 
 void SensorMonitor::CheckDepthAlarms(float depth)
 {
+    // Outside the band the alert is removed whatever the flag says: switching an alarm off
+    // clears its flag but leaves a raised alert in the queue.
     if (alarms.shallowOn) {
         if (depth < alarms.shallowDepth && !shallowRaised) {
             shallowRaised = 1;
             Raise(ShallowAlertId);
-        } else if (depth > alarms.shallowDepth + AlarmBandFeet && shallowRaised) {
+        } else if (depth > alarms.shallowDepth + AlarmBandFeet) {
             shallowRaised = 0;
             Remove(ShallowAlertId);
         }
@@ -186,7 +194,7 @@ void SensorMonitor::CheckDepthAlarms(float depth)
         if (depth > alarms.deepDepth && !deepRaised) {
             deepRaised = 1;
             Raise(DeepAlertId);
-        } else if (depth < alarms.deepDepth - AlarmBandFeet && deepRaised) {
+        } else if (depth < alarms.deepDepth - AlarmBandFeet) {
             deepRaised = 0;
             Remove(DeepAlertId);
         }
@@ -234,15 +242,16 @@ void SensorMonitor::OnSpeed(const Message& message)
         moving = notice.valid;
         if (moving) {
             const uint32_t now = links.now ? links.now() : 0;
-            if (lastSpeedTime != 0) {
+            if (speedTimeKept) {
                 // Unsigned, so an interval across the wrap of the host milliseconds stays short.
                 const uint32_t elapsed = now - lastSpeedTime;
                 distance += static_cast<double>(elapsed) * speed / MillisecondsPerHour;
                 StoreDistanceRecord(distance);
             }
             lastSpeedTime = now;
+            speedTimeKept = 1;
         } else {
-            lastSpeedTime = 0;
+            speedTimeKept = 0;
         }
     }
     EventGeneratorServer::RaiseEvent(EventSpeedDistance);

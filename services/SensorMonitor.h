@@ -13,11 +13,12 @@
 //
 // The layers above are reached through SensorMonitorLinks (services/SensorMonitorLinks.h).
 //
-// Limits: the shallow and deep alarms are edge-triggered by their raised flags, so an alert the
-// queue dropped on its own (the user's EXIT) comes back only once the depth has left its band and
-// come back; the zone alarm is raised or removed on every ping. A ping of a channel other than 0
-// or 1 is dropped. The distance spans at most one wrap of the 32-bit host milliseconds between
-// two moving speed notices (49.7 days).
+// Limits: the shallow and deep alerts are raised only on the depth's way into alarm (their raised
+// flags), so an alert the queue dropped on its own (the user's EXIT) comes back only once the depth
+// has left its band and come back; they are removed at every depth outside their band, raised flag
+// or not. The zone alarm is raised or removed on every ping. A ping of a channel other than 0 or 1
+// is dropped. The distance spans at most one wrap of the 32-bit host milliseconds between two
+// moving speed notices (49.7 days).
 #pragma once
 
 #include <cstdint>
@@ -51,13 +52,15 @@ public:
     // alert already raised stays) and the calibration. Take the monitor's mutex; task only.
     void ApplySonarAlarms(const SonarAlarmSettings& settings);
     void ApplyCalibration(const SensorCalibration& calibration);
-    // The distance as loaded from record 13, and 0 (the caller writes the record). Take the
-    // monitor's mutex; task only.
+    // The distance as loaded from record 13. Takes the monitor's mutex; task only.
     void SetDistance(double value);
+    // Distance 0, written as record 13 with the monitor's mutex held, so that no speed notice
+    // comes between the two. Takes the monitor's mutex, then DataStorage's; task only; may switch
+    // tasks.
     void ResetDistance();
     // Registers with the sonar engine as the listener at address (the EventGenerator's mailbox):
     // the five listeners with id 0, the base chart image of the frequency in use (full width, or
-    // half width with the second-frequency selector set) and the chart listener on the first.
+    // half width with the second-frequency selector set) and the chart listener on that image.
     // The engine is called with the monitor's mutex released; the mutex is taken to keep the
     // address, the client and the handles. EventGenerator's task; may switch tasks.
     void Register(const MailboxAddress& address);
@@ -97,8 +100,10 @@ public:
     int32_t sensitivity = 0;
     SharedHandle fullWidthChart;
     SharedHandle halfWidthChart;
-    // Host milliseconds of the last moving speed notice; 0 = none.
+    // Host milliseconds of the last moving speed notice, when speedTimeKept is set (0 is a time
+    // like any other).
     uint32_t lastSpeedTime = 0;
+    uint8_t speedTimeKept = 0;
     ObjectRef sonarClient;
     MailboxAddress listener;
     EventGeneratorServer* server = nullptr;

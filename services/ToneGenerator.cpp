@@ -169,6 +169,8 @@ int ToneGenerator::Sequence()
             if (glide.durationMs > 0) {
                 StartGlide(glide.startHz, glide.endHz, glide.durationMs);
                 length = RenderElement();
+                // A release tail or a rest after the glide goes on at the pitch it ended on.
+                frequencyHz = glide.endHz;
             }
             break;
         }

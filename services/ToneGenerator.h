@@ -103,8 +103,9 @@ public:
     // queued, 0 when nothing was rendered, -1 when a rendered buffer could not be queued.
     int Sequence();
     // The start of a tone of frequencyHz (0: a rest, which continues the release of the tone
-    // before at its pitch) for durationMs, of a glide, and of the release tail at the end of a
-    // sequence (from the sustain level over the release time).
+    // before at its pitch, or of the glide before at the pitch it ended on) for durationMs, of a
+    // glide, and of the release tail at the end of a sequence (from the sustain level over the
+    // release time, at the same pitch as a rest).
     void StartTone(uint16_t frequencyHz, int16_t durationMs);
     void StartGlide(uint16_t startHz, uint16_t endHz, int16_t durationMs);
     void StartReleaseTail();

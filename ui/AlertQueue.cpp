@@ -115,7 +115,7 @@ void AlertQueue::Post(int32_t alertId, int16_t priority, const SoundSequenceRef&
         }
         node = next;
     }
-    const int16_t sequence = counter;
+    const int16_t sequence = NextSequence(alertId);
     if (!active) {
         Alert* before = list.First();
         while (before != nullptr && before->priority >= priority) before = before->next.Get();
@@ -130,7 +130,6 @@ void AlertQueue::Post(int32_t alertId, int16_t priority, const SoundSequenceRef&
             list.InsertBefore(alert.Get(), before);
         }
     }
-    ++counter;
     if (list.head.Get() != oldHead.Get()) Refresh();
     if (displayTime == 0) {
         list.RemoveById(alertId);
@@ -141,6 +140,20 @@ void AlertQueue::Post(int32_t alertId, int16_t priority, const SoundSequenceRef&
         mutex.Lock();
     }
     mutex.Unlock();
+}
+
+int16_t AlertQueue::NextSequence(int32_t alertId)
+{
+    // At most one node per id is in the list, so this skips one serial number at most.
+    for (;;) {
+        const int serial = counter & AlertSerialMask;
+        counter = static_cast<int16_t>((serial + 1) & AlertSerialMask);
+        const auto sequence = static_cast<int16_t>((serial << AlertSequenceIdBits) | alertId);
+        bool live = false;
+        for (const Alert* node = list.First(); node != nullptr && !live; node = node->next.Get())
+            live = node->sequence == sequence;
+        if (!live) return sequence;
+    }
 }
 
 template <typename Key>

@@ -10,7 +10,9 @@
 // A momentary alert (display time 0) leaves the list right after its post, without a refresh, so
 // its sound plays on and the alert below stays silent until the head changes again; a timed one
 // gets a one-shot EventGenerator timer owned by the Alarms server, whose id is the alert's
-// sequence number.
+// sequence number. A sequence number is a serial number of the post with the alert id in its low
+// bits, and never that of a live alert, so a timer removes only an alert of its own id, and never
+// one that was posted after it unless the serial numbers have wrapped in between.
 //
 // Concurrency: the queue's Mutex guards the list, the counter, the pop-up byte and the play
 // handle. Raisers run on the EventGenerator and Sonar tasks, the pop-up on the GroupManager's;
@@ -18,8 +20,9 @@
 // takes the tone generator's mutex (play and stop) and posts to the GroupManager; it never takes
 // the screen Mutex, so the pop-up may take the queue's Mutex while it holds that one.
 //
-// Known limits: the sequence counter wraps at 16 bits, so a timer of a long-gone alert could
-// match a much later one after 65536 posts. An AlertId outside 0 to 9 is ignored.
+// Known limits: the serial numbers wrap after 4096 posts, so a timer whose alert has gone could
+// still remove a later alert of the same id posted that many posts on within its display time.
+// An AlertId outside 0 to 9 is ignored.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +37,10 @@
 #include "services/ViewKey.h"
 
 constexpr int AlertCount = 10;
+// A sequence number: the post's serial number above the alert id's bits.
+constexpr int AlertSequenceIdBits = 4;
+constexpr int AlertSerialMask = (1 << (16 - AlertSequenceIdBits)) - 1;
+static_assert(AlertCount <= 1 << AlertSequenceIdBits);
 constexpr int32_t AlertDeep = 0;
 constexpr int32_t AlertShallow = 1;
 constexpr int32_t AlertZone = 2;
@@ -141,6 +148,7 @@ public:
 
     MailboxAddress alarmsAddress;
     AlertList list;
+    // The serial number of the next post.
     int16_t counter = 0;
     uint8_t popupShown = 0;
     uint8_t enabled = 1;
@@ -149,6 +157,9 @@ public:
 
 private:
     AlertQueue() = default;
+    // The sequence number of a post of alertId: the next serial number whose sequence number no
+    // node in the list has; the counter moves past it. Mutex held.
+    int16_t NextSequence(int32_t alertId);
     // Under the queue Mutex, remove(key) on the list, then a refresh when the head changed.
     // Takes the queue Mutex; task only; may switch tasks.
     template <typename Key>

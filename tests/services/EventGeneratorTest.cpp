@@ -259,6 +259,26 @@ TEST_F(EventGenerator, EventsReachListedScreensAndEachOwnerRedrawsOnce)
     EXPECT_EQ(Calls, std::vector<std::string>{"redraw 2 1"});
 }
 
+TEST_F(EventGenerator, RemovingOneOfThreeSubscribersLeavesTheOtherTwoTheirEvents)
+{
+    for (int removed = 0; removed < 3; ++removed) {
+        SCOPED_TRACE(removed);
+        RecordingScreen* screens[3];
+        CountedRef<EventSubscriber, DestroyObject> keep[3];
+        for (int i = 0; i < 3; ++i) {
+            screens[i] = Subscribe({5}, MailboxAddress(static_cast<int16_t>(i + 1), 1));
+            keep[i] = screens[i];
+        }
+        EventGeneratorServer::RemoveSubscriber(*screens[removed]);
+        EXPECT_EQ(server.subscriberCount, 2);
+        EventGeneratorServer::RaiseEvent(5);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(screens[i]->delivered, i == removed ? std::vector<int>{} : std::vector<int>{5}) << i;
+        for (int i = 0; i < 3; ++i) EventGeneratorServer::RemoveSubscriber(*screens[i]);
+        EXPECT_EQ(server.subscriberCount, 0);
+    }
+}
+
 TEST_F(EventGenerator, TheFortySixthSubscriberIsIgnored)
 {
     for (int i = 0; i < EventSubscriberCapacity; ++i) Subscribe({5});

@@ -3,9 +3,10 @@
 // recorders: the alert calls, the range record, the depth range table, the chart registrations
 // and the host clock, which the test sets by hand, so the distance integrates in virtual time.
 // The monitor is a field of the one EventGenerator object, so every test runs in its own process,
-// as ctest runs them.
+// as ctest runs them; the one that races a reset against a speed notice boots the kernel.
 #include "services/SensorMonitor.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -20,6 +21,7 @@
 #include "services/EventGeneratorServer.h"
 #include "services/SensorMonitorLinks.h"
 #include "services/UnitsSettings.h"
+#include "tests/kernel/KernelHarness.h"
 
 namespace {
 
@@ -218,7 +220,7 @@ TEST_F(SensorMonitorTest, ShallowAndDeepAlarmsKeepTheirTwoFootBands)
           {12.0f, true, {}},
           {9.0f, true, {}},
           {12.1f, true, {"remove 1"}},
-          {30.0f, true, {}},
+          {30.0f, true, {"remove 1"}},
           {9.9f, true, {"raise 1"}}}},
         {"deep 100 ft",
          Deep(100.0f),
@@ -228,7 +230,7 @@ TEST_F(SensorMonitorTest, ShallowAndDeepAlarmsKeepTheirTwoFootBands)
           {150.0f, true, {}},
           {98.0f, true, {}},
           {97.9f, true, {"remove 0"}},
-          {50.0f, true, {}}}},
+          {50.0f, true, {"remove 0"}}}},
         {"shallow 10 ft with a keel offset of 1.5 ft",
          Shallow(10.0f),
          1.5f,
@@ -260,16 +262,40 @@ TEST_F(SensorMonitorTest, ShallowAndDeepAlarmsKeepTheirTwoFootBands)
     EXPECT_EQ(monitor.channelFlag, 1);
 }
 
-TEST_F(SensorMonitorTest, SwitchingTheShallowAlarmOffClearsItsFlagWithoutRemovingTheAlert)
+TEST_F(SensorMonitorTest, AnAlarmSwitchedOffAndOnStillRemovesItsAlertOutsideTheBand)
 {
-    monitor.ApplySonarAlarms(Shallow(10.0f));
-    Depth(9.0f);
-    EXPECT_EQ(monitor.shallowRaised, 1);
-    monitor.ApplySonarAlarms(SonarAlarmSettings());
-    EXPECT_EQ(monitor.shallowRaised, 0);
-    monitor.ApplySonarAlarms(Shallow(10.0f));
-    Depth(9.0f);
-    EXPECT_EQ(Calls, (std::vector<std::string>{"raise 1", "raise 1"}));
+    struct Case {
+        const char* name;
+        SonarAlarmSettings alarm;
+        uint8_t SensorMonitor::*raised;
+        float inAlarm;
+        float farOutside;
+        const char* raise;
+        const char* remove;
+    } cases[] = {
+        {"shallow 10 ft", Shallow(10.0f), &SensorMonitor::shallowRaised, 9.0f, 80.0f, "raise 1", "remove 1"},
+        {"deep 100 ft", Deep(100.0f), &SensorMonitor::deepRaised, 120.0f, 5.0f, "raise 0", "remove 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calls.clear();
+        monitor.ApplySonarAlarms(c.alarm);
+        Depth(c.inAlarm);
+        EXPECT_EQ(monitor.*c.raised, 1);
+        // Switched off, the flag is cleared and the alert left to the queue, whatever the depth.
+        monitor.ApplySonarAlarms(SonarAlarmSettings());
+        EXPECT_EQ(monitor.*c.raised, 0);
+        Depth(c.farOutside);
+        EXPECT_EQ(Calls, std::vector<std::string>{c.raise});
+        // Switched on again, the first depth outside the band removes the alert still up.
+        monitor.ApplySonarAlarms(c.alarm);
+        Depth(c.farOutside);
+        EXPECT_EQ(Calls, (std::vector<std::string>{c.raise, c.remove}));
+        // Back in alarm it is raised again.
+        Depth(c.inAlarm);
+        EXPECT_EQ(Calls, (std::vector<std::string>{c.raise, c.remove, c.raise}));
+        monitor.ApplySonarAlarms(SonarAlarmSettings());
+    }
 }
 
 struct RangeCase {
@@ -445,7 +471,86 @@ TEST_F(SensorMonitorTest, DistanceGrowsBetweenMovingSpeedNoticesInVirtualTime)
     ASSERT_LT(Now, 1000000u);
     Speed(10.0f);
     EXPECT_DOUBLE_EQ(monitor.distance, 17.5);
-    EXPECT_EQ(TakeDelivered(), std::vector<int>(7, EventSpeedDistance));
+
+    // A moving notice at host millisecond 0 is a time like any other.
+    Speed(0.0f, false);
+    Now = 0;
+    Speed(10.0f);
+    Now = 360000;
+    Speed(10.0f);
+    EXPECT_DOUBLE_EQ(monitor.distance, 18.5);
+    EXPECT_EQ(TakeDelivered(), std::vector<int>(10, EventSpeedDistance));
+}
+
+// A reset and a speed notice on two tasks. The notice's task has the higher priority and waits
+// for the monitor's mutex while the reset holds it, so it runs the moment the reset lets go: the
+// reset must have stored its 0 by then, or it overwrites the distance the notice stored.
+namespace race {
+
+Mailbox* holderInbox = nullptr;
+std::atomic<bool> noticeDone{false};
+std::atomic<bool> done{false};
+double distanceAfter = -1.0;
+double storedAfter = -1.0;
+bool noticeBeforeRead = false;
+
+SensorMonitor& Monitor() { return EventGeneratorServer::Instance().sensorMonitor; }
+
+void Notices()
+{
+    MessageRef notice = new SonarSpeedNotice(0, 10.0f, 1);
+    Monitor().OnSpeed(*notice.Get());
+    noticeDone = true;
+    WaitForever();
+}
+
+void Resets()
+{
+    EventGeneratorResetDistance();
+    noticeBeforeRead = noticeDone;
+    LoadDistanceRecord(storedAfter);
+    {
+        MutexGuard guard(Monitor().mutex);
+        distanceAfter = Monitor().distance;
+    }
+    done = true;
+    WaitForever();
+}
+
+void Holds()
+{
+    holderInbox = new Mailbox;
+    Monitor().mutex.Lock();
+    StartTask(100, Resets, "Resets");
+    // Poked once the reset waits for the mutex.
+    WaitForMessage(holderInbox);
+    Monitor().mutex.Unlock();
+    StartTask(150, Notices, "Notices");
+    WaitForever();
+}
+
+}  // namespace race
+
+TEST(SensorMonitorDistance, ASpeedNoticeThatWaitsForAResetCountsFromZeroInMemoryAndRecord)
+{
+    DataStorageReset();
+    InstallRecorders();
+    SensorMonitor& monitor = race::Monitor();
+    monitor.SetDistance(2.5);
+    Now = 1000;
+    MessageRef first = new SonarSpeedNotice(0, 10.0f, 1);
+    monitor.OnSpeed(*first.Get());
+    Now += 3600000;
+
+    BootKernel(race::Holds);
+    ASSERT_TRUE(WaitUntil([&] { return race::holderInbox != nullptr && monitor.mutex.Lockers() == 2; }));
+    AsInterrupt([] { Poke(race::holderInbox); });
+    ASSERT_TRUE(WaitUntil([] { return race::done.load(); }));
+    AsInterrupt([] {
+        EXPECT_TRUE(race::noticeBeforeRead);
+        EXPECT_DOUBLE_EQ(race::distanceAfter, 10.0);
+        EXPECT_DOUBLE_EQ(race::storedAfter, 10.0);
+    });
 }
 
 TEST_F(SensorMonitorTest, SpeedCalibrationScalesTheReceivedSpeed)
@@ -491,7 +596,7 @@ TEST_F(SensorMonitorTest, RegistrationTakesTheBaseImageOfTheFrequencyInUse)
     EXPECT_EQ(Calls, (std::vector<std::string>{"remove listeners " + own, "add listeners 7,3",
                                                "chart 320x1280 zoom 2 row 0 base skipped owner 0,0",
                                                "chart 160x1280 zoom 2 row 0 base owner 0,0",
-                                               "chart listener 0 no image 7,3"}));
+                                               "chart listener 0 image 7,3"}));
     EXPECT_EQ(ReleasedImages, 1) << "the earlier image goes before the new ones are made";
     EXPECT_TRUE(monitor.fullWidthChart.IsEmpty());
     EXPECT_FALSE(monitor.halfWidthChart.IsEmpty());

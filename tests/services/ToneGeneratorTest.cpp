@@ -175,6 +175,32 @@ TEST(ToneGeneratorRender, AGlideSweepsLinearlyFromItsStartToItsEnd)
     }
 }
 
+TEST(ToneGeneratorRender, WhatSoundsAfterAGlideGoesOnAtThePitchItEndedOn)
+{
+    struct Case {
+        const char* name;
+        SoundSequenceRef sequence;
+        int endHz;
+    } cases[] = {
+        {"release tail after a rising glide", SequenceOf({new GlideElement(500, 1500, 100)}), 1500},
+        {"release tail after a falling glide", SequenceOf({new GlideElement(1500, 500, 100)}), 500},
+        {"release tail after the last of two glides",
+         SequenceOf({new GlideElement(2048, 1722, 100), new GlideElement(1722, 1534, 100)}), 1534},
+        {"a rest after a glide", SequenceOf({new GlideElement(500, 1500, 100), new ToneElement(0, 100)}), 1500},
+    };
+    for (const Case& c : cases) {
+        auto generator = StartedGenerator();
+        const std::vector<Samples> buffers = PlayToEnd(*generator, *c.sequence);
+        ASSERT_FALSE(buffers.empty()) << c.name;
+        // The last buffer is the 100 ms of release; its last block is nearly silent.
+        const Samples& release = buffers.back();
+        ASSERT_EQ(release.size(), 5u * ToneBlockSamples) << c.name;
+        EXPECT_NEAR(CrossingHz(Samples(release.begin(), release.begin() + 4 * ToneBlockSamples)), c.endHz,
+                    c.endHz * 0.02)
+            << c.name;
+    }
+}
+
 // --- Sequencing ---------------------------------------------------------------------------------
 
 TEST(ToneGeneratorSequencing, BuffersQueuedByPlayAndPlayedToTheEnd)

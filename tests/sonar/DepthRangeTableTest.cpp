@@ -29,6 +29,9 @@ TEST(DepthRangeTable, SelectStepsDownBelow40AndUpAbove95PercentWithinTheUsableEn
     };
     const Case cases[] = {
         {"well inside: kept", 100.0f, 50.0f, 0, 100.0f},
+        {"45 %: kept, the step down comes below 40 %", 100.0f, 45.0f, 0, 100.0f},
+        {"at 40 %: kept", 100.0f, 40.0f, 0, 100.0f},
+        {"just below 40 %: one step down", 100.0f, 39.9f, 0, 60.0f},
         {"shallow: two steps down", 100.0f, 20.0f, 0, 40.0f},
         {"just beyond 95 %: one step up", 30.0f, 29.0f, 0, 40.0f},
         {"no step beyond the usable count", 1000.0f, 2000.0f, 0, 1000.0f},

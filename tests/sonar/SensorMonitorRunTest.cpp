@@ -35,13 +35,18 @@
 
 namespace {
 
+// One call, or a run of the same call on consecutive pings, from the first to the last position.
 struct AlertCall {
     std::string call;
-    int position;
+    int first;
+    int last;
     bool operator==(const AlertCall&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const AlertCall& c) { return out << c.call << " @" << c.position; }
+std::ostream& operator<<(std::ostream& out, const AlertCall& c)
+{
+    return out << c.call << " @" << c.first << (c.last != c.first ? "-" + std::to_string(c.last) : "");
+}
 
 // Written on the EventGenerator's task, read by the test thread inside an interrupt.
 std::vector<std::string> AlertCalls;
@@ -172,6 +177,26 @@ uint32_t ColumnsCharted()
     return columns;
 }
 
+// Twelve pings, each bringing event 2 exactly when it charted a column; the columns charted. A
+// ping after a range change (the automatic range's among them) charts no column.
+int PingsChartedWithEvent2()
+{
+    TakeEvents();
+    int charted = 0;
+    for (int ping = 1; ping <= 12; ++ping) {
+        const uint32_t before = ColumnsCharted();
+        if (!Ping()) {
+            ADD_FAILURE() << "ping " << ping;
+            break;
+        }
+        const bool column = ColumnsCharted() != before;
+        charted += column ? 1 : 0;
+        const std::vector<int> events = TakeEvents();
+        EXPECT_EQ(std::count(events.begin(), events.end(), EventChartColumn), column ? 1 : 0) << "ping " << ping;
+    }
+    return charted;
+}
+
 TEST(SensorMonitorRun, TheCourseRaisesAndRemovesTheShallowAlarmAndItsFirstDepthSetsTheRange)
 {
     BeforeTheServers = [] {
@@ -186,10 +211,17 @@ TEST(SensorMonitorRun, TheCourseRaisesAndRemovesTheShallowAlarmAndItsFirstDepthS
     EXPECT_EQ(before.rangeEnd, 115.52347f) << "a shown 100 ft";
 
     std::vector<AlertCall> calls;
+    int previousPosition = -1;
     for (int ping = 1; ping <= 341; ++ping) {
         ASSERT_TRUE(Ping()) << ping;
         const int position = Position();
-        for (const std::string& call : TakeAlertCalls()) calls.push_back({call, position});
+        for (const std::string& call : TakeAlertCalls()) {
+            if (!calls.empty() && calls.back().call == call && calls.back().last == previousPosition)
+                calls.back().last = position;
+            else
+                calls.push_back({call, position, position});
+        }
+        previousPosition = position;
         if (ping == 1) {
             const SonarRangeRecord range = EngineRange();
             EXPECT_EQ(range.rangeStart, 0.0f);
@@ -200,7 +232,8 @@ TEST(SensorMonitorRun, TheCourseRaisesAndRemovesTheShallowAlarmAndItsFirstDepthS
             EXPECT_FLOAT_EQ(Monitor().depthA, 15.0f);
         }
     }
-    const std::vector<AlertCall> expected = {{"raise 1", 1}, {"remove 1", 124}, {"raise 1", 341}};
+    // Past the band the alert is removed at every depth, raised flag or not.
+    const std::vector<AlertCall> expected = {{"raise 1", 1, 1}, {"remove 1", 124, 334}, {"raise 1", 341, 341}};
     EXPECT_EQ(calls, expected);
 }
 
@@ -216,18 +249,7 @@ TEST(SensorMonitorRun, AFreshStartChartsOnTheFullWidthImageAndEveryChartedPingBr
     EXPECT_TRUE(image->base);
     EXPECT_TRUE(Monitor().halfWidthChart.IsEmpty());
 
-    // A ping after a range change (the automatic range's among them) charts no column.
-    TakeEvents();
-    int charted = 0;
-    for (int ping = 1; ping <= 12; ++ping) {
-        const uint32_t before = ColumnsCharted();
-        ASSERT_TRUE(Ping());
-        const bool column = ColumnsCharted() != before;
-        charted += column ? 1 : 0;
-        const std::vector<int> events = TakeEvents();
-        EXPECT_EQ(std::count(events.begin(), events.end(), EventChartColumn), column ? 1 : 0) << "ping " << ping;
-    }
-    EXPECT_GE(charted, 9);
+    EXPECT_GE(PingsChartedWithEvent2(), 9);
 
     ASSERT_TRUE(OnTask([] { Monitor().ReleaseChartViews(); }));
     EXPECT_TRUE(Monitor().fullWidthChart.IsEmpty());
@@ -251,6 +273,8 @@ TEST(SensorMonitorRun, TheSecondFrequencySelectorRegistersTheHalfWidthImage)
     EXPECT_EQ(image->viewWidth, 160);
     EXPECT_EQ(image->viewHeight, 1280);
     EXPECT_TRUE(Monitor().fullWidthChart.IsEmpty());
+    // The chart listener is on that image, so its columns reach the screens.
+    EXPECT_GE(PingsChartedWithEvent2(), 9);
 }
 
 }  // namespace

@@ -88,6 +88,48 @@ TEST(AlarmsServer, RegistersItsMailboxAndRemovesTimedOutAlerts)
     }));
 }
 
+// A ping a second posts the zone alarm for more than 18 hours while a deep alarm is up, and a demo
+// notice comes every 15 pings and ends by its timer: more posts than the 16-bit sequence numbers
+// have. No demo timer removes anything but its own notice.
+TEST(AlarmsServer, TimersOfDemoNoticesNeverRemoveALiveAlarmThroughAWrapOfTheSequenceNumbers)
+{
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
+        InstallRecordingAudio(harness);
+        DataStorageReset();
+        AlertQueue& queue = AlertQueue::Instance();
+        const MailboxAddress owner(5, 9);
+        queue.alarmsAddress = owner;
+        RaiseAlertById(AlertDeep);
+        RaiseAlertById(AlertZone);
+        const AlertDefinition& zone = AlertCatalogue[AlertZone];
+        SoundSequenceRef zoneSound;
+        {
+            MutexGuard guard(queue.mutex);
+            zoneSound = queue.list.First()->next->sound;
+        }
+        for (int notice = 0; notice < 4500; ++notice) {
+            // The zone alarm's repeats, posted as its raise posts them.
+            for (int ping = 0; ping < 14; ++ping)
+                queue.Post(AlertZone, zone.priority, zoneSound, zone.yield, TextString(), zone.displayTime);
+            RaiseAlertById(AlertDemoMode);
+            int16_t demo = 0;
+            {
+                MutexGuard guard(queue.mutex);
+                ASSERT_EQ(queue.list.count, 3) << notice;
+                demo = queue.list.First()->next->sequence;
+            }
+            // The timer is taken out of the timer list and its expiry delivered at once.
+            ASSERT_TRUE(EventGeneratorCancelTimer(demo, owner)) << notice;
+            Deliver(new TimerExpiredNotice(demo));
+            MutexGuard guard(queue.mutex);
+            ASSERT_EQ(queue.list.count, 2) << notice;
+            ASSERT_EQ(queue.list.First()->alertId, AlertDeep) << notice;
+            ASSERT_EQ(queue.list.First()->next->alertId, AlertZone) << notice;
+        }
+        TakeEvents();
+    }));
+}
+
 TEST(AlarmPopup, LaysOutTheHeadCentredAndExitRemovesIt)
 {
     ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {

@@ -175,16 +175,18 @@ TEST(AlertQueue, TimedAlertsStartATimerPerRaiseOwnedByTheAlarmsServer)
             ASSERT_NE(queue.list.First(), nullptr);
             sequence = queue.list.First()->sequence;
         }
+        // The sequence number of the demo notice posted n posts later.
+        auto later = [&](int n) { return static_cast<int16_t>(sequence + (n << AlertSequenceIdBits)); };
         // A repeat leaves the node as it is but starts a timer of its own, which matches nothing.
         RaiseAlertById(AlertDemoMode);
         EXPECT_TRUE(EventGeneratorCancelTimer(sequence, MailboxAddress(5, 9)));
-        EXPECT_TRUE(EventGeneratorCancelTimer(static_cast<int16_t>(sequence + 1), MailboxAddress(5, 9)));
-        EXPECT_FALSE(EventGeneratorCancelTimer(static_cast<int16_t>(sequence + 2), MailboxAddress(5, 9)));
+        EXPECT_TRUE(EventGeneratorCancelTimer(later(1), MailboxAddress(5, 9)));
+        EXPECT_FALSE(EventGeneratorCancelTimer(later(2), MailboxAddress(5, 9)));
         // Alarms without a display time start none.
         RaiseAlertById(AlertShallow);
         RaiseAlertById(AlertFishFirst);
-        EXPECT_FALSE(EventGeneratorCancelTimer(static_cast<int16_t>(sequence + 2), MailboxAddress(5, 9)));
-        EXPECT_FALSE(EventGeneratorCancelTimer(static_cast<int16_t>(sequence + 3), MailboxAddress(5, 9)));
+        EXPECT_FALSE(EventGeneratorCancelTimer(later(2), MailboxAddress(5, 9)));
+        EXPECT_FALSE(EventGeneratorCancelTimer(later(3), MailboxAddress(5, 9)));
     }));
 }
 
