@@ -153,6 +153,9 @@ struct Pane {
     uint8_t dirty = 0;
     // Set by SetViewByte: the view takes a key while another is held.
     uint8_t multiKey = 0;
+    // An alarm pop-up whose push saved the backlight flag (and lit the display): its pop puts
+    // the saved flag back. A pushed view saved nothing and restores nothing.
+    uint8_t restoresBacklight = 0;
     KeyRepeatList keyRepeats;
 };
 
