@@ -169,5 +169,5 @@ void GraphicsDisplayHook()
 void GraphicsKeyHook()
 {
     MutexGuard guard(GraphicsResourceLock());
-    if (sinks.displayHook != nullptr) sinks.displayHook();
+    if (sinks.keyHook != nullptr) sinks.keyHook();
 }

@@ -2,7 +2,7 @@
 // backlight switch, with the sinks through which they reach the display.
 //
 // Graphics code does not know the host: the start-up hands over one set of display sinks (the
-// display's contrast, backlight level and backlight switch, and its two hooks), as it hands over
+// display's contrast, backlight level and backlight switch, and its three hooks), as it hands over
 // the frame sink. While a sink is unset its call is skipped; the backlight flag is still kept in
 // the resource server object, so GraphicsGetBacklight answers what was last set.
 //
@@ -52,6 +52,7 @@ struct DisplaySinks {
     void (*setBacklightOn)(uint8_t on) = nullptr;
     void (*backlightHook)() = nullptr;
     void (*displayHook)() = nullptr;
+    void (*keyHook)() = nullptr;
 };
 
 // Replaces the sinks (the start-up calls it once, before any task runs). Takes the resource lock;
@@ -83,7 +84,7 @@ void GraphicsGetBacklight(uint8_t& out);
 // Sets the backlight to the opposite of the flag. Resource lock; may switch tasks; task only.
 void GraphicsToggleBacklight();
 
-// Call the display's hook (the compositor before repainting with overlays open, and the key
-// handling). Resource lock; may switch tasks; task only.
+// Call the display's hook (the compositor before repainting with overlays open) and its key
+// hook (a key other than POWER was pressed). Resource lock; may switch tasks; task only.
 void GraphicsDisplayHook();
 void GraphicsKeyHook();

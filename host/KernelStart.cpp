@@ -34,6 +34,7 @@ void StartKernel(std::string_view commandLine, TaskEntry initialization, TickSou
     display.setBacklightOn = LcdSetBacklightOn;
     display.backlightHook = LcdBacklightHook;
     display.displayHook = LcdDisplayHook;
+    display.keyHook = LcdKeyHook;
     SetDisplaySinks(display);
     // The EventGenerator's alarm limits and demo switch-off reach the sonar engine.
     SonarLinkEventGenerator();

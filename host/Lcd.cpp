@@ -149,6 +149,8 @@ void LcdBacklightHook() {}
 
 void LcdDisplayHook() {}
 
+void LcdKeyHook() {}
+
 bool LcdCopyPicture(LcdPicture& out)
 {
     DisplayLockScope scope;

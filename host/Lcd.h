@@ -68,6 +68,7 @@ int LcdUpdate(uint8_t*& bits);
 // Places for target hardware; nothing to do on the host.
 void LcdBacklightHook();
 void LcdDisplayHook();
+void LcdKeyHook();
 
 // Window thread. A copy of what to paint; false before the picture exists.
 bool LcdCopyPicture(LcdPicture& out);

@@ -11,6 +11,7 @@
 #include <vector>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "host/CommandLine.h"
@@ -20,6 +21,7 @@
 #include "host/WindowWake.h"
 #include "host/artwork/Artwork.h"
 #include "kernel/ComponentRegistry.h"
+#include "kernel/KernelResult.h"
 #include "kernel/MailboxRegistry.h"
 #include "kernel/Scheduler.h"
 #include "windowing/GroupManager.h"
@@ -430,6 +432,19 @@ void OnDestroy(GtkWidget*, gpointer) { EndEmulator(); }
 // The GLib sources of SIGINT and SIGTERM, until the first of the two arrives.
 guint signalSources[2];
 
+constexpr guint ShutdownRetryMs = 100;
+
+gboolean RetryShutdownRequest(gpointer) { return RequestShutdown() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE; }
+
+sigset_t TerminationSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    return signals;
+}
+
 // The first SIGINT or SIGTERM (Ctrl+C in the starting terminal, a logout) asks for the shutdown
 // as the close box does. Its sources go first, so GLib gives both signals back their default
 // action: a second one ends the process at once, even while the shutdown or the window thread
@@ -440,7 +455,9 @@ gboolean OnTerminationSignal(gpointer)
         if (source != 0) g_source_remove(source);
         source = 0;
     }
-    RequestShutdown();
+    // A signal of the first moments may come before the GroupManager has registered: the
+    // request is then made again until it is taken.
+    if (!RequestShutdown()) g_timeout_add(ShutdownRetryMs, RetryShutdownRequest, nullptr);
     return G_SOURCE_REMOVE;
 }
 
@@ -520,16 +537,23 @@ bool FaceplateOffWorkArea(int x, int y, const ScreenArea& workArea)
            y + static_cast<long long>(FaceplateAreaHeight) < top || bottom < y;
 }
 
-void RequestShutdown()
+bool RequestShutdown()
 {
     InterruptEnter();
     MessageRef message = new GroupManagerShutdownMessage;
     MailboxAddress address;
     RegistrationInfo info;
     ComponentRegistry::LookupPrimary(ServerGroupManager, address, info);
-    if (message) MailboxRegistry::Send(address, message, 12000);
+    const bool taken = message && MailboxRegistry::Send(address, message, 12000) == KernelSuccess;
     message.Release();
     InterruptLeave();
+    return taken;
+}
+
+void BlockTerminationSignals()
+{
+    const sigset_t signals = TerminationSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
 int RunMainWindow()
@@ -555,6 +579,11 @@ int RunMainWindow()
     g_unix_fd_add(WindowWake::Fd(), G_IO_IN, OnWake, nullptr);
     signalSources[0] = g_unix_signal_add(SIGINT, OnTerminationSignal, nullptr);
     signalSources[1] = g_unix_signal_add(SIGTERM, OnTerminationSignal, nullptr);
+    // Their handler is in place: a signal that came while they were blocked is taken now, and
+    // the loop below runs the shutdown request. Only this thread takes them; the threads made
+    // before keep them blocked.
+    const sigset_t signals = TerminationSignals();
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
     gtk_widget_show_all(mainWindow);
     gtk_main();
     EndEmulator();

@@ -12,17 +12,23 @@
 // kernel as an interrupt. The emulator ends only through the quit flag: the window loop then
 // writes the INI file and ends the process with exit code 0. The close box, File > Exit and the
 // first SIGINT or SIGTERM only ask the GroupManager to shut down; the window stays until its
-// shutdown sequence has run. A second SIGINT or SIGTERM ends the process at once, by the
-// signal's default action.
+// shutdown sequence has run. Both signals are blocked from the program's start until the window
+// loop can take them, so one sent while the emulator starts also ends it through the shutdown.
+// A second SIGINT or SIGTERM ends the process at once, by the signal's default action.
 #pragma once
 
 // Builds the main window and runs the window loop on the calling thread (the main thread); ends
 // the process when the quit flag is set. Returns 1 at once when no X display can be opened.
 int RunMainWindow();
 
-// Sends the GroupManager its shutdown command from inside an interrupt; the result is ignored.
-// Window thread.
-void RequestShutdown();
+// Sends the GroupManager its shutdown command from inside an interrupt. False when nobody took it
+// (the GroupManager has not registered yet, or its mailbox is full). Window thread.
+bool RequestShutdown();
+
+// SIGINT and SIGTERM wait, blocked, until RunMainWindow's loop can take them; one that comes
+// before is kept pending, not taken by its default action. Main thread, first thing, before any
+// other thread is made, so that every thread inherits the block.
+void BlockTerminationSignals();
 
 // A window coordinate as the INI file holds it: decimal text with optional blanks and sign;
 // text that does not fit an int (as the default "2147483648" for a missing key) gives INT_MIN,

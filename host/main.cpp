@@ -27,6 +27,7 @@ std::string ProgramPath(const char* fallback)
 
 int main(int argc, char** argv)
 {
+    BlockTerminationSignals();
     std::string commandLine = BuildCommandLine(ProgramPath(argv[0]), argc, argv);
     ApplyCommandLineSwitches(commandLine);
     StartKernel(commandLine, Initialization);

@@ -195,8 +195,24 @@ void GroupManager::Dispatch(MessageRef& message)
 void GroupManager::QueueLocalEvent(MessageRef& message)
 {
     KernelLock();
-    if (localEvents.Count() < LocalEventLimit) localEvents.Append(message.Get());
+    if (localEvents.Count() < LocalEventLimit || EndsAPress(*message.Get())) localEvents.Append(message.Get());
     KernelUnlock();
+}
+
+bool GroupManager::EndsAPress(const Message& event) const
+{
+    if (event.type != ServerKeyServer || event.command != KeyReleaseMessage) return false;
+    const int32_t key = static_cast<const KeyEventMessage&>(event).keyCode;
+    bool mapped = false;
+    for (const KeyMapEntry& entry : KeyMapTable) mapped = mapped || entry.key == key;
+    if (!mapped) return false;
+    // The last queued event of the key decides; with none queued its press may already have
+    // been taken, so the release is owed.
+    const Message* last = nullptr;
+    for (const Message* m = localEvents.Head(); m != nullptr; m = m->next.Get()) {
+        if (m->type == ServerKeyServer && static_cast<const KeyEventMessage*>(m)->keyCode == key) last = m;
+    }
+    return last == nullptr || last->command == KeyPressMessage;
 }
 
 bool GroupManager::IdleStep()

@@ -8,8 +8,11 @@
 // factory builds each one (GroupManagerNeighbours.h) and the GroupManager reaches it afterwards
 // only through its SharedHandle, by ScreenEvents.
 //
-// Key and timer events are kept in a local queue of LocalEventLimit (more are dropped) and taken
-// one at each idle step, so a composition can run between two keys. The keys are mapped to
+// Key and timer events are kept in a local queue of LocalEventLimit and taken one at each idle
+// step, so a composition can run between two keys. A full queue drops presses and timer
+// expiries, never the release that ends a press: past the limit a release is still queued unless
+// the last queued event of its key is already a release, so at most one release a key lies
+// beyond the limit and no key is left held for good. The keys are mapped to
 // ScreenEvent codes (odd press, even release) and delivered to the top overlay that takes them or
 // to the focused pane; on the way the GroupManager plays the key click, detects the ZIN-and-ZOUT
 // chord, holds POWER for the shutdown, steps the backlight on a short POWER press, repeats keys
@@ -153,6 +156,9 @@ struct Pane {
     uint8_t dirty = 0;
     // Set by SetViewByte: the view takes a key while another is held.
     uint8_t multiKey = 0;
+    // An alarm pop-up whose push saved the backlight flag (and lit the display): its pop puts
+    // the saved flag back. A pushed view saved nothing and restores nothing.
+    uint8_t restoresBacklight = 0;
     KeyRepeatList keyRepeats;
 };
 
@@ -384,6 +390,9 @@ private:
     void MakeDisplaySurface();
     void AnnounceModes();
     void QueueLocalEvent(MessageRef& message);
+    // A release of a mapped key that may end a press: none of its key is queued, or the last one
+    // queued is its press. Kernel lock held (it walks the local queue).
+    bool EndsAPress(const Message& event) const;
     void HandleLocalEvent(const Message& event);
     void LoadStoredGroup();
 

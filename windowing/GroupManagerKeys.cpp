@@ -375,7 +375,7 @@ void GroupManager::EnterPaneSelection()
         if (overlays[i].key.type == PassThroughOverlayType) {
             if (kept != i) overlays[kept] = overlays[i];
             ++kept;
-        } else if (overlays[i].key.type == AlarmPopupType && displaySurface) {
+        } else if (overlays[i].restoresBacklight && displaySurface) {
             GraphicsSetBacklight(savedBacklight);
         }
     }

@@ -165,10 +165,16 @@ void GroupManager::PushOverlay(const ViewKey& key)
     const bool popupOnTop = overlayCount > 0 && overlays[overlayCount - 1].key.type == AlarmPopupType;
     const int slot = OverlaySlot(key);
     if (slot >= 0) {
-        if (key.type == AlarmPopupType && !popupOnTop && displaySurface) {
+        // A pop-up that replaces the one on top takes over its duty to restore the saved flag;
+        // an overlay opened under the pop-up has none.
+        const bool popup = key.type == AlarmPopupType;
+        uint8_t restoresBacklight = popup && popupOnTop ? overlays[slot].restoresBacklight : 0;
+        if (popup && !popupOnTop && displaySurface) {
             GraphicsGetBacklight(savedBacklight);
             GraphicsSetBacklight(1);
+            restoresBacklight = 1;
         }
+        overlays[slot].restoresBacklight = restoresBacklight;
         BuildPane(overlays[slot], key, Point(0, 0), Point(DisplaySide, DisplaySide), 0);
         SendOverlayEvent(slot, PaneEventOpen);
     }
@@ -186,7 +192,10 @@ void GroupManager::PushView(const ViewKey& key, const ViewRecord& view, uint8_t 
             holder->tag = view.tag;
         }
         Pane& pane = overlays[slot];
+        // Replacing a pop-up pushed as an overlay: its saved backlight flag is still owed back.
+        const uint8_t restoresBacklight = key.type == AlarmPopupType ? pane.restoresBacklight : 0;
         pane = Pane();
+        pane.restoresBacklight = restoresBacklight;
         pane.holder = holder;
         pane.key = key;
         pane.width = DisplaySide;
@@ -210,7 +219,7 @@ void GroupManager::PopOverlay(const ViewKey& key)
 {
     const int found = FindOverlay(key);
     if (found < 0) return;
-    if (key.type == AlarmPopupType && displaySurface) GraphicsSetBacklight(savedBacklight);
+    if (overlays[found].restoresBacklight && displaySurface) GraphicsSetBacklight(savedBacklight);
     for (int i = found; i + 1 < overlayCount; ++i) overlays[i] = overlays[i + 1];
     --overlayCount;
     overlays[overlayCount] = Pane();
@@ -220,7 +229,7 @@ void GroupManager::PopOverlay(const ViewKey& key)
 void GroupManager::CloseOverlays()
 {
     for (int i = overlayCount - 1; i >= 0; --i) {
-        if (overlays[i].key.type == AlarmPopupType && displaySurface) GraphicsSetBacklight(savedBacklight);
+        if (overlays[i].restoresBacklight && displaySurface) GraphicsSetBacklight(savedBacklight);
         overlays[i] = Pane();
     }
     overlayCount = 0;

@@ -35,6 +35,7 @@ void RecordLevel(int16_t level) { displayCalls.push_back("level " + std::to_stri
 void RecordBacklightOn(uint8_t on) { displayCalls.push_back("backlight " + std::to_string(on)); }
 void RecordBacklightHook() { displayCalls.push_back("backlight hook"); }
 void RecordDisplayHook() { displayCalls.push_back("display hook"); }
+void RecordKeyHook() { displayCalls.push_back("key hook"); }
 
 DisplaySinks RecordingSinks()
 {
@@ -44,6 +45,7 @@ DisplaySinks RecordingSinks()
     sinks.setBacklightOn = RecordBacklightOn;
     sinks.backlightHook = RecordBacklightHook;
     sinks.displayHook = RecordDisplayHook;
+    sinks.keyHook = RecordKeyHook;
     return sinks;
 }
 
@@ -407,7 +409,7 @@ TEST_F(DisplaySettingsTest, BacklightCallsAndHooksReachTheDisplay)
     GraphicsDisplayHook();
     GraphicsKeyHook();
     const Calls expected = {"backlight 1", "backlight hook", "backlight 0", "backlight hook",
-                            "backlight 1", "backlight hook", "display hook", "display hook"};
+                            "backlight 1", "backlight hook", "display hook", "key hook"};
     EXPECT_EQ(TakeCalls(), expected);
 }
 

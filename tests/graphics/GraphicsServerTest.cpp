@@ -1,12 +1,10 @@
 // The resource server's surfaces, its registration, the display description and the colour
-// functions, and in virtual time the locking around the rows and the surface budget (each of
-// those tests starts the kernel, so each runs in a process of its own).
+// functions. The locking between tasks starts the kernel, which runs once in a process, so each
+// of those tests is a program of its own (GraphicsServerRowLockingTest,
+// GraphicsServerBudgetLockingTest).
 #include "graphics/GraphicsServer.h"
 
 #include <algorithm>
-#include <atomic>
-#include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,10 +13,7 @@
 #include "kernel/ComponentRegistry.h"
 #include "kernel/Initialization.h"
 #include "kernel/Mailbox.h"
-#include "kernel/Mutex.h"
-#include "kernel/Task.h"
 #include "services/SharedHandle.h"
-#include "tests/kernel/KernelHarness.h"
 
 namespace {
 
@@ -175,136 +170,4 @@ TEST(GraphicsServer, ColourFunctions)
     GraphicsGetSchemeColour(7, code);
     EXPECT_EQ(code, 15) << "the selected scheme answers";
     GraphicsSelectScheme(ColourSchemeNormal);
-}
-
-namespace {
-
-// The rows' locking between tasks: the first task holds the pixel mutex while a second task
-// reserves images (it must wait, holding the resource lock); then it holds the resource lock
-// while a third draws an icon (which must not wait: drawing never takes the resource lock).
-constexpr int LockRow = 5;
-Task* reserver = nullptr;
-Task* drawer = nullptr;
-Mailbox* firstInbox = nullptr;
-std::atomic<int> reserveResult{-1};
-std::atomic<bool> drawn{false};
-// Made before the kernel starts and never destroyed: the destructor takes the pixel mutex, which
-// the test thread may not once tasks run.
-CanvasRef* drawCanvas = nullptr;
-
-void ReserverBody()
-{
-    reserveResult = GraphicsReserveImages(LockRow, 3, 8);
-    WaitForever();
-}
-
-void DrawerBody()
-{
-    (*drawCanvas)->DrawIcon(0, 0, 0, false, false);
-    drawn = true;
-    WaitForever();
-}
-
-void FirstBody()
-{
-    firstInbox = new Mailbox;
-    GraphicsPixelMutex().Lock();
-    reserver = StartTask(100, ReserverBody, "Reserver");
-    WaitForMessage(firstInbox);
-    GraphicsPixelMutex().Unlock();
-    WaitForMessage(firstInbox);
-
-    GraphicsResourceLock().Lock();
-    drawer = StartTask(100, DrawerBody, "Drawer");
-    WaitForMessage(firstInbox);
-    GraphicsResourceLock().Unlock();
-    WaitForever();
-}
-
-}  // namespace
-
-TEST(GraphicsServerLocking, RowChangesWaitForThePixelMutexAndIconDrawingNeverTakesTheResourceLock)
-{
-    ASSERT_EQ(GraphicsReserveImages(0, 1, 0), GraphicsDone);
-    Bitmap icon(Point(2, 1));
-    icon.Bytes()[0] = 0;
-    icon.Bytes()[1] = 15;
-    ASSERT_EQ(GraphicsStoreImage(0, 0, icon, Point(0, 0)), GraphicsDone);
-    drawCanvas = new CanvasRef(MakeCanvas(2, 1, 7));
-    (*drawCanvas)->SetIconSet(GraphicsResourceServer::Instance().ImageRowAt(0));
-    const ImageRow& row = *GraphicsResourceServer::Instance().ImageRowAt(LockRow);
-
-    BootKernel(FirstBody);
-    ASSERT_TRUE(WaitUntil([] { return reserver != nullptr && reserver->state == TaskWaiting; }));
-    AsInterrupt([&] {
-        EXPECT_EQ(reserver->waitReason, WaitMutex);
-        EXPECT_EQ(GraphicsResourceLock().Owner(), reserver) << "the resource lock is taken first";
-        EXPECT_EQ(GraphicsPixelMutex().Lockers(), 2) << "then the pixel mutex, for which it waits";
-        EXPECT_EQ(row.entryCount, 0);
-        EXPECT_EQ(row.aliasCount, 0);
-        Poke(firstInbox);
-    });
-    ASSERT_TRUE(WaitUntil([] { return reserveResult.load() != -1; }));
-    AsInterrupt([&] {
-        EXPECT_EQ(reserveResult.load(), GraphicsDone);
-        EXPECT_EQ(row.entryCount, 3);
-        EXPECT_EQ(row.aliasCount, 8);
-        EXPECT_EQ(GraphicsResourceLock().Lockers(), 0);
-        EXPECT_EQ(GraphicsPixelMutex().Lockers(), 0);
-        Poke(firstInbox);
-    });
-    ASSERT_TRUE(WaitUntil([] { return drawn.load() || (drawer != nullptr && drawer->state == TaskWaiting); }));
-    AsInterrupt([&] {
-        EXPECT_TRUE(drawn.load()) << "the icon was drawn while another task held the resource lock";
-        EXPECT_EQ(GraphicsResourceLock().Lockers(), 1);
-        EXPECT_EQ(PixelMap(**drawCanvas), std::vector<std::string>{"0F"});
-        Poke(firstInbox);
-    });
-}
-
-namespace {
-
-// The budget check and the new canvas's addition to the total must be one step: while the
-// creator waits, a canvas made elsewhere (here: its bytes) takes the room it would have had.
-Task* creator = nullptr;
-std::atomic<int> createResult{-1};
-SharedHandle* createdHandle = nullptr;
-constexpr int CreatorBytes = 5000;
-
-void CreatorBody()
-{
-    createResult = GraphicsCreateSurface(Point(100, 100), 0, CanvasMemoryHost, *createdHandle);
-    WaitForever();
-}
-
-void HolderBody()
-{
-    firstInbox = new Mailbox;
-    GraphicsPixelMutex().Lock();
-    creator = StartTask(100, CreatorBody, "Creator");
-    WaitForMessage(firstInbox);
-    AddPixelBytes(1);
-    GraphicsPixelMutex().Unlock();
-    WaitForever();
-}
-
-}  // namespace
-
-TEST(GraphicsServerLocking, TheBudgetCheckAndTheAdditionAreOneStep)
-{
-    createdHandle = new SharedHandle;
-    AddPixelBytes(GraphicsPixelByteLimit - CreatorBytes);
-
-    BootKernel(HolderBody);
-    ASSERT_TRUE(WaitUntil([] { return creator != nullptr && creator->state == TaskWaiting; }));
-    AsInterrupt([] {
-        EXPECT_EQ(creator->waitReason, WaitMutex);
-        Poke(firstInbox);
-    });
-    ASSERT_TRUE(WaitUntil([] { return createResult.load() != -1; }));
-    AsInterrupt([] {
-        EXPECT_EQ(createResult.load(), GraphicsRefused);
-        EXPECT_TRUE(createdHandle->IsEmpty());
-        EXPECT_EQ(PixelBytesInUse(), GraphicsPixelByteLimit - CreatorBytes + 1);
-    });
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/DisplaySettings.h"
+#include "kernel/KernelLock.h"
 #include "services/DataStorage.h"
 #include "services/EventGeneratorMessages.h"
 #include "tests/windowing/GroupManagerFixture.h"
@@ -598,6 +599,77 @@ TEST_F(GroupManagerKeysTest, WithPopupHelpOffNoHelpTimerRuns)
     Tap(KeyUpArrow);
     EXPECT_EQ(gm.popupHelpTimerId, -1);
     EXPECT_TRUE(timers.live.empty());
+}
+
+// --- Late and crowded releases -----------------------------------------------------------------
+
+// The task is busy (no idle step) while a tap's release and its timer's expiry reach the mailbox;
+// the order in which they arrived decides, whatever time the task takes them.
+TEST_F(GroupManagerKeysTest, AReleaseThatReachedTheTaskBeforeTheTimerEndsTheTapHoweverLateItIsTaken)
+{
+    struct Case {
+        const char* name;
+        int32_t key;
+        int64_t dueMs;
+        bool releaseFirst;
+        Strings codes;
+    };
+    const Case cases[] = {
+        {"DOWN, release first", KeyDownArrow, 500, true, {"101:3", "101:4"}},
+        {"ZIN, release first", KeyZoomIn, 300, true, {"101:21", "101:22"}},
+        {"DOWN, timer first", KeyDownArrow, 500, false, {"101:3", "101:3", "101:4"}},
+        {"ZIN, timer first", KeyZoomIn, 300, false, {"101:21", "101:21", "101:22"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        LoadOnePane();
+        gm.SetKeyRepeat(Key(0, 101), KeyDownArrow, 1, 200);
+        Press(c.key);
+        MessageRef release = new KeyEventMessage(KeyReleaseMessage, 0, c.key);
+        LiveTimer due{};
+        if (c.releaseFirst) gm.Dispatch(release);
+        ASSERT_TRUE(timers.TakeDue(c.dueMs, due));
+        MessageRef expiry = new TimerExpiredNotice(due.id);
+        gm.Dispatch(expiry);
+        if (!c.releaseFirst) gm.Dispatch(release);
+        timers.nowMs = c.dueMs + 200;
+        Settle();
+        EXPECT_EQ(Codes(), c.codes);
+        EXPECT_EQ(AdvanceTo(3000), Strings{});
+        EXPECT_EQ(std::count(gm.keyHeld, gm.keyHeld + GroupManagerKeyCount, 1), 0);
+    }
+}
+
+TEST_F(GroupManagerKeysTest, AFullLocalQueueDropsPressesAndExpiriesButNeverTheReleaseOfAHeldKey)
+{
+    LoadOnePane();
+    gm.SetKeyRepeat(Key(0, 101), KeyDownArrow, 1, 200);
+    Press(KeyDownArrow);
+    Press(KeyZoomIn);
+    auto arrive = [this](Message* raw) {
+        MessageRef message = raw;
+        gm.Dispatch(message);
+    };
+    for (int i = 0; i < LocalEventLimit; ++i) arrive(new TimerExpiredNotice(-1));
+    // Past the limit: the releases of the held keys are queued, a second one of DOWN, a press
+    // and an expiry are not, and a release of a key outside the map is not either.
+    arrive(new KeyEventMessage(KeyReleaseMessage, 0, KeyDownArrow));
+    arrive(new KeyEventMessage(KeyReleaseMessage, 0, KeyDownArrow));
+    arrive(new KeyEventMessage(KeyPressMessage, 0, KeyUpArrow));
+    arrive(new TimerExpiredNotice(-1));
+    arrive(new KeyEventMessage(KeyReleaseMessage, 0, 7));
+    arrive(new KeyEventMessage(KeyReleaseMessage, 0, KeyZoomIn));
+    KernelLock();
+    EXPECT_EQ(gm.localEvents.Count(), LocalEventLimit + 2);
+    KernelUnlock();
+    Settle();
+
+    EXPECT_EQ(Codes(), (Strings{"101:3", "101:4", "101:21", "101:22"}));
+    EXPECT_EQ(std::count(gm.keyHeld, gm.keyHeld + GroupManagerKeyCount, 1), 0);
+    EXPECT_EQ(gm.repeatTimerId, -1);
+    EXPECT_EQ(gm.zoomInWaitTimerId, -1);
+    EXPECT_EQ(AdvanceTo(3000), Strings{});
 }
 
 // --- Routing -----------------------------------------------------------------------------------

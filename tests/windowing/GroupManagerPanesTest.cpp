@@ -305,6 +305,35 @@ TEST_F(GroupManagerTest, APopupLightsTheDisplayAndPopOrCloseRestoresTheSavedBack
     EXPECT_EQ(recorder.views[22].UseCount(), 1);
 }
 
+TEST_F(GroupManagerTest, OnlyAPopupWhosePushSavedTheBacklightRestoresIt)
+{
+    GiveDisplaySurface();
+    ViewRecord view;
+    HandleServerAcquire(new FakeView(30), view.view);
+
+    // A pushed view saves nothing: its pop and the close leave the display lit.
+    GraphicsSetBacklight(1);
+    gm.PushView(Key(2, 30), view, 1);
+    gm.PopOverlay(Key(2, 30));
+    EXPECT_EQ(Backlight(), 1);
+    gm.PushView(Key(2, 30), view, 1);
+    gm.CloseOverlays();
+    EXPECT_EQ(Backlight(), 1);
+
+    // A menu opened under a lit pop-up restores nothing when it goes; the pop-up still does.
+    GraphicsSetBacklight(0);
+    gm.PushOverlay(Key(2, 20));
+    gm.PushOverlay(Key(1, 10));
+    gm.PopOverlay(Key(1, 10));
+    EXPECT_EQ(Backlight(), 1);
+
+    // A pushed view that replaces that pop-up owes its saved flag back.
+    gm.PushView(Key(2, 30), view, 1);
+    EXPECT_EQ(OverlayIds(gm), (std::vector<int32_t>{30}));
+    gm.PopOverlay(Key(2, 30));
+    EXPECT_EQ(Backlight(), 0);
+}
+
 TEST_F(GroupManagerTest, WithoutADisplaySurfaceAPopupLeavesTheBacklight)
 {
     GraphicsSetBacklight(0);

@@ -52,6 +52,22 @@ std::string BankFaults(const std::vector<uint8_t>& file)
     return faults;
 }
 
+// The emulator ended with 0 after its shutdown saved both banks and its window the position.
+void ExpectEndedBySave(const Emulator& emulator, int status)
+{
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    std::ifstream dat(emulator.File("t7emu.dat"), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(dat), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(bytes.size(), SettingsFileBytes);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + BankBytes, bytes.begin() + BankBytes))
+        << "the banks differ";
+    EXPECT_EQ(BankFaults(bytes), "");
+    std::ifstream ini(emulator.File("t7emu.ini"));
+    std::stringstream text;
+    text << ini.rdbuf();
+    EXPECT_NE(text.str().find("[WINDOW POSITION]"), std::string::npos) << "INI file: " << text.str();
+}
+
 class Shutdown : public testing::Test {
 protected:
     void SetUp() override
@@ -90,20 +106,7 @@ protected:
         return PollUntil([&] { return DisplayPixels(emulator_.Window(), pixels) && condition(pixels); }, 20000);
     }
 
-    void ExpectExitedAndSaved(int status)
-    {
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-        std::ifstream dat(emulator_.File("t7emu.dat"), std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(dat), std::istreambuf_iterator<char>()};
-        ASSERT_EQ(bytes.size(), SettingsFileBytes);
-        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + BankBytes, bytes.begin() + BankBytes))
-            << "the banks differ";
-        EXPECT_EQ(BankFaults(bytes), "");
-        std::ifstream ini(emulator_.File("t7emu.ini"));
-        std::stringstream text;
-        text << ini.rdbuf();
-        EXPECT_NE(text.str().find("[WINDOW POSITION]"), std::string::npos) << "INI file: " << text.str();
-    }
+    void ExpectExitedAndSaved(int status) { ExpectEndedBySave(emulator_, status); }
 
     Emulator emulator_;
     std::vector<unsigned long> start_;
@@ -134,6 +137,21 @@ TEST_F(Shutdown, SigtermEndsTheEmulatorWithTheSettingsAndThePositionSaved)
     int status = 0;
     ASSERT_TRUE(emulator_.WaitForEnd(status)) << "still running after SIGTERM";
     ExpectExitedAndSaved(status);
+}
+
+// Sent at the exec, before the window or any of its GLib sources exist, the signal waits, blocked,
+// until the window loop takes it, and then ends the emulator as one sent later does.
+TEST(ShutdownSignals, OneSentAtTheStartEndsTheEmulatorWithTheSettingsAndThePositionSaved)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        Emulator emulator;
+        ASSERT_TRUE(emulator.StartWithPendingSignal(signal));
+        int status = 0;
+        ASSERT_TRUE(emulator.WaitForEnd(status)) << "still running after the signal";
+        ExpectEndedBySave(emulator, status);
+    }
 }
 
 TEST_F(Shutdown, TwoSignalsInARowEndTheEmulator)

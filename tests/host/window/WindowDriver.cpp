@@ -207,20 +207,7 @@ Emulator::~Emulator() { KillChild(pid_); }
 
 bool Emulator::Start(const std::string& argument, int timeoutMs)
 {
-    const std::string program = File("t7emu");
-    std::error_code error;
-    if (!std::filesystem::copy_file(T7EMU, program, error)) return false;
-    pid_ = fork();
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-        if (chdir(folder_.Path().c_str()) != 0) _exit(127);
-        if (argument.empty()) {
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        } else {
-            execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
-        }
-        _exit(127);
-    }
+    if (!Launch(argument, 0)) return false;
     const std::string search =
         "xdotool search --onlyvisible --pid " + std::to_string(pid_) + " --name 'Tarnwell T7' 2>/dev/null";
     return PollUntil([&] {
@@ -228,6 +215,34 @@ bool Emulator::Start(const std::string& argument, int timeoutMs)
         window_ = result.status == 0 ? std::strtoul(result.output.c_str(), nullptr, 10) : 0;
         return window_ != 0;
     }, timeoutMs);
+}
+
+bool Emulator::StartWithPendingSignal(int signal) { return Launch("", signal); }
+
+bool Emulator::Launch(const std::string& argument, int signal)
+{
+    const std::string program = File("t7emu");
+    std::error_code error;
+    if (!std::filesystem::copy_file(T7EMU, program, error)) return false;
+    pid_ = fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+        if (chdir(folder_.Path().c_str()) != 0) _exit(127);
+        if (signal != 0) {
+            // Blocked and raised here, the signal is pending when t7emu's first instruction runs.
+            sigset_t blocked;
+            sigemptyset(&blocked);
+            sigaddset(&blocked, signal);
+            if (sigprocmask(SIG_BLOCK, &blocked, nullptr) != 0 || raise(signal) != 0) _exit(127);
+        }
+        if (argument.empty()) {
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        } else {
+            execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+        }
+        _exit(127);
+    }
+    return true;
 }
 
 bool Emulator::WaitForEnd(int& status, int timeoutMs) { return WaitForChild(pid_, status, timeoutMs); }

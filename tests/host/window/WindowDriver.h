@@ -91,6 +91,9 @@ public:
     // Starts the copy, with argument on its command line when it is not empty, and waits until
     // its window is visible.
     bool Start(const std::string& argument = "", int timeoutMs = 20000);
+    // Starts the copy with signal already pending when it begins, as if sent at its exec, and
+    // returns without waiting for anything.
+    bool StartWithPendingSignal(int signal);
     // A file of the emulator's folder, e.g. "t7emu.dat".
     std::string File(const std::string& name) const { return folder_.Path() + "/" + name; }
     // Waits until the emulator ends and gives its wait status; false when it did not end in time.
@@ -101,6 +104,8 @@ public:
     unsigned long Window() const { return window_; }
 
 private:
+    bool Launch(const std::string& argument, int signal);
+
     TemporaryFolder folder_;
     pid_t pid_ = -1;
     unsigned long window_ = 0;
