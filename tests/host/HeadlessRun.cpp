@@ -61,7 +61,7 @@ void SeedSettings()
     WaitForMessage(seedInbox);
     if (seeded.alarms) EventGeneratorSetSonarAlarms(*seeded.alarms);
     if (seeded.demo) EventGeneratorSetDemoMode(true);
-    if (seeded.layout) seeded.layout();
+    if (seeded.store) seeded.store();
     WaitForever();
 }
 
@@ -193,7 +193,7 @@ bool StartHeadlessRun(const std::string& argument, const HeadlessSettings& setti
     seeded = settings;
     soundSink = new WavFileSink(directory + "/sound.wav", SoundClock);
     WaveOutput::SetTestSink(soundSink);
-    const bool seeding = settings.alarms || settings.demo || settings.layout;
+    const bool seeding = settings.alarms || settings.demo || settings.store;
     StartKernel(commandLine, seeding ? SeededInitialization : Initialization, TickSource::Caller);
     grid.emplace(TickHost{Now, SleepUntil, InterruptEnter, InterruptLeave});
     return true;
