@@ -291,11 +291,13 @@ int SonarChartView::DrawZoneAlarmBar(int right, int level)
     const ChartDepthMapping mapping = Mapping(level);
     // Limits a window or more off either edge paint the same wherever they are; held there, both
     // ends of the bar keep their rows even for limits whose rows would pass the mapping's limit.
+    // (No std::clamp: a window of no size or not a number must not trip its precondition.)
     const float above = mapping.windowTop - mapping.windowSpan;
     const float below = mapping.windowTop + 2.0f * mapping.windowSpan;
-    const float upper = std::clamp(zoneUpper, above, below);
+    const auto held = [&](float depth) { return std::min(std::max(depth, above), below); };
+    const float upper = held(zoneUpper);
     int u = mapping.Y(upper);
-    int v = u + mapping.Rows(std::clamp(zoneLower, above, below) - upper);
+    int v = u + mapping.Rows(held(zoneLower) - upper);
     u = std::max(u, BandTop);
     v = std::min(v, h - BandBottomMargin);
     s.SetColour(ColourRoleBackground, ColourBackground);
