@@ -1,6 +1,8 @@
 #include "services/EventGeneratorRecords.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "services/SensorMonitor.h"
 #include "services/StoredRecord.h"
@@ -83,17 +85,34 @@ void SetEventGeneratorSonarLink(const EventGeneratorSonarLink& link) { sonarLink
 
 const EventGeneratorSonarLink& CurrentEventGeneratorSonarLink() { return sonarLink; }
 
+SonarAlarmSettings SettableSonarAlarms(const SonarAlarmSettings& settings)
+{
+    const SonarAlarmSettings defaults;
+    auto settable = [](float depth, float fallback) {
+        return std::isnan(depth) ? fallback : std::clamp(depth, 0.0f, SonarAlarmDepthLimit);
+    };
+    SonarAlarmSettings result = settings;
+    result.shallowDepth = settable(settings.shallowDepth, defaults.shallowDepth);
+    result.deepDepth = settable(settings.deepDepth, defaults.deepDepth);
+    result.zoneUpperDepth = settable(settings.zoneUpperDepth, defaults.zoneUpperDepth);
+    result.zoneLowerDepth = settable(settings.zoneLowerDepth, defaults.zoneLowerDepth);
+    return result;
+}
+
 void EventGeneratorGetSonarAlarms(SonarAlarmSettings& out)
 {
     out = SonarAlarmSettings();
-    LoadRecordOrDefault(SonarAlarmSettingsKey, 0, out, ReadSonarAlarmSettings, WriteSonarAlarmSettings);
+    const bool whole = LoadRecord(SonarAlarmSettingsKey, 0, out, ReadSonarAlarmSettings);
+    out = SettableSonarAlarms(out);
+    if (!whole) StoreRecord(SonarAlarmSettingsKey, 0, out, WriteSonarAlarmSettings);
 }
 
 void EventGeneratorSetSonarAlarms(const SonarAlarmSettings& settings)
 {
-    StoreRecord(SonarAlarmSettingsKey, 0, settings, WriteSonarAlarmSettings);
-    if (sonarLink.setAlarmSettings) sonarLink.setAlarmSettings(settings);
-    SensorMonitorApplySonarAlarms(settings);
+    const SonarAlarmSettings settable = SettableSonarAlarms(settings);
+    StoreRecord(SonarAlarmSettingsKey, 0, settable, WriteSonarAlarmSettings);
+    if (sonarLink.setAlarmSettings) sonarLink.setAlarmSettings(settable);
+    SensorMonitorApplySonarAlarms(settable);
 }
 
 void EventGeneratorGetCalibration(SensorCalibration& out)

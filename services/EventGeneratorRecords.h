@@ -3,11 +3,13 @@
 // time (key 86), each at sub-index 0, with their stream forms, defaults and flat functions.
 //
 // Stream forms are little-endian with no padding (runtime/Stream.h). A stored record is outside
-// input: its values are taken as stored, never range-checked here (the sonar engine and the
-// sensor monitor decide what an odd depth means), and a reader that runs out of data leaves every
-// field it could not read as it was. A getter fills the caller's structure with the defaults,
-// reads the record over them and, when the record is missing, empty or short, writes the
-// structure as it then stands back, so a short record keeps what it held and is rewritten whole.
+// input: its values are taken as stored, except the alarm depths of record 9, which its getter
+// and its setter bring into the range the alarm screens can set (SettableSonarAlarms), so that no
+// depth a chart row or a sample index is computed from can be far off or not a number. A reader
+// that runs out of data leaves every field it could not read as it was. A getter fills the
+// caller's structure with the defaults, reads the record over them and, when the record is
+// missing, empty or short, writes the structure as it then stands back, so a short record keeps
+// what it held and is rewritten whole.
 // Bits of record 9's flags byte above bit 3 are ignored.
 //
 // The sonar engine sits above services, so the calls into it (the alarm limits, the demo
@@ -62,6 +64,15 @@ struct RunTimeRecord {
     int32_t seconds = 0;  // counted by the EventGenerator's tick
 };
 
+// The deepest alarm depth in feet: the alarm screens take 0 to 1000 in the depth unit, and 1000
+// fathoms is the deepest of those; the zone screen keeps the zone inside the chart, whose lower
+// limit the chart screens end at 1000 units too.
+constexpr float SonarAlarmDepthLimit = 6000.0f;
+
+// The settings with each depth brought into 0..SonarAlarmDepthLimit; a depth that is not a
+// number takes its default. Takes no lock; any context.
+SonarAlarmSettings SettableSonarAlarms(const SonarAlarmSettings& settings);
+
 // Flags byte (bit 0 shallow, 1 deep, 2 zone, 3 fish), then the four depths as floats: 17 bytes.
 Stream& WriteSonarAlarmSettings(Stream& stream, const SonarAlarmSettings& settings);
 Stream& ReadSonarAlarmSettings(Stream& stream, SonarAlarmSettings& settings);
@@ -100,7 +111,8 @@ void SetEventGeneratorSonarLink(const EventGeneratorSonarLink& link);
 const EventGeneratorSonarLink& CurrentEventGeneratorSonarLink();
 
 // Record 9: read (defaults first); the setter stores it, hands it to the sonar engine and applies
-// it to the sensor monitor.
+// it to the sensor monitor. Both bring the depths into range first (SettableSonarAlarms); a whole
+// stored record is left as stored by the getter, a short one is rewritten with the depths in range.
 void EventGeneratorGetSonarAlarms(SonarAlarmSettings& out);
 void EventGeneratorSetSonarAlarms(const SonarAlarmSettings& settings);
 // Record 10: the setter stores it and applies it to the sensor monitor. The sonar engine reads

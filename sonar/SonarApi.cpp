@@ -24,8 +24,10 @@ void SonarSetChannel2Settings(const SonarChannelSettings& settings)
 void SonarSetRange(const SonarRangeRecord& range)
 {
     if (!IsRangeRecordUsable(range)) return;
-    StoreRecord(SonarRangeRecordKey, 0, range, WriteRangeRecord);
-    SonarEngine::SetRange(range);
+    // Stored as it is charted, so that whoever reads it back draws the scale of the chart.
+    const SonarRangeRecord charted = ChartedRange(range);
+    StoreRecord(SonarRangeRecordKey, 0, charted, WriteRangeRecord);
+    SonarEngine::SetRange(charted);
 }
 
 void SonarSetSimulator(const SimulatorSettings& settings)
@@ -98,8 +100,8 @@ void SonarGetRange(SonarRangeRecord& out)
         out = SonarRangeRecord();
         return;
     }
-    if (!whole) StoreRecord(SonarRangeRecordKey, 0, range, WriteRangeRecord);
-    out = range;
+    out = ChartedRange(range);
+    if (!whole) StoreRecord(SonarRangeRecordKey, 0, out, WriteRangeRecord);
 }
 
 void SonarGetSimulator(SimulatorSettings& out)

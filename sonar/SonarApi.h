@@ -8,8 +8,10 @@
 // values are outside input: they are passed to the caller as they are (an unknown scheme or
 // transducer number included), except a range record the engine could not chart (see
 // IsRangeRecordUsable), which reads as the default range and is left as stored; SonarSetRange
-// neither stores nor applies such a record. Everything else forwards to the engine operation of
-// the same meaning.
+// neither stores nor applies such a record. A range end beyond SonarRangeEndLimit is read, stored
+// and applied as the limit (ChartedRange), the end the engine charts, so a scale drawn from the
+// record agrees with the chart. Everything else forwards to the engine operation of the same
+// meaning.
 //
 // Callers make a SonarClient first (SonarClient.h), as for every server; the functions
 // themselves call the one engine directly on the caller's task. Locks: a setter takes the record

@@ -146,18 +146,40 @@ bool SonarModeKept(const DefaultGroupTable& table, int32_t language)
     return name.Equals(table.name->String(language));
 }
 
+// One default group of table, written anew under its name in language.
+void InstallGroup(const DefaultGroupTable& table, const DefaultGroup& group, int32_t language)
+{
+    DataStorageDeleteGroup(table.mode, group.group);
+    for (const DefaultPane& pane : group.panes)
+        AddPane(table.mode, group.group, ViewKey{ViewTypeView, ViewKeyMiddle, pane.viewId}, pane.position, pane.size,
+                pane.flags);
+    DataStorageSetGroupName(table.mode, group.group, group.name->String(language), group.tag);
+    DataStorageCloseGroup(table.mode, group.group);
+}
+
 void InstallSonarMode(const DefaultGroupTable& table, int32_t language)
 {
     if (SonarModeKept(table, language)) return;
     DataStorageSetModeName(table.mode, table.name->String(language), table.tag);
-    for (const DefaultGroup& group : table.groups) {
-        DataStorageDeleteGroup(table.mode, group.group);
-        for (const DefaultPane& pane : group.panes)
-            AddPane(table.mode, group.group, ViewKey{ViewTypeView, ViewKeyMiddle, pane.viewId}, pane.position,
-                    pane.size, pane.flags);
-        DataStorageSetGroupName(table.mode, group.group, group.name->String(language), group.tag);
-        DataStorageCloseGroup(table.mode, group.group);
+    for (const DefaultGroup& group : table.groups) InstallGroup(table, group, language);
+}
+
+// Whether the stored group holds a pane of some width and height; false too when mode or group
+// names none. A start on a group without one would leave the display without a picture.
+bool ShowsAPane(int mode, int group)
+{
+    int16_t count = 0;
+    if (DataStorageGetPaneCount(mode, group, count) != DataStorageDone) return false;
+    for (int i = 0; i < count; ++i) {
+        ViewKey key;
+        Point position;
+        Point size;
+        int16_t flags = 0;
+        if (DataStorageGetPane(mode, group, i, key, position, size, flags) == DataStorageDone && size.x > 0 &&
+            size.y > 0)
+            return true;
     }
+    return false;
 }
 
 // --- The images --------------------------------------------------------------------------------
@@ -288,14 +310,18 @@ void SonarApplication::InstallDefaultGroups(bool restore)
     InstallMenus();
     InstallSonarMode(SonarDefaultGroups, language);
     int mode = 0;
-    if (DataStorageGetCurrentMode(mode) != DataStorageDone || mode == UpdatePageMode)
-        DataStorageSetCurrentMode(SonarMode);
-    // A current group that names no group would leave the sonar mode without panes at start.
     int group = 0;
-    int16_t position = 0;
-    if (DataStorageGetCurrentGroup(SonarMode, group) != DataStorageDone ||
-        DataStorageGetGroupPosition(SonarMode, group, position) != DataStorageDone)
-        DataStorageSetCurrentGroup(SonarMode, SonarDefaultGroups.groups.front().group);
+    const bool modeRead = DataStorageGetCurrentMode(mode) == DataStorageDone;
+    // A mode without a current group reads as group 0, and the GroupManager starts on that.
+    DataStorageGetCurrentGroup(mode, group);
+    if (!modeRead || mode == UpdatePageMode || !ShowsAPane(mode, group)) DataStorageSetCurrentMode(SonarMode);
+    // The sonar mode is where every start without a picture goes, so its current group must show
+    // one: else its default group, which is written anew when even that shows none.
+    const DefaultGroup& fallback = SonarDefaultGroups.groups.front();
+    if (DataStorageGetCurrentGroup(SonarMode, group) != DataStorageDone || !ShowsAPane(SonarMode, group)) {
+        if (!ShowsAPane(SonarMode, fallback.group)) InstallGroup(SonarDefaultGroups, fallback, language);
+        DataStorageSetCurrentGroup(SonarMode, fallback.group);
+    }
 }
 
 void SonarApplication::RegisterIcons()

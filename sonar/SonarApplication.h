@@ -83,9 +83,12 @@ public:
     // page {0, 8, 2}) anew; the menu groups 1 and 6 of mode 0 when mode 0 has fewer than two
     // groups; mode 3 "Sonar" with its groups 0, 1 and 3 unless it already has three groups or
     // more and the name "Sonar" of the current language. The current mode becomes 3 when it
-    // cannot be read or is 7, and mode 3's current group 0 when it names no stored group. Reads
-    // (and so writes when missing) record 79 first. Store results are not looked at.
-    // DataStorage's Mutex for each call; task only; may switch tasks.
+    // cannot be read, is 7, or its current group (0 when it has none) names no stored group or one
+    // without a pane of some width and height; mode 3's current group becomes 0 when it has none
+    // or names such a group, and group 0 is written anew from the defaults when it is one too.
+    // So a start always shows a picture. Reads (and so writes when missing) record 79 first.
+    // Store results are not looked at. DataStorage's Mutex for each call; task only; may switch
+    // tasks.
     void InstallDefaultGroups(bool restore) override;
 
     // Reserves the 208 images and 44 aliases of icon set 0, stores the 16 source images (colour

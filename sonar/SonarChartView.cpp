@@ -55,15 +55,25 @@ int SonarChartView::TextWidth(int font, const TextString& text)
 
 SensorMonitor& SonarChartView::Monitor() { return EventGeneratorServer::Instance().sensorMonitor; }
 
+namespace {
+
+// A count of rows held to +-ChartDepthMapping::RowLimit; not a number gives 0.
+int LimitedRows(float rows)
+{
+    constexpr auto limit = static_cast<float>(ChartDepthMapping::RowLimit);
+    return RoundFloatToInt(std::clamp(rows, -limit, limit));
+}
+
+}  // namespace
+
 int ChartDepthMapping::Y(float d) const
 {
-    return RoundFloatToInt((d - windowTop) * static_cast<float>(chartRows) / windowSpan) +
-           ChartRowLayout::WindowTop;
+    return LimitedRows((d - windowTop) * static_cast<float>(chartRows) / windowSpan) + ChartRowLayout::WindowTop;
 }
 
 int ChartDepthMapping::Rows(float depthSpan) const
 {
-    return RoundFloatToInt(static_cast<float>(chartRows) * depthSpan / windowSpan);
+    return LimitedRows(static_cast<float>(chartRows) * depthSpan / windowSpan);
 }
 
 SonarChartView::SonarChartView(const ScreenCreateParams& params) : Screen(params)

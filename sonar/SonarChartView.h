@@ -85,6 +85,11 @@ struct ChartRowLayout {
 
 // The band of depths a pane drawn at one level shows, and the row of a depth in it.
 struct ChartDepthMapping {
+    // Rows are held to +-RowLimit before they are used, whatever depth (1e30, an infinity, not a
+    // number: 0 rows) or span reaches here. Beyond the rows of any depth the range can hold at the
+    // narrowest window (some 3 million), and a few of them still add up without overflow.
+    static constexpr int RowLimit = 1 << 24;
+
     int chartRows = 0;
     float windowTop = 0.0f;   // zt
     float windowSpan = 0.0f;  // zs

@@ -289,8 +289,15 @@ int SonarChartView::DrawZoneAlarmBar(int right, int level)
     const int pitch = Ascent(FontBar) + 2;
     const int left = right - digit - 10;
     const ChartDepthMapping mapping = Mapping(level);
-    int u = mapping.Y(zoneUpper);
-    int v = u + mapping.Rows(zoneLower - zoneUpper);
+    // Limits a window or more off either edge paint the same wherever they are; held there, both
+    // ends of the bar keep their rows even for limits whose rows would pass the mapping's limit.
+    // (No std::clamp: a window of no size or not a number must not trip its precondition.)
+    const float above = mapping.windowTop - mapping.windowSpan;
+    const float below = mapping.windowTop + 2.0f * mapping.windowSpan;
+    const auto held = [&](float depth) { return std::min(std::max(depth, above), below); };
+    const float upper = held(zoneUpper);
+    int u = mapping.Y(upper);
+    int v = u + mapping.Rows(held(zoneLower) - upper);
     u = std::max(u, BandTop);
     v = std::min(v, h - BandBottomMargin);
     s.SetColour(ColourRoleBackground, ColourBackground);
@@ -407,7 +414,8 @@ void SonarChartView::DrawDepthScale(int sx, int level, int fontA, int fontB)
     const float tick = step->tick;
     const float labelStep = step->label;
     const float last = bottomDepth + halfRow - tick;
-    float v = static_cast<float>(RoundFloatToInt(zt / tick) - 1) * tick + 0.0001f;
+    // Rounded as a float: a window top far off the int range must not overflow here.
+    float v = (std::round(zt / tick) - 1.0f) * tick + 0.0001f;
     for (int n = 0; v < topDepth + tick && n < ScaleStepLimit; ++n) v += tick;
     for (int n = 0; mapping.Y(v) < h && v <= last && n < ScaleStepLimit; ++n) {
         const float nearest = std::round(v / labelStep) * labelStep;
@@ -418,7 +426,7 @@ void SonarChartView::DrawDepthScale(int sx, int level, int fontA, int fontB)
     s.SetFont(fontB);
     const int ascentB = Ascent(fontB);
     const int16_t decimals = labelStep < 1.0f ? 1 : 0;
-    v = static_cast<float>(RoundFloatToInt(zt / labelStep) - 1) * labelStep + 0.0001f;
+    v = (std::round(zt / labelStep) - 1.0f) * labelStep + 0.0001f;
     for (int n = 0; v < topDepth + tick && n < ScaleStepLimit; ++n) v += labelStep;
     for (int n = 0; mapping.Y(v) < h + ascentB && v <= last && n < ScaleStepLimit; ++n) {
         s.DrawText(sx, y + mapping.Y(v), TextString::FromFloat(v, decimals), TextMiddleCentred, 0);

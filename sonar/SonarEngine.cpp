@@ -27,6 +27,9 @@ SonarEngineState engineState;
 constexpr int16_t SensitivityLow = 3;
 constexpr int16_t SensitivityHigh = 200;
 
+// A sensitivity outside 0..100 would push the chart threshold out of its byte.
+int16_t ChartableSensitivity(int16_t sensitivity) { return std::clamp<int16_t>(sensitivity, 0, 100); }
+
 void AddListener(SonarListenerList& list, int16_t id, const MailboxAddress& address, CountedObject* context)
 {
     // Held here so that a context the full list refuses is freed again.
@@ -82,9 +85,11 @@ void SonarEngine::Reset()
     ApplyChannelSettings();
 }
 
-void SonarEngine::SetRange(const SonarRangeRecord& record)
+void SonarEngine::SetRange(const SonarRangeRecord& given)
 {
-    if (!IsRangeRecordUsable(record)) return;
+    if (!IsRangeRecordUsable(given)) return;
+    // Compared and kept as charted: an end beyond the limit must not count as a change each time.
+    const SonarRangeRecord record = ChartedRange(given);
     SonarEngineState& s = engineState;
     MutexGuard guard(s.mutex);
     const int16_t channel = s.currentChannel;
@@ -101,7 +106,6 @@ void SonarEngine::SetRange(const SonarRangeRecord& record)
         const float oldEnd = s.range.rangeEnd;
         s.noChartUntil = s.pingCounter;
         s.range = record;
-        s.range.rangeEnd = std::min(record.rangeEnd, SonarRangeEndLimit);
         s.feetPerSample = (s.range.rangeEnd - s.range.rangeStart) * 0.00078125f;
         RescaleChartImages(keepChart, oldEnd);
         if (!keepChart) s.fishTracker.RestartAt(static_cast<int32_t>(s.columnCounter[channel]));
@@ -197,8 +201,7 @@ void SonarEngine::ReloadSensitivity()
         ReadShortPair(stream, state);
         if (stream.EndOfData()) state = SonarSensitivityState();
     }
-    // A stored sensitivity outside 0..100 would push the chart threshold out of its byte.
-    state.sensitivity = std::clamp<int16_t>(state.sensitivity, 0, 100);
+    state.sensitivity = ChartableSensitivity(state.sensitivity);
     SonarEngineState& s = engineState;
     MutexGuard guard(s.mutex);
     KernelLock();
@@ -332,7 +335,7 @@ void SonarEngine::SetTestParameters(bool hardwarePing, bool stopChart, int16_t b
     tuning.NoiseWindowLength = noiseWindowLength;
     s.gain = std::min<int16_t>(gain, 99);
     s.gainCeiling = std::min(s.gainCeiling, s.gain);
-    s.sensitivity.sensitivity = sensitivity;
+    s.sensitivity.sensitivity = ChartableSensitivity(sensitivity);
     s.noChartUntil = s.pingCounter;
 }
 

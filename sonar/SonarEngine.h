@@ -76,6 +76,7 @@ public:
     static void SelectGainRow();
 
     // --- Settings (each takes the mutex; task only; may switch tasks) -------------------------
+    // A range it cannot chart is refused; an end beyond SonarRangeEndLimit is taken as the limit.
     static void SetRange(const SonarRangeRecord& record);
     static void ApplyFeatureFlags(const SonarFeatureFlags& flags);
     static void SetChannelSettings(const SonarChannelSettings& settings);
@@ -100,6 +101,7 @@ public:
 
     // --- Test interfaces (take the mutex; task only) ------------------------------------------
     static void SetTestMode(bool fixedGain);
+    // The gain is kept at most 99 and the sensitivity inside 0..100, as ReloadSensitivity does.
     static void SetTestParameters(bool hardwarePing, bool stopChart, int16_t bLen, int16_t pingPeriod, int16_t gain,
                                   int16_t rcvInt, int16_t cCor, int16_t noiseWindowLength, int16_t sensitivity);
     static void GetTestValues(bool& hardwarePing, uint8_t& zero, int16_t& bLen, int16_t& pingPeriod,

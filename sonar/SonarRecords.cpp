@@ -76,7 +76,14 @@ bool IsRangeRecordUsable(const SonarRangeRecord& range)
         return false;
     }
     if (range.chartSpeed < 0 || range.chartSpeed > 8) return false;
-    return std::min(range.rangeEnd, SonarRangeEndLimit) > range.rangeStart;
+    return ChartedRange(range).rangeEnd > range.rangeStart;
+}
+
+SonarRangeRecord ChartedRange(const SonarRangeRecord& range)
+{
+    SonarRangeRecord charted = range;
+    charted.rangeEnd = std::min(range.rangeEnd, SonarRangeEndLimit);
+    return charted;
 }
 
 Stream& WriteSimulatorSettings(Stream& stream, const SimulatorSettings& settings)

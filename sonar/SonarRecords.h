@@ -67,6 +67,8 @@ constexpr float SonarRangeEndLimit = 10000.0f;
 // once clamped to SonarRangeEndLimit, deeper than the start. Any other record would stop the chart
 // or give a column of no or negative rows, so it is kept out of force and out of the store.
 bool IsRangeRecordUsable(const SonarRangeRecord& range);
+// The range as the engine charts it: the end clamped to SonarRangeEndLimit. Any context.
+SonarRangeRecord ChartedRange(const SonarRangeRecord& range);
 
 // Key 8.
 struct SimulatorSettings {

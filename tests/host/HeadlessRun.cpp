@@ -54,12 +54,14 @@ HeadlessSettings seeded;
 Mailbox* seedInbox = nullptr;
 
 // The seeding task: DataStorage registers only once the store is loaded, and this task, above the
-// EventGenerator, writes the records before the EventGenerator's ready step reads them.
+// EventGenerator and the GroupManager, writes the records and the layout before the
+// EventGenerator's ready step reads them and before the GroupManager has the defaults installed.
 void SeedSettings()
 {
     WaitForMessage(seedInbox);
     if (seeded.alarms) EventGeneratorSetSonarAlarms(*seeded.alarms);
     if (seeded.demo) EventGeneratorSetDemoMode(true);
+    if (seeded.store) seeded.store();
     WaitForever();
 }
 
@@ -191,7 +193,7 @@ bool StartHeadlessRun(const std::string& argument, const HeadlessSettings& setti
     seeded = settings;
     soundSink = new WavFileSink(directory + "/sound.wav", SoundClock);
     WaveOutput::SetTestSink(soundSink);
-    const bool seeding = settings.alarms || settings.demo;
+    const bool seeding = settings.alarms || settings.demo || settings.store;
     StartKernel(commandLine, seeding ? SeededInitialization : Initialization, TickSource::Caller);
     grid.emplace(TickHost{Now, SleepUntil, InterruptEnter, InterruptLeave});
     return true;

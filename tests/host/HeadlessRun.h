@@ -35,10 +35,13 @@
 bool StartHeadlessRun(const std::string& argument);
 
 // What a run stores into its fresh settings before the EventGenerator reads them: record 9 when
-// alarms is set, and record 85 when demo is.
+// alarms is set (through its setter), and record 85 when demo is. Then store, when set, runs on
+// the same task to write records as they are or the stored layout and the current mode and group
+// with the DataStorage functions, before the sonar application installs its defaults over them.
 struct HeadlessSettings {
     std::optional<SonarAlarmSettings> alarms;
     bool demo = false;
+    void (*store)() = nullptr;
 };
 
 // StartHeadlessRun with the settings written by a task of the run's own (priority 170, above the

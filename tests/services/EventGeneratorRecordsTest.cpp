@@ -4,9 +4,12 @@
 // whole, the setters that store and apply, the demo switch-off's four steps against the stored
 // sonar records, the engine and a recording GroupManager mailbox, and the readers under garbage.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "services/DataStorage.h"
 #include "services/DataStorageServer.h"
 #include "services/EventGeneratorRecords.h"
+#include "services/EventGeneratorServer.h"
 #include "sonar/EventGeneratorSonarLink.h"
 #include "sonar/SonarApi.h"
 #include "sonar/SonarEngine.h"
@@ -275,6 +279,72 @@ TEST_F(EventGeneratorRecords, SettersStoreTheirRecordAndTheAlarmsReachTheEngine)
     EXPECT_EQ(distance, 12.75);
     EventGeneratorResetDistance();
     EXPECT_EQ(Stored(DistanceRecordKey), Bytes(8, 0));
+}
+
+// Record 9 comes from the settings file and from the screens: every alarm depth reaches the
+// caller, the store, the engine and the sensor monitor inside 0..SonarAlarmDepthLimit, a depth
+// that is not a number as its default.
+TEST_F(EventGeneratorRecords, AlarmDepthsAreBroughtIntoTheRangeTheScreensCanSet)
+{
+    const SonarAlarmSettings defaults;
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float depth;
+        std::optional<float> settable;  // none: each depth's default
+    };
+    const Case cases[] = {
+        {"in range", 250.5f, 250.5f},
+        {"the limit", SonarAlarmDepthLimit, SonarAlarmDepthLimit},
+        {"0", 0.0f, 0.0f},
+        {"1e30", 1e30f, SonarAlarmDepthLimit},
+        {"infinite", inf, SonarAlarmDepthLimit},
+        {"below 0", -5.0f, 0.0f},
+        {"minus infinity", -inf, 0.0f},
+        {"not a number", std::nanf(""), std::nullopt},
+    };
+    const auto all = [](float depth) {
+        SonarAlarmSettings settings;
+        settings.shallowOn = settings.deepOn = settings.zoneOn = settings.fishOn = true;
+        settings.shallowDepth = settings.deepDepth = settings.zoneUpperDepth = settings.zoneLowerDepth = depth;
+        return settings;
+    };
+    // The settings as they must come out: the depths settable, every flag as given.
+    const auto settableOf = [&](const Case& c) {
+        SonarAlarmSettings settings = all(0.0f);
+        settings.shallowDepth = c.settable.value_or(defaults.shallowDepth);
+        settings.deepDepth = c.settable.value_or(defaults.deepDepth);
+        settings.zoneUpperDepth = c.settable.value_or(defaults.zoneUpperDepth);
+        settings.zoneLowerDepth = c.settable.value_or(defaults.zoneLowerDepth);
+        return settings;
+    };
+    const auto bytesOf = [](const SonarAlarmSettings& settings) { return Written(settings, WriteSonarAlarmSettings); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes settable = bytesOf(settableOf(c));
+        DataStorageReset();
+        const Bytes whole = bytesOf(all(c.depth));
+        Store(SonarAlarmSettingsKey, whole);
+        SonarAlarmSettings read;
+        EventGeneratorGetSonarAlarms(read);
+        EXPECT_EQ(bytesOf(read), settable);
+        EXPECT_EQ(Stored(SonarAlarmSettingsKey), whole) << "a whole record is left as stored";
+
+        EventGeneratorSetSonarAlarms(all(c.depth));
+        EXPECT_EQ(Stored(SonarAlarmSettingsKey), settable);
+        EXPECT_EQ(bytesOf(SonarEngine::State().alarms), settable);
+        EXPECT_EQ(bytesOf(EventGeneratorServer::Instance().sensorMonitor.alarms), settable);
+    }
+
+    // A short record is rewritten with its depth in range and the defaults after it.
+    DataStorageReset();
+    Store(SonarAlarmSettingsKey, Concat({{0x01}, FloatBytes(1e30f)}));
+    SonarAlarmSettings read;
+    EventGeneratorGetSonarAlarms(read);
+    EXPECT_EQ(read.shallowDepth, SonarAlarmDepthLimit);
+    EXPECT_EQ(Stored(SonarAlarmSettingsKey),
+              Concat({{0x01}, FloatBytes(SonarAlarmDepthLimit), FloatBytes(100.0f), FloatBytes(20.0f),
+                      FloatBytes(40.0f)}));
 }
 
 TEST_F(EventGeneratorRecords, OnlyASwitchFromOnToOffLeavesTheDemo)

@@ -242,18 +242,22 @@ TEST_F(ChartImages, AMovedWindowCopiesOnlyTheRowsThatComeIntoView)
     EXPECT_EQ(RowsThatDiffer(a, DrawnPane(fresh, view)), std::vector<int>{97}) << "only the marker row differs";
     for (int x = 0; x < view.x; ++x) ASSERT_EQ(At(a, x, 97), 15);
 
-    // Upwards by two rows, which copies two rows at the top, and then by more than the bitmap's
-    // height, which copies the whole window again.
+    // Then over the whole bitmap, the rows below the pane included, where a move down puts the
+    // rows it copies: down by 40 rows, which brings the three rows of the first move up into the
+    // pane, upwards by 42, which copies them at the top, and by more than the bitmap's height,
+    // which copies the whole window again.
     struct Move {
         int16_t row;
         std::vector<int> markerRows;
     };
-    for (const Move& m : {Move{11, {99}}, Move{700, {}}}) {
+    const Point bitmap(ImageOf(moved).bitmapWidth, ImageOf(moved).bitmapHeight);
+    for (const Move& m : {Move{53, {57}}, Move{11, {99}}, Move{700, {}}}) {
         OnTask([&] { result = SonarEngine::MoveChartWindow(moved, m.row); });
         EXPECT_EQ(result, 0);
         Release(fresh);
         ASSERT_EQ(Register(view, 2, m.row, false, fresh), 0);
-        EXPECT_EQ(RowsThatDiffer(DrawnPane(moved, view), DrawnPane(fresh, view)), m.markerRows) << "row " << m.row;
+        EXPECT_EQ(RowsThatDiffer(DrawnPane(moved, bitmap), DrawnPane(fresh, bitmap)), m.markerRows)
+            << "row " << m.row;
     }
 
     OnTask([&] { result = SonarEngine::MoveChartWindow(base, 40); });

@@ -306,6 +306,33 @@ TEST_F(SonarApi, TheSecondFrequencyFlagIsStoredButStopsTheChart)
     EXPECT_TRUE(read.secondFrequency);
 }
 
+// The engine charts at most SonarRangeEndLimit: a deeper end is stored and read as the limit, so
+// a scale drawn from the record agrees with the chart.
+TEST_F(SonarApi, ARangeEndBeyondTheLimitIsStoredAndReadAsTheLimit)
+{
+    const SonarRangeRecord deep{true, 8, 0.0f, 20000.0f, false, 0.0f};
+    SonarRangeRecord charted = deep;
+    charted.rangeEnd = SonarRangeEndLimit;
+    const Bytes chartedBytes = Written([&](Stream& s) { WriteRangeRecord(s, charted); });
+    SonarSetRange(deep);
+    EXPECT_EQ(Stored(SonarRangeRecordKey), chartedBytes);
+    EXPECT_EQ(Engine().range.rangeEnd, SonarRangeEndLimit);
+
+    // Stored by some other way, it reads as the limit and is left as stored.
+    const Bytes deepBytes = Written([&](Stream& s) { WriteRangeRecord(s, deep); });
+    Store(SonarRangeRecordKey, deepBytes);
+    EXPECT_EQ(GetterOf(SonarRangeRecordKey).get(), chartedBytes);
+    EXPECT_EQ(Stored(SonarRangeRecordKey), deepBytes);
+
+    // Cut short, it is rewritten as read: the limit, and the defaults after it.
+    Store(SonarRangeRecordKey, Bytes(deepBytes.begin(), deepBytes.begin() + 11));
+    SonarRangeRecord shortened = charted;
+    shortened.autoRange = true;
+    const Bytes shortenedBytes = Written([&](Stream& s) { WriteRangeRecord(s, shortened); });
+    EXPECT_EQ(GetterOf(SonarRangeRecordKey).get(), shortenedBytes);
+    EXPECT_EQ(Stored(SonarRangeRecordKey), shortenedBytes);
+}
+
 TEST_F(SonarApi, ARangeTheEngineCannotChartChangesNothing)
 {
     const SonarRangeRecord inForce{true, 8, 0.0f, 50.0f, true, 0.0f};

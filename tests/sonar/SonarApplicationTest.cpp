@@ -188,10 +188,10 @@ Lines ModeLines(const Lines& layout, int mode)
     return Lines(first, last);
 }
 
-void AddPane(int mode, int group, int32_t type, int32_t id)
+void AddPane(int mode, int group, int32_t type, int32_t id, Point size = Point(320, 320))
 {
     int16_t index = 0;
-    DataStorageAddPane(mode, group, ViewKey{type, 8, id}, Point(0, 0), Point(320, 320), 0, index);
+    DataStorageAddPane(mode, group, ViewKey{type, 8, id}, Point(0, 0), size, 0, index);
 }
 
 void Ready(SonarApplication& application, int serverId)
@@ -366,6 +366,53 @@ TEST(SonarApplication, TheInstallationKeepsAnIntactSonarModeAndRebuildsAnyOther)
          }},
         {"a current group that names no group becomes the first",
          [] { DataStorageSetCurrentGroup(3, 5); }, false, [] { return DefaultLayout; }},
+        {"a current mode that names no mode becomes the sonar mode", [] { DataStorageSetCurrentMode(42); }, false,
+         [] { return DefaultLayout; }},
+        {"the menu mode, whose rows have no size, becomes the sonar mode",
+         [] {
+             DataStorageSetCurrentMode(0);
+             DataStorageSetCurrentGroup(0, 1);
+         },
+         false,
+         [] {
+             Lines expected = DefaultLayout;
+             expected[1] = "mode 0 \"\" tag -1 current group 1";
+             return expected;
+         }},
+        {"another mode's current group without a pane of some size leaves that mode",
+         [] {
+             AddPane(2, 0, 0, 1004, Point(320, 0));
+             DataStorageSetCurrentMode(2);
+         },
+         false,
+         [] {
+             Lines expected = DefaultLayout;
+             auto mode3 = std::find(expected.begin(), expected.end(), "mode 3 \"Sonar\" tag 10 current group 0");
+             expected.insert(mode3, {"mode 2 \"\" tag -1 current group none", "  group 0 \"\" tag -1",
+                                     "    0 8 1004 at 0,0 size 320x0 flags 0"});
+             return expected;
+         }},
+        {"a current sonar group of panes without size becomes the first",
+         [] {
+             AddPane(3, 2, 0, 1006, Point(0, 0));
+             AddPane(3, 2, 0, 1006, Point(0, 320));
+             DataStorageSetCurrentGroup(3, 2);
+         },
+         false,
+         [] {
+             Lines expected = DefaultLayout;
+             auto group3 = std::find(expected.begin(), expected.end(), "  group 3 \"Digital Data\" tag 40");
+             expected.insert(group3, {"  group 2 \"\" tag -1", "    0 8 1006 at 0,0 size 0x0 flags 0",
+                                      "    0 8 1006 at 0,0 size 0x320 flags 0"});
+             return expected;
+         }},
+        {"a first sonar group without a pane of some size is written anew when it is fallen back to",
+         [] {
+             DataStorageDeletePane(3, 0, 0);
+             AddPane(3, 0, 0, 2000, Point(0, 320));
+             DataStorageSetCurrentMode(42);
+         },
+         false, [] { return DefaultLayout; }},
         {"a stored current group stays", [&] {
              userExtras();
              DataStorageSetCurrentGroup(3, 2);

@@ -2,6 +2,9 @@
 // scale. On a difference the painted picture and a difference image (the golden dimmed, the
 // differing pixels white) are written beside the test program; replace a golden only on purpose,
 // with SonarChartViewTool --write-golden.
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -81,5 +84,56 @@ TEST_P(FlatBottom, LiesOnTheScale)
 INSTANTIATE_TEST_SUITE_P(Levels, FlatBottom,
                          testing::Values(BottomCase{0, 0, 0, 50.0f}, BottomCase{0, 0, 0, 87.3f},
                                          BottomCase{1, 150, 0, 50.0f}, BottomCase{2, 0, 400, 50.0f}));
+
+// Zone limits the sensor monitor holds, however far off, infinite or not a number: the rows they
+// map to stay in range (the sanitizers stop an overflow), and the pane paints as it does for
+// plain limits on the same side of the window.
+TEST(ChartViewZoneBar, LimitsOfAnySizePaintAsLimitsJustOutsideTheWindow)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float most = std::numeric_limits<float>::max();
+    const float nan = std::nanf("");
+    struct Case {
+        const char* name;
+        float upper;
+        float lower;
+        // Limits that paint the same.
+        float plainUpper;
+        float plainLower;
+    };
+    const Case cases[] = {
+        {"1e30 ft lies below the window", 1e30f, 1e30f, 500.0f, 600.0f},
+        {"-1e30 to 1e30 ft covers it", -1e30f, 1e30f, -100.0f, 1000.0f},
+        {"infinities cover it", -inf, inf, -100.0f, 1000.0f},
+        {"the largest floats cover it", -most, most, -100.0f, 1000.0f},
+        {"not a number is no zone", nan, nan, 0.0f, 0.0f},
+        {"one limit not a number is no zone", 20.0f, nan, 20.0f, 20.0f},
+    };
+    ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
+        // The picture of a view with these limits; the engine holds only a few images, so each
+        // view's go once it has painted.
+        const auto paint = [&](float upper, float lower, ChartDepthMapping& mapping) {
+            ChartViewWorld world;
+            world.zoneUpper = upper;
+            world.zoneLower = lower;
+            harness.ClearCanvas(0);
+            SonarChartView* view = OpenChartView(harness, world);
+            PaintChartView(*view);
+            mapping = view->Mapping(0);
+            view->chartImages[0].Release();
+            return harness.Capture();
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ChartDepthMapping mapping;
+            const GreyImage image = paint(c.upper, c.lower, mapping);
+            for (float depth : {c.upper, c.lower}) {
+                EXPECT_LE(std::abs(mapping.Y(depth) - ChartRowLayout::WindowTop), ChartDepthMapping::RowLimit);
+                EXPECT_LE(std::abs(mapping.Rows(depth)), ChartDepthMapping::RowLimit);
+            }
+            EXPECT_EQ(CountDifferences(paint(c.plainUpper, c.plainLower, mapping), image), 0);
+        }
+    }));
+}
 
 }  // namespace

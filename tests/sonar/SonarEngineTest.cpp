@@ -244,6 +244,18 @@ TEST_F(SonarEngineCycle, ARangeChangeSkipsOneColumnAndBrokenRecordsChangeNothing
     }
 }
 
+// The end in force is the limit, so the same record given again is no change: no column skipped.
+TEST_F(SonarEngineCycle, AnEndBeyondTheLimitGivenAgainChangesNothing)
+{
+    Settle();
+    SetRange(Range(0.0f, 12000.0f));
+    EXPECT_EQ(PingPattern(2), ".C");
+    SetRange(Range(0.0f, 12000.0f));
+    EXPECT_EQ(PingPattern(2), "CC");
+    SetRange(Range(0.0f, 10000.0f));
+    EXPECT_EQ(PingPattern(2), "CC");
+}
+
 TEST_F(SonarEngineCycle, StoppingTheChartReportsTheDepthInvalidAtOnce)
 {
     Settle();
@@ -301,6 +313,40 @@ TEST_F(SonarEngineCycle, SensitivitySetsTheChartThresholdAndIsStored)
         const std::vector<SonarNotice> samples = Of(SonarHarness::Take(), PingSamplesNoticeCode);
         ASSERT_EQ(samples.size(), 1u);
         EXPECT_EQ(samples[0].values[0], c.chartLine);
+    }
+}
+
+// The factory test's sensitivity is kept inside 0..100, as a stored one is: beyond it the chart
+// threshold would wrap through its byte.
+TEST_F(SonarEngineCycle, ATestSensitivityOutsideItsRangeChartsAsItsNearestEnd)
+{
+    // The sensitivity kept and the threshold of the next charted ping.
+    const auto charted = [](int16_t sensitivity) {
+        EXPECT_TRUE(SonarHarness::OnTask([&] {
+            SonarChannelSettings settings;
+            settings.autoSensitivity = false;
+            SonarEngine::SetChannelSettings(settings);
+            SonarEngine::SetTestParameters(false, false, 100, 300, 5, 60, 2, 30, sensitivity);
+        }));
+        std::vector<SonarNotice> samples;
+        for (int i = 0; i < 3 && samples.empty(); ++i) {
+            EXPECT_TRUE(SonarHarness::Ping());
+            samples = Of(SonarHarness::Take(), PingSamplesNoticeCode);
+        }
+        EXPECT_EQ(samples.size(), 1u);
+        return std::pair<int, double>(Engine().sensitivity.sensitivity, samples.empty() ? -1.0 : samples[0].values[0]);
+    };
+    struct Case {
+        int16_t given;
+        int16_t kept;
+    };
+    const Case cases[] = {{150, 100}, {1000, 100}, {-20, 0}, {40, 40}};
+    Settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        const auto expected = charted(c.kept);
+        EXPECT_EQ(expected.first, c.kept);
+        EXPECT_EQ(charted(c.given), expected);
     }
 }
 
