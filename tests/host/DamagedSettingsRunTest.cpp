@@ -75,9 +75,9 @@ const DamagedSettings Cases[] = {
      },
      {}},
     // The golden's bar of the default zone, 20 to 40 ft, is gone.
-    {"ZoneAt1e30Ft", [] { StoreAlarms(ZoneOn, 1e30f, 1e30f); }, {298, 121, 314, 213}},
+    {"ZoneAt1e30Ft", [] { StoreAlarms(ZoneOn, 1e30f, 1e30f); }, {299, 121, 314, 213}},
     // The bar fills the zone bar's column, from the chart's first row to the pane's bottom.
-    {"ZoneFromMinus1e30To1e30Ft", [] { StoreAlarms(ZoneOn, -1e30f, 1e30f); }, {298, 29, 314, 314}},
+    {"ZoneFromMinus1e30To1e30Ft", [] { StoreAlarms(ZoneOn, -1e30f, 1e30f); }, {299, 29, 314, 314}},
 };
 
 class DamagedSettingsRun : public testing::TestWithParam<DamagedSettings> {};
