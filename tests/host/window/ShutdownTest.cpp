@@ -78,7 +78,7 @@ protected:
         ASSERT_TRUE(PollUntil([&] {
             return DisplayPixels(emulator_.Window(), start_) &&
                    std::count(start_.begin(), start_.end(), start_.front()) != static_cast<long>(start_.size());
-        }, 20000)) << "the start frame never showed";
+        }, WindowWaitMs)) << "the start frame never showed";
         // Erased under the running emulator: only the shutdown's save can make the banks valid.
         std::FILE* settings = std::fopen(emulator_.File("t7emu.dat").c_str(), "r+b");
         ASSERT_NE(settings, nullptr);
@@ -103,7 +103,7 @@ protected:
     bool DisplayShows(const std::function<bool(const std::vector<unsigned long>&)>& condition)
     {
         std::vector<unsigned long> pixels;
-        return PollUntil([&] { return DisplayPixels(emulator_.Window(), pixels) && condition(pixels); }, 20000);
+        return PollUntil([&] { return DisplayPixels(emulator_.Window(), pixels) && condition(pixels); }, WindowWaitMs);
     }
 
     void ExpectExitedAndSaved(int status) { ExpectEndedBySave(emulator_, status); }

@@ -16,8 +16,13 @@ struct CommandResult {
 // Runs a shell command and returns its exit status and standard output.
 CommandResult RunCommand(const std::string& command);
 
+// The bound of every wait for the emulator or the probe. A wait ends as soon as its condition
+// holds, so the bound only ends a test that has already failed; it is long because a sanitizer
+// build on a loaded two-core machine can take many seconds to start a window or shut it down.
+constexpr int WindowWaitMs = 60000;
+
 // Polls condition every 10 ms until it holds; false after timeoutMs.
-bool PollUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+bool PollUntil(const std::function<bool()>& condition, int timeoutMs = WindowWaitMs);
 
 // A fresh folder under /tmp, removed with everything in it when the object goes.
 class TemporaryFolder {
@@ -46,8 +51,8 @@ public:
 
     // What the recorder saw, without the probe's own "ready" and "pattern" lines.
     std::vector<std::string> Events();
-    bool WaitForEvents(std::size_t count, int timeoutMs = 10000);
-    bool WaitForLine(const std::string& line, int timeoutMs = 10000);
+    bool WaitForEvents(std::size_t count, int timeoutMs = WindowWaitMs);
+    bool WaitForLine(const std::string& line, int timeoutMs = WindowWaitMs);
 
     // xdotool against the window; coordinates are the window's.
     void Focus();
@@ -59,10 +64,10 @@ public:
     int VisibleWindowCount();
 
     // The probe's exit status, or -1 when it did not end in time.
-    int WaitForExit(int timeoutMs = 10000);
+    int WaitForExit(int timeoutMs = WindowWaitMs);
     // Waits until the probe ends and gives its wait status (a signal's end too); false when it
     // did not end in time.
-    bool WaitForEnd(int& status, int timeoutMs = 10000);
+    bool WaitForEnd(int& status, int timeoutMs = WindowWaitMs);
     bool Running();
 
     pid_t Pid() const { return pid_; }
@@ -90,14 +95,14 @@ public:
 
     // Starts the copy, with argument on its command line when it is not empty, and waits until
     // its window is visible.
-    bool Start(const std::string& argument = "", int timeoutMs = 20000);
+    bool Start(const std::string& argument = "", int timeoutMs = WindowWaitMs);
     // Starts the copy with signal already pending when it begins, as if sent at its exec, and
     // returns without waiting for anything.
     bool StartWithPendingSignal(int signal);
     // A file of the emulator's folder, e.g. "t7emu.dat".
     std::string File(const std::string& name) const { return folder_.Path() + "/" + name; }
     // Waits until the emulator ends and gives its wait status; false when it did not end in time.
-    bool WaitForEnd(int& status, int timeoutMs = 30000);
+    bool WaitForEnd(int& status, int timeoutMs = WindowWaitMs);
     bool Running();
 
     pid_t Pid() const { return pid_; }
@@ -136,7 +141,7 @@ public:
     KeyRepeatWatch& operator=(const KeyRepeatWatch&) = delete;
     bool Ready() const { return display_ != nullptr; }
     // Waits until count auto-repeated presses have reached the window.
-    bool WaitForRepeats(int count, int timeoutMs = 10000);
+    bool WaitForRepeats(int count, int timeoutMs = WindowWaitMs);
 
 private:
     void* display_ = nullptr;
