@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "kernel/ContextSwitch.h"
+#include "kernel/IdleTask.h"
 #include "kernel/KernelFail.h"
 #include "kernel/KernelLock.h"
 #include "kernel/MailboxRegistry.h"
@@ -31,6 +32,7 @@ void SwitchToFirstReady(Task* outgoing)
     if (incoming == nullptr) KernelFail("no task is ready to run");
     incoming->state = TaskRunning;
     CurrentTask = incoming;
+    IdleTaskBecameCurrent(incoming);
     SwitchTask(outgoing, incoming);
 }
 
@@ -153,6 +155,7 @@ void ExitTask()
     if (incoming == nullptr) KernelFail("no task is ready to run");
     incoming->state = TaskRunning;
     CurrentTask = incoming;
+    IdleTaskBecameCurrent(incoming);
     ResumeTaskThread(incoming->thread);
     // The handle goes; the platform keeps the thread's record until the thread has ended, because
     // this thread still leaves the kernel lock after the next task was resumed.

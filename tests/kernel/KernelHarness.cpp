@@ -14,6 +14,7 @@ std::atomic<long> TestIdleRounds{0};
 namespace {
 
 TaskEntry bootBody = nullptr;
+TaskEntry idleEntry = nullptr;
 
 void TestIdle()
 {
@@ -25,16 +26,17 @@ void TestIdle()
 
 void BootTask()
 {
-    TestIdleTask = new Task(0, TestIdle, nullptr, 3000, "Idle");
+    TestIdleTask = new Task(0, idleEntry, nullptr, 3000, "Idle");
     MakeTaskReady(TestIdleTask);
     bootBody();
 }
 
 }  // namespace
 
-void BootKernel(TaskEntry body)
+void BootKernel(TaskEntry body, TaskEntry idleBody)
 {
     bootBody = body;
+    idleEntry = idleBody != nullptr ? idleBody : TestIdle;
     KernelRunning = 1;
     Task* first = new Task(250, BootTask, nullptr, 10240, "Initialization");
     StartFirstTask(first);

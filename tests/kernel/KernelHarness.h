@@ -12,10 +12,11 @@
 #include "kernel/Task.h"
 
 // Starts the kernel with a first task (priority 250) running body, and "ContextSwitchThread".
-// Also makes a test idle task of priority 0 that never blocks, so the ready list is never empty.
-void BootKernel(TaskEntry body);
+// Also makes an idle task of priority 0 that never blocks, so the ready list is never empty: the
+// test's own, or the one that runs idleBody when given.
+void BootKernel(TaskEntry body, TaskEntry idleBody = nullptr);
 
-// The idle task of BootKernel and the rounds it has run.
+// The idle task of BootKernel and the rounds the test's own idle body has run.
 extern Task* TestIdleTask;
 extern std::atomic<long> TestIdleRounds;
 
