@@ -1,12 +1,12 @@
 #include "tests/host/HeadlessRun.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include <unistd.h>
 
@@ -21,7 +21,6 @@
 #include "kernel/Scheduler.h"
 #include "kernel/ServerId.h"
 #include "kernel/Task.h"
-#include "platform/PlatformClock.h"
 #include "platform/WavFileSink.h"
 #include "platform/WaveOutput.h"
 #include "services/EventGeneratorServer.h"
@@ -34,7 +33,10 @@
 
 namespace {
 
-constexpr uint32_t QuietTimeoutMs = 20000;
+constexpr auto QuietTimeout = std::chrono::seconds(20);
+// How often quiet is looked at again while only the sound keeps it off: the audio thread's refill
+// and the writer's return to waiting give no sign of their own.
+constexpr auto SoundSettlePoll = std::chrono::microseconds(100);
 constexpr uint32_t PingPeriodMs = 60;
 constexpr uint32_t EventTickPeriodMs = 20;
 constexpr uint32_t StartAllowanceMs = 10000;
@@ -84,6 +86,22 @@ void ReadAlerts()
     eventTicks = static_cast<uint32_t>(EventGeneratorServer::Instance().tickCount);
 }
 
+// Set, under quietMutex, each time quiet may have come: the kernel's call as the Idle task becomes
+// current, and the sound writer going to sleep for a later point.
+std::mutex quietMutex;
+std::condition_variable quietChanged;
+bool quietSign = false;
+
+// Kernel lock held, or on the writer's thread; never waits for the kernel.
+void SignQuiet()
+{
+    {
+        std::lock_guard lock(quietMutex);
+        quietSign = true;
+    }
+    quietChanged.notify_one();
+}
+
 // Inside an interrupt.
 bool OnlyIdleCanRun()
 {
@@ -109,6 +127,7 @@ void SoundSleepUntil(uint32_t tick)
     std::unique_lock lock(soundMutex);
     soundSleepsUntil = tick;
     soundSleeping = true;
+    SignQuiet();
     soundAdvanced.wait(lock, [tick] { return Reached(tick); });
     soundSleeping = false;
 }
@@ -127,24 +146,31 @@ bool AudioSettled()
     return soundSleeping.load() && !Reached(soundSleepsUntil.load());
 }
 
-// Polls until quiet (then marks the Idle task's round and reads the ping count in the same
-// interrupt); false after QuietTimeoutMs of real time.
+// Waits until quiet (then marks the Idle task's round and reads the ping count in the same
+// interrupt); false after QuietTimeout of real time.
 bool AwaitQuiet()
 {
-    const uint32_t start = PlatformTickCount();
+    const auto deadline = std::chrono::steady_clock::now() + QuietTimeout;
     for (;;) {
         InterruptEnter();
-        const bool quiet = OnlyIdleCanRun() && AudioSettled();
+        const bool tasksQuiet = OnlyIdleCanRun();
+        const bool quiet = tasksQuiet && AudioSettled();
         if (quiet) {
             IdleRan = 1;
             pingsSeen = SonarEngine::State().pingCounter;
             ReadAlerts();
+        } else {
+            // Still inside the interrupt: the Idle task cannot become current between the look
+            // and this reset, so no sign of quiet is lost.
+            std::lock_guard lock(quietMutex);
+            quietSign = false;
         }
         InterruptLeave();
         if (quiet) return true;
-        if (PlatformTickCount() - start > QuietTimeoutMs) return false;
-        // Each poll stops the current task; a short pause lets it get on meanwhile.
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        std::unique_lock lock(quietMutex);
+        const auto until = tasksQuiet ? std::min(deadline, std::chrono::steady_clock::now() + SoundSettlePoll) : deadline;
+        quietChanged.wait_until(lock, until, [] { return quietSign; });
+        if (std::chrono::steady_clock::now() >= deadline) return false;
     }
 }
 
@@ -193,6 +219,7 @@ bool StartHeadlessRun(const std::string& argument, const HeadlessSettings& setti
     seeded = settings;
     soundSink = new WavFileSink(directory + "/sound.wav", SoundClock);
     WaveOutput::SetTestSink(soundSink);
+    IdleQuietHook = SignQuiet;
     const bool seeding = settings.alarms || settings.demo || settings.store;
     StartKernel(commandLine, seeding ? SeededInitialization : Initialization, TickSource::Caller);
     grid.emplace(TickHost{Now, SleepUntil, InterruptEnter, InterruptLeave});

@@ -9,7 +9,11 @@
 // current and no task of higher priority is ready. Delayed and waiting tasks then wait for a grid
 // point, as no other host thread runs to wake one. On the device the Idle task runs a round in
 // every quiet stretch before a grid point and marks it for the EventGenerator's load estimate;
-// here the stretch takes no time, so the run marks that round itself.
+// here the stretch takes no time, so the run marks that round itself. The run looks again only
+// when quiet may have come: the kernel calls it as the Idle task becomes current, and the sound
+// writer as it goes to sleep for a later point. While only the sound keeps quiet off, it looks
+// every 100 us of real time, since the audio thread's refill and the writer's return to waiting
+// give no sign; the same state is judged either way, so the wakes change nothing in the run.
 //
 // The sound plays on the same clock: the wave output's writer sends its blocks to a WAV file whose
 // pacing sleeps until the virtual clock reaches each block's end, and quiet also needs the audio
