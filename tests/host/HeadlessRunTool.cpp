@@ -5,10 +5,14 @@
 //   HeadlessRunTool --write-golden       replaces the golden that HeadlessRunTest compares with
 //
 // A golden is only ever replaced by the second form, run by hand after the new frame has been
-// looked at. One run a process: the kernel boots once per process.
+// looked at. One run a process: the kernel boots once per process. After the frame it prints how
+// fast the run went: virtual time over the wall time from the boot on, with the goal and the
+// machine's load, as the figure is worth little on a busy machine.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -18,6 +22,16 @@
 namespace {
 
 constexpr uint32_t GoldenPings = 300;
+constexpr double SpeedGoal = 100;
+
+// The load averages of /proc/loadavg over 1, 5 and 15 minutes, as written there.
+std::string MachineLoad()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
 
 int Run(int argc, char** argv)
 {
@@ -38,11 +52,13 @@ int Run(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <file.pgm> [pings 1..100000] | --write-golden\n", argv[0]);
         return 2;
     }
+    const auto start = std::chrono::steady_clock::now();
     if (!StartHeadlessRun("")) {
         std::fprintf(stderr, "cannot make the run's directory\n");
         return 1;
     }
     const bool ran = RunHeadlessPings(pings);
+    const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const GreyImage image = HeadlessFrame();
     RemoveHeadlessFiles();
     if (!ran) {
@@ -55,6 +71,9 @@ int Run(int argc, char** argv)
     }
     std::printf("%s: %d x %d after %u pings, %u ms of virtual time\n", path.c_str(), image.width, image.height,
                 pings, HeadlessTime());
+    const double speed = wallMs > 0 ? HeadlessTime() / wallMs : 0;
+    std::printf("speed: %u ms of firmware time in %.0f ms of wall time, %.1fx real time (goal >= %.0fx); load %s\n",
+                HeadlessTime(), wallMs, speed, SpeedGoal, MachineLoad().c_str());
     return 0;
 }
 
