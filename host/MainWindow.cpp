@@ -18,6 +18,7 @@
 #include "host/KeyButtons.h"
 #include "host/Lcd.h"
 #include "host/RegionFromBitmap.h"
+#include "host/WidgetRepaint.h"
 #include "host/WindowWake.h"
 #include "host/artwork/Artwork.h"
 #include "kernel/ComponentRegistry.h"
@@ -465,7 +466,7 @@ gboolean OnWake(gint, GIOCondition, gpointer)
 {
     uint32_t work = WindowWake::Take();
     if ((work & WindowWorkQuit) != 0 || HostQuitRequested()) EndEmulator();
-    if ((work & WindowWorkFrame) != 0) gtk_widget_queue_draw_area(faceplateArea, LcdLeft, LcdTop, LcdWidth, LcdHeight);
+    if ((work & WindowWorkFrame) != 0) RepaintNow(faceplateArea, {LcdLeft, LcdTop, LcdWidth, LcdHeight});
     if ((work & WindowWorkClipboard) != 0) PutPictureOnClipboard();
     return G_SOURCE_CONTINUE;
 }
