@@ -3,10 +3,11 @@
 // start-up has settled, then measures over some seconds the CPU time of each thread (the
 // scheduler's run time from /proc, in nanoseconds) and its wakes a second (voluntary context
 // switches). Prints the tick thread, Idle, the window thread and the total, then every other
-// thread. The project's goal is a total under 1 % of a core. A benchmark, not a test: run it from
-// a release build on a quiet machine.
+// thread, with the goals and the machine's load (the figures mean little on a busy machine). The
+// project's goals for a quiet machine: at most 1 % of a core and at most 200 wakes a second in
+// total. A benchmark, not a test: run it from a release build.
 //
-// Usage: IdleBenchmark [seconds, default 10]
+// Usage: IdleBenchmark [seconds, default 20]
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -61,6 +62,15 @@ std::map<int, ThreadSample> Sample(pid_t pid)
     return threads;
 }
 
+// The load averages of /proc/loadavg over 1, 5 and 15 minutes, as written there.
+std::string MachineLoad()
+{
+    std::istringstream text(ReadFile("/proc/loadavg"));
+    std::string one, five, fifteen;
+    text >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
 void PrintRow(const std::string& label, double cpuShare, double wakesPerSecond)
 {
     std::printf("  %-26s %7.3f %%   %8.1f wakes/s\n", label.c_str(), 100.0 * cpuShare, wakesPerSecond);
@@ -70,7 +80,7 @@ void PrintRow(const std::string& label, double cpuShare, double wakesPerSecond)
 
 int main(int argc, char** argv)
 {
-    int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
     if (seconds <= 0) {
         std::fprintf(stderr, "usage: %s [seconds]\n", argv[0]);
         return 2;
@@ -105,9 +115,11 @@ int main(int argc, char** argv)
     // Start-up ends with GTK's one-shot timers and the servers' first rounds.
     std::this_thread::sleep_for(std::chrono::seconds(3));
 
+    const std::string loadBefore = MachineLoad();
     std::map<int, ThreadSample> before = Sample(pid);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     std::map<int, ThreadSample> after = Sample(pid);
+    const std::string loadAfter = MachineLoad();
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
 
@@ -146,6 +158,8 @@ int main(int argc, char** argv)
     PrintRow("total", totalShare, totalWakes);
     std::printf("  of which the other threads:\n");
     for (const Row& row : others) PrintRow(row.label, row.share, row.wakes);
-    std::printf("goal: a total under 1 %% of a core\n");
+    std::printf("goal: a total of at most 1 %% of a core and at most 200 wakes/s on a quiet machine: %s, %s\n",
+                totalShare <= 0.01 ? "met" : "missed", totalWakes <= 200 ? "met" : "missed");
+    std::printf("machine load (1, 5, 15 min): %s before, %s after\n", loadBefore.c_str(), loadAfter.c_str());
     return 0;
 }
