@@ -87,30 +87,41 @@ TEST(IdleTask, RequestWakesTheWaiterOnlyOnceNothingElseIsReady)
     });
 }
 
+// One round of the worker, after which the processor goes back to Idle; true when Idle had
+// marked its round at the first look that found it current again.
+bool WorkerRoundMarked(int round)
+{
+    AsInterrupt([] {
+        IdleRan = 0;
+        Poke(inbox);
+    });
+    bool marked = false;
+    EXPECT_TRUE(WaitUntil([&] {
+        if (rounds != round || !IdleCurrent()) return false;
+        marked = IdleRan != 0;
+        return true;
+    }));
+    return marked;
+}
+
 // The mark and the quiet call come as the processor goes to Idle, with no round of the Idle
 // thread: it stays asleep through every round that has no request.
 TEST(IdleTask, BecomingCurrentMarksTheRoundWithoutWakingTheIdleThread)
 {
     BootKernel(BootWorker, Idle);
     ASSERT_TRUE(WaitUntil([] { return booted && IdleCurrent() && MailboxIdle(inbox->Address()); }));
+    // The Idle thread may still be on its way to its wait: every interrupt that stops it there
+    // costs it a wake at its next safe point. Each round moves it past one at least, so after these
+    // it is surely asleep in its wait.
+    constexpr int StartRounds = 10;
+    int round = 0;
+    while (round < StartRounds) EXPECT_TRUE(WorkerRoundMarked(++round)) << "round " << round;
     const uint32_t wakesBefore = PlatformThreadWaitWakes(TestIdleTask->thread);
     AsInterrupt([] { IdleQuietHook = CountQuiet; });
-    constexpr int Rounds = 20;
-    for (int i = 1; i <= Rounds; ++i) {
-        AsInterrupt([] {
-            IdleRan = 0;
-            Poke(inbox);
-        });
-        bool marked = false;
-        ASSERT_TRUE(WaitUntil([&] {
-            if (rounds != i || !IdleCurrent()) return false;
-            marked = IdleRan != 0;
-            return true;
-        }));
-        EXPECT_TRUE(marked) << "round " << i;
-    }
+    constexpr int CountedRounds = 20;
+    while (round < StartRounds + CountedRounds) EXPECT_TRUE(WorkerRoundMarked(++round)) << "round " << round;
     AsInterrupt([] { IdleQuietHook = nullptr; });
-    EXPECT_EQ(quietCalls, Rounds);
+    EXPECT_EQ(quietCalls, CountedRounds);
     EXPECT_EQ(PlatformThreadWaitWakes(TestIdleTask->thread), wakesBefore);
 }
 
