@@ -84,6 +84,7 @@ void ToneGenerator::Play(const SoundSequence& played, uint8_t yield, int32_t& ha
 int ToneGenerator::RenderAndQueue(ToneVoice& next, uint8_t* out)
 {
     const int length = next.RenderNext(out);
+    if (rendered != nullptr) rendered(*this);
     KernelLockGuard lock;
     Voice() = next;
     if (length == 0) return 0;
@@ -133,6 +134,7 @@ void ToneGenerator::OnCompletion()
             next = Voice();
             KernelUnlock();
             const int length = next.RenderNext(audioBuffer);
+            if (rendered != nullptr) rendered(*this);
             KernelLock();
             if (changes != seen) continue;
             Voice() = next;

@@ -84,6 +84,9 @@ public:
 
     // Tests: the output the generator plays through. Before the first Play.
     void SetOutput(const ToneOutput& newOutput) { output = newOutput; }
+    // Tests: called on the rendering thread each time an element has been rendered, with the
+    // kernel lock left and before the samples are handed over.
+    void (*rendered)(ToneGenerator& generator) = nullptr;
 
     // Everything below, and the voice, is guarded by the kernel lock (Play, Stop and the volume
     // also hold the mutex); while a task renders, the voice and the buffer index are that task's.
