@@ -14,8 +14,9 @@
 // voice is copied under the kernel lock, the copy renders with the lock left, and under the lock
 // again the advanced copy becomes the voice and the samples are queued.
 // - Play renders under the generator's mutex, the kernel mutex that Play, Stop and the volume
-//   take before the kernel lock; it marks the generator as rendering for a task, and the audio
-//   thread leaves the voice and the output alone until Play has handed its buffers over.
+//   take before the kernel lock, on the task's thread, which an interrupt may stop after any
+//   block; it marks the generator as rendering for a task, and the audio thread leaves the voice
+//   and the output alone until Play has handed its buffers over.
 // - The audio thread is not a task and never takes the mutex: it renders a copy into a buffer of
 //   its own and keeps the result only when no Play, Stop or volume change came while it
 //   rendered (a count of those changes tells); otherwise it looks again at the new state.

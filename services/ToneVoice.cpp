@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/PlatformThread.h"
+
 namespace {
 
 constexpr double TwoPi = 2.0 * std::numbers::pi;
@@ -138,7 +140,12 @@ void ToneVoice::StartReleaseTail()
 int ToneVoice::RenderElement(uint8_t* out)
 {
     int length = 0;
-    for (int block = 0; block < ToneElementBlockLimit && NextBlock(out + length); ++block) length += ToneBlockSamples;
+    for (int block = 0; block < ToneElementBlockLimit && NextBlock(out + length); ++block) {
+        length += ToneBlockSamples;
+        // A task that renders may be stopped here, so an interrupt that comes meanwhile waits
+        // for one block at most, not for the element.
+        PlatformYieldPoint();
+    }
     return length;
 }
 

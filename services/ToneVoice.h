@@ -5,7 +5,8 @@
 // copy with no kernel lock held, and takes the advanced copy back under the lock. Rendering reads
 // the sequence's elements, which are never changed once built, and moves counted references (the
 // cursor, the loop position), which take the kernel lock for a moment each; nothing else it does
-// touches shared state, so two voices may render on two threads at once.
+// touches shared state, so two voices may render on two threads at once. Rendering passes a safe
+// point of the platform after every block, where a task thread may be stopped.
 //
 // Sequences may come from stored records, so nothing here may spin: an element that renders
 // nothing is passed over; a loop end without a loop start is skipped; a loop pass that rendered
@@ -45,7 +46,7 @@ public:
     // Renders from the cursor into out (ToneBufferBytes) until one element has been rendered or
     // the sequence has ended; with no cursor, renders the release tail when one is pending. The
     // bytes written; 0 when nothing was rendered. Takes the kernel lock only to move references;
-    // never waits.
+    // never waits (a task thread may be stopped at the safe point after each block).
     int RenderNext(uint8_t* out);
     // The start of a tone of frequencyHz (0: a rest, which continues the release of the tone
     // before at its pitch, or of the glide before at the pitch it ended on) for durationMs, of a
