@@ -9,8 +9,9 @@
 // one Play) is how long an interrupt could be held off then (with the time the host takes to wake
 // a waiting thread, a few microseconds on a quiet machine). Prints the median and the 99th percentile of
 // those waits, and of the time each element takes in all, next to the goal, a 99th percentile
-// of at most 0.1 ms for an element, and the machine's load (a busy machine may stop the probe
-// while it waits, which only makes its figures longer).
+// of at most 0.1 ms for an element, and the machine's load. A busy machine may stop the probe
+// or the holder for a while, which only makes the figures longer: the probe's waits in runs of
+// the same length in which nobody else takes the lock show how much.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -179,6 +180,24 @@ int main()
         probe.Stop();
         playHold = probe.LongestWaitsMs(runs);
     }
+    // The probe's own floor: runs as long as an element's in which nobody else takes the lock, so
+    // what the probe waits then is the host's doing.
+    std::vector<double> floorHold;
+    {
+        LockProbe probe;
+        std::vector<Interval> runs;
+        const auto runLength = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double, std::milli>(Percentile(elementTotal, 50)));
+        for (int i = 0; i < ElementRuns; ++i) {
+            runs.push_back(probe.Measure([&] {
+                const Clock::time_point end = Clock::now() + runLength;
+                while (Clock::now() < end) {
+                }
+            }));
+        }
+        probe.Stop();
+        floorHold = probe.LongestWaitsMs(runs);
+    }
     KernelRunning = 0;
 
     std::printf("longest built-in element: %u Hz for %d ms, %zu bytes%s\n", LongestHz, LongestMs, expectedBytes,
@@ -188,6 +207,7 @@ int main()
     Print("render time, one element (audio thread)", elementTotal);
     Print("kernel-lock wait, one element (audio thread)", elementHold);
     Print("kernel-lock wait, Play of two elements", playHold);
+    Print("kernel-lock wait, nobody else holding it", floorHold);
     const double p99 = Percentile(elementHold, 99);
     std::printf("goal: kernel-lock hold per element, 99th percentile <= %.1f ms: %.3f ms, %s\n", GoalMs, p99,
                 p99 <= GoalMs ? "met" : "NOT met");
