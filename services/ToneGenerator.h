@@ -1,25 +1,30 @@
 // The tone generator: turns a SoundSequence into 8-bit samples at 8000 Hz and plays them through
 // the host's wave output, one sound at a time.
 //
-// Each tone or glide element is rendered whole into one of two 40,000-byte buffers (a sine shaped
-// by an attack-decay-sustain-release envelope, stepped once per 20 ms block of 160 samples) and
-// queued; Play renders the first element, and the second too when there is one, so both buffers
-// are out. "AudioThread", a plain host thread, wakes on the output's completion event and renders
-// the next element into the buffer that has finished, until the sequence and its release tail
-// are done; then it closes the output. Envelope elements set the envelope for every later sound.
+// Each tone or glide element is rendered whole into a buffer of 40,000 bytes (a sine shaped by an
+// attack-decay-sustain-release envelope, stepped once per 20 ms block of 160 samples) and queued;
+// the output takes up to two buffers at once. Play renders the first element, and the second too
+// when there is one, so both are out. "AudioThread", a plain host thread, wakes on the output's
+// completion event and renders the next element whenever a buffer has finished, until the
+// sequence and its release tail are done; then it closes the output. Envelope elements set the
+// envelope for every later sound. How an element is rendered is the voice's (ToneVoice).
 //
-// Locks: Play, Stop and the volume take the generator's mutex, then the kernel lock; the audio
-// thread takes only the kernel lock. Rendering runs under the kernel lock, so it holds off the
-// tick and every task meanwhile: an element stops at 250 blocks (5 s, the buffer's size). The
-// output's calls never wait, so they are made under the kernel lock too.
+// Rendering takes a millisecond or more, so it is done without the kernel lock, which would hold
+// off the tick, the interrupts and every task meanwhile. Each element goes in three steps: the
+// voice is copied under the kernel lock, the copy renders with the lock left, and under the lock
+// again the advanced copy becomes the voice and the samples are queued.
+// - Play renders under the generator's mutex, the kernel mutex that Play, Stop and the volume
+//   take before the kernel lock, on the task's thread, which an interrupt may stop after any
+//   block; it marks the generator as rendering for a task, and the audio thread leaves the voice
+//   and the output alone until Play has handed its buffers over.
+// - The audio thread is not a task and never takes the mutex: it renders a copy into a buffer of
+//   its own and keeps the result only when no Play, Stop or volume change came while it
+//   rendered (a count of those changes tells); otherwise it looks again at the new state.
+//   It takes only the kernel lock.
+// The output's calls never wait, so they are made under the kernel lock.
 //
-// Sequences may come from stored records, so nothing here may spin under the lock: an element
-// that renders nothing is not queued and the walk goes on; a loop end without a loop start is
-// skipped; a loop pass that rendered nothing ends the loop; repeat counts other than -1 and 2 or
-// more play the body once; a glide of 0 ms or less renders nothing. Samples are clamped to 0..255
-// (the attack may pass the peak); a volume or envelope level above 1024 counts as 1024. A Play that
-// leaves no buffer out (an envelope alone, or an output that cannot open) leaves the generator
-// idle, so that a yielding play is not refused for ever.
+// A Play that leaves no buffer out (an envelope alone, or an output that cannot open) leaves the
+// generator idle, so that a yielding play is not refused for ever.
 #pragma once
 
 #include <cstdint>
@@ -28,14 +33,9 @@
 #include "platform/PlatformEvent.h"
 #include "platform/WaveOutput.h"
 #include "services/SoundSequence.h"
+#include "services/ToneVoice.h"
 
 struct PlatformThread;
-
-constexpr int ToneBufferBytes = WaveBufferLimit;
-constexpr int ToneBlockMs = WaveBlockMs;
-constexpr int ToneBlockSamples = WaveBlockBytes;
-constexpr int ToneElementBlockLimit = ToneBufferBytes / ToneBlockSamples;
-constexpr uint16_t ToneFullLevel = 1024;
 
 inline bool WaveBufferDone(const WaveBuffer& buffer) { return buffer.IsDone(); }
 
@@ -52,17 +52,7 @@ struct ToneOutput {
     void (*close)() = WaveOutput::Close;
 };
 
-enum ToneEnvelopeState : int32_t {
-    ToneIdle = 0,
-    ToneStart = 1,
-    ToneAttack = 2,
-    ToneDecay = 3,
-    ToneSustain = 4,
-    ToneRelease = 5,
-    ToneSequenceEnd = 6,
-};
-
-class ToneGenerator {
+class ToneGenerator : public ToneVoice {
 public:
     // The one generator of the system.
     static ToneGenerator& Instance();
@@ -86,86 +76,57 @@ public:
     // Starts "AudioThread" (both buffers are done until the first Play); false when the host
     // refuses the thread. Takes the kernel lock; any thread; once.
     bool StartAudioThread();
-    // What the audio thread does each time the completion event wakes it: under the kernel lock
-    // resets the event and renders into every finished buffer while there is more to play, and
-    // closes the output once nothing is left and nothing is out. Takes the kernel lock; never
-    // waits; tests call it in place of the thread.
+    // What the audio thread does each time the completion event wakes it: resets the event and
+    // renders into every finished buffer while there is more to play, and closes the output once
+    // nothing is left and nothing is out; while a task renders it only notes the wake. Takes the
+    // kernel lock, and leaves it while it renders; never waits; tests call it in place of the
+    // thread.
     void OnCompletion();
 
     // Tests: the output the generator plays through. Before the first Play.
     void SetOutput(const ToneOutput& newOutput) { output = newOutput; }
+    // Tests: called on the rendering thread each time an element has been rendered, with the
+    // kernel lock left and before the samples are handed over.
+    void (*rendered)(ToneGenerator& generator) = nullptr;
 
-    // The steps of rendering, public for the render tests. Each needs the kernel lock held (or no
-    // other thread touching the generator) and never waits.
-    //
-    // Renders from the cursor until one element has been rendered and queued or the sequence has
-    // ended; with no cursor, renders the release tail when one is pending. 1 when a buffer was
-    // queued, 0 when nothing was rendered, -1 when a rendered buffer could not be queued.
-    int Sequence();
-    // The start of a tone of frequencyHz (0: a rest, which continues the release of the tone
-    // before at its pitch, or of the glide before at the pitch it ended on) for durationMs, of a
-    // glide, and of the release tail at the end of a sequence (from the sustain level over the
-    // release time, at the same pitch as a rest).
-    void StartTone(uint16_t frequencyHz, int16_t durationMs);
-    void StartGlide(uint16_t startHz, uint16_t endHz, int16_t durationMs);
-    void StartReleaseTail();
-    // One 20 ms block: steps the envelope and, unless the element ends there, writes 160 samples
-    // to out and returns true.
-    bool NextBlock(uint8_t* out);
-    // Steps the envelope once; true when the element ends.
-    bool StepEnvelope();
-
-    // Everything below is guarded by the kernel lock (Play, Stop and the volume also hold the
-    // mutex).
-    uint16_t volume = ToneFullLevel;
-    SoundSequenceRef sequence;
-    SoundElementRef cursor;
-    SoundElementRef loopPosition;
-    int16_t loopCounter = 0;
-    // Whether the current pass through the loop has rendered anything.
-    uint8_t loopRendered = 0;
-    int16_t attackMs = 50;
-    uint16_t peak = ToneFullLevel;
-    uint16_t elementPeak = ToneFullLevel;
-    int16_t decayEndMs = 50;
-    uint16_t sustain = ToneFullLevel;
-    uint16_t elementSustain = ToneFullLevel;
-    int16_t releaseMs = 50;
-    int32_t state = ToneIdle;
-    uint16_t amplitude = 0;
-    int16_t durationMs = 0;
-    uint16_t frequencyHz = 0;
-    uint16_t glideStartHz = 0;
-    uint16_t glideEndHz = 0;
-    int16_t glideStep = 0;
-    int16_t envelopeStep = 0;
-    int16_t elapsedMs = 0;
+    // Everything below, and the voice, is guarded by the kernel lock (Play, Stop and the volume
+    // also hold the mutex); while a task renders, the voice and the buffer index are that task's.
     uint8_t playing = 0;
     int32_t currentHandle = -1;
     int32_t nextHandle = 0;
     Mutex mutex;
     PlatformEvent completion;
     PlatformThread* audioThread = nullptr;
-    double phase = 0.0;
-    // The phase advance per sample, and for a glide its growth per sample.
-    double phaseIncrement = 0.0;
-    double phaseGrowth = 0.0;
     ToneOutput output;
     WaveBuffer headers[2];
     int16_t bufferIndex = 0;
+    // Set from the start of a Play until it has handed its buffers over.
+    uint8_t taskRendering = 0;
+    // The audio thread woke while a task rendered; the task wakes it again when it is done.
+    uint8_t completionMissed = 0;
+    // One more at each Play, Stop and volume change: a render of the audio thread that saw another
+    // count is dropped.
+    uint32_t changes = 0;
+    // Play's two buffers, and the audio thread's own.
     uint8_t buffers[2][ToneBufferBytes] = {};
+    uint8_t audioBuffer[ToneBufferBytes] = {};
 
 private:
-    // Renders the element just started into the current buffer; the bytes written.
-    int RenderElement();
-    // Queues the current buffer with length bytes, opening the output first when it is closed; a
-    // buffer that cannot go out is dropped (and stays done). Switches the buffer index.
-    bool Queue(int length);
+    ToneVoice& Voice() { return *this; }
+    // The audio thread's work, with the kernel lock held once (it is left while rendering).
+    void RenderForAudioThread();
+    // Renders next into out with no kernel lock held, then under the lock makes next the voice
+    // and queues what it rendered. 1 when a buffer was queued, 0 when nothing was rendered, -1
+    // when a rendered buffer could not be queued. Only while taskRendering is set, by the task
+    // that set it.
+    int RenderAndQueue(ToneVoice& next, uint8_t* out);
+    // Queues length bytes of data in the current header, opening the output first when it is
+    // closed; a buffer that cannot go out is dropped (its header stays done). Switches the buffer
+    // index. Kernel lock held.
+    bool Queue(const uint8_t* data, int length);
     // Resets an open output; both buffers are done afterwards.
     void ResetOutput();
     bool HeaderDone(int index) const { return output.isDone(headers[index]); }
-    // Loop end with repeat count: true when the walk goes back to the loop start.
-    bool RepeatLoop(int16_t repeatCount);
     // With no buffer out, nothing more can play: closes the output and goes idle (the envelope
     // stays).
     void IdleWhenSilent();
