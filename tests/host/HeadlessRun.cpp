@@ -136,9 +136,9 @@ const WaveClock SoundClock{SoundNow, SoundSleepUntil};
 // Never destroyed: the writer may still be inside it while the process ends.
 WavFileSink* soundSink = nullptr;
 
-// Inside an interrupt, so the audio thread is outside its refill: it resets the completion event
-// and refills under the kernel lock, so an event still set means a refill to come. The writer has
-// nothing to do, or sleeps in the sink until a later point.
+// Inside an interrupt. The audio thread renders outside the kernel lock but resets the completion
+// event only under it, once its refill is queued, so an event still set means a refill to come.
+// The writer has nothing to do, or sleeps in the sink until a later point.
 bool AudioSettled()
 {
     if (ToneGenerator::Instance().completion.IsSet()) return false;
