@@ -38,7 +38,6 @@ void BootKernel(TaskEntry body)
     KernelRunning = 1;
     Task* first = new Task(250, BootTask, nullptr, 10240, "Initialization");
     StartFirstTask(first);
-    StartContextSwitchThread();
 }
 
 void AsInterrupt(const std::function<void()>& fn)

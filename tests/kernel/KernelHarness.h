@@ -11,7 +11,7 @@
 #include "kernel/Scheduler.h"
 #include "kernel/Task.h"
 
-// Starts the kernel with a first task (priority 250) running body, and "ContextSwitchThread".
+// Starts the kernel with a first task (priority 250) running body.
 // Also makes a test idle task of priority 0 that never blocks, so the ready list is never empty.
 void BootKernel(TaskEntry body);
 
