@@ -25,7 +25,6 @@ constexpr std::size_t MinimumStack = 256 * 1024;
 constexpr int ForeignThreadCapacity = 64;
 
 std::mutex gateMutex;
-std::condition_variable stoppedCondition;
 std::atomic<uint32_t> nextThreadId{1};
 std::array<PlatformThread, ForeignThreadCapacity> foreignThreads;
 std::atomic<int> foreignThreadsUsed{0};
@@ -36,10 +35,10 @@ PlatformThread* freeRecords = nullptr;
 // Gate lock not held.
 void DropReference(PlatformThread* thread, bool ending)
 {
-    std::lock_guard<std::mutex> lock(gateMutex);
+    ThreadGate::Lock lock;
     // An ended thread stays stopped: it runs no more of the caller's code, and a suspender
     // waiting for it (or coming later, while the handle is open) must not wait for ever.
-    if (ending) ThreadGate::MarkStopped(thread);
+    if (ending) ThreadGate::MarkStopped(lock, thread);
     if (--thread->references == 0) {
         thread->nextFree = freeRecords;
         freeRecords = thread;
@@ -66,6 +65,7 @@ PlatformThread* TakeRecord()
     thread->parked = false;
     thread->waitWakes = 0;
     thread->guardedSections = 0;
+    thread->stopWaiter = nullptr;
     thread->nextFree = nullptr;
     return thread;
 }
@@ -146,8 +146,6 @@ void Lock::Flush()
     pendingCount_ = 0;
 }
 
-std::condition_variable& Stopped() { return stoppedCondition; }
-
 void Sleep(Lock& lock, PlatformThread* self, const Clock::time_point* deadline)
 {
     uint32_t seen = self->wakeWord.load(std::memory_order_relaxed);
@@ -163,7 +161,6 @@ void Sleep(Lock& lock, PlatformThread* self, const Clock::time_point* deadline)
     syscall(SYS_futex, reinterpret_cast<uint32_t*>(&self->wakeWord), FUTEX_WAIT_BITSET_PRIVATE, seen,
             deadline != nullptr ? &until : nullptr, nullptr, FUTEX_BITSET_MATCH_ANY);
     lock.Relock();
-    ++self->waitWakes;
 }
 
 int ResumeLocked(Lock& lock, PlatformThread* thread)
@@ -174,10 +171,10 @@ int ResumeLocked(Lock& lock, PlatformThread* thread)
     return previous;
 }
 
-void MarkStopped(PlatformThread* self)
+void MarkStopped(Lock& lock, PlatformThread* self)
 {
     self->stopped = true;
-    if (self->suspendCount > 0) stoppedCondition.notify_all();
+    if (self->stopWaiter != nullptr) lock.Wake(self->stopWaiter);
 }
 
 void ReleaseAll(Lock& lock, PlatformWaitNode*& waiters)
@@ -278,10 +275,14 @@ bool PlatformSetThreadPriority(PlatformThread* thread, PlatformPriority priority
 
 int PlatformSuspendThread(PlatformThread* thread)
 {
-    std::unique_lock<std::mutex> lock(gateMutex);
+    PlatformThread* self = PlatformCurrentThread();
+    ThreadGate::Lock lock;
     int previous = thread->suspendCount++;
     if (previous == 0) {
-        stoppedCondition.wait(lock, [thread] { return thread->stopped; });
+        // Only the step from 0 waits, and the count stays above 0 meanwhile: one waiter at most.
+        thread->stopWaiter = self;
+        while (!thread->stopped) ThreadGate::Sleep(lock, self, nullptr);
+        thread->stopWaiter = nullptr;
         if (thread->guardedSections > 0) ThreadGate::Fail("a thread was stopped holding the kernel lock");
     }
     return previous;

@@ -11,17 +11,17 @@
 // not hold is left asleep by a resume; whatever makes the condition true (a set, a leave, its
 // deadline) wakes it, and if it is suspended by then it records "parked" before it blocks again.
 //
-// A blocked thread sleeps on a futex word of its own. A waker bumps the word under the gate lock
-// and makes the wake-up call only once it has released the lock, so the woken thread finds the
-// gate free instead of blocking on it at once. The word is read under the lock before the
-// sleeper lets go of it, so a bump that comes in between makes the sleep return at once and no
-// wake is lost. Records of ended threads are kept for reuse, never freed, so a wake-up that
-// reaches a record after its thread has gone is at worst a spurious wake of the next owner.
+// A blocked thread sleeps on a futex word of its own, and so does a suspender waiting for its
+// target to stop. A waker bumps the word under the gate lock and makes the wake-up call only once
+// it has released the lock, so the woken thread finds the gate free instead of blocking on it at
+// once. The word is read under the lock before the sleeper lets go of it, so a bump that comes
+// in between makes the sleep return at once and no wake is lost. Records of ended threads are
+// kept for reuse, never freed, so a wake-up that reaches a record after its thread has gone is at
+// worst a spurious wake of the next owner.
 #pragma once
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <pthread.h>
@@ -40,7 +40,8 @@ struct PlatformThread {
     int references = 0;       // the handle and the running thread
     PlatformThreadEntry entry = nullptr;
     void* argument = nullptr;
-    PlatformThread* nextFree = nullptr;  // while the record waits for reuse
+    PlatformThread* stopWaiter = nullptr;  // the suspender waiting for this thread to stop
+    PlatformThread* nextFree = nullptr;    // while the record waits for reuse
 };
 
 // A thread waiting on an event or a critical section; lives on the waiter's stack.
@@ -68,7 +69,6 @@ public:
     void Relock();
     // Bumps thread's wake word now and wakes it when the gate is released (gate lock held).
     void Wake(PlatformThread* thread);
-    std::unique_lock<std::mutex>& Native() { return lock_; }
 
 private:
     static constexpr int Capacity = 16;
@@ -79,14 +79,12 @@ private:
     int pendingCount_ = 0;
 };
 
-// Signalled whenever a thread with a raised suspend count becomes stopped.
-std::condition_variable& Stopped();
-
-// Called with the gate lock held when self stops: tells the suspenders.
-void MarkStopped(PlatformThread* self);
+// Called with the gate lock held when self stops: wakes the suspender waiting for it.
+void MarkStopped(Lock& lock, PlatformThread* self);
 
 // Sleeps on self's wake word, with the gate released meanwhile, until a wake or until deadline
-// (none when deadline is null). Gate lock held on entry and on return.
+// (none when deadline is null); may return early, so callers loop on their condition. Gate lock
+// held on entry and on return.
 void Sleep(Lock& lock, PlatformThread* self, const Clock::time_point* deadline);
 
 // Lowers the suspend count (not below 0) and wakes the thread when it is parked and the count
@@ -98,12 +96,13 @@ int ResumeLocked(Lock& lock, PlatformThread* thread);
 template <class Done>
 void Wait(Lock& lock, PlatformThread* self, Done done)
 {
-    MarkStopped(self);
+    MarkStopped(lock, self);
     for (;;) {
         bool met = done();
         if (met && self->suspendCount == 0) break;
         self->parked = met;
         Sleep(lock, self, nullptr);
+        ++self->waitWakes;
     }
     self->parked = false;
     self->stopped = false;
@@ -113,13 +112,14 @@ void Wait(Lock& lock, PlatformThread* self, Done done)
 template <class Done>
 void WaitUntil(Lock& lock, PlatformThread* self, Clock::time_point deadline, Done done)
 {
-    MarkStopped(self);
+    MarkStopped(lock, self);
     for (;;) {
         bool timeUp = Clock::now() >= deadline;
         bool met = timeUp || done();
         if (met && self->suspendCount == 0) break;
         self->parked = met;
         Sleep(lock, self, timeUp ? nullptr : &deadline);
+        ++self->waitWakes;
     }
     self->parked = false;
     self->stopped = false;
