@@ -48,6 +48,5 @@ void StartKernel(std::string_view commandLine, TaskEntry initialization, TickSou
     SystemMonitor::SetPowerOffHook(HostPowerOff);
     Task* first = new Task(250, initialization, nullptr, 10240, "Initialization");
     StartFirstTask(first);
-    StartContextSwitchThread();
     if (ticks == TickSource::HostThread) StartTickThread();
 }

@@ -1,5 +1,5 @@
-// Starts the kernel: the file names, the emulated display, the first task, the context-switch
-// thread and the host tick thread, or, for a headless run in virtual time, everything but the
+// Starts the kernel: the file names, the emulated display, the first task and the host tick
+// thread, or, for a headless run in virtual time, everything but the
 // tick thread.
 #pragma once
 
@@ -14,7 +14,7 @@ enum class TickSource { HostThread, Caller };
 // Sets KernelRunning, derives the file names from the command line, makes the display's picture
 // (so that it exists before any task runs, window or not), hands graphics the display's sinks
 // (frames, display memory, contrast, backlight level and switch, hooks), makes the
-// "Initialization" task (priority 250) with the given body current, and starts
-// "ContextSwitchThread" and, unless the caller runs the ticks, the host tick thread. Called once,
-// on the main thread, before any other kernel use.
+// "Initialization" task (priority 250) with the given body current, and starts the host tick
+// thread unless the caller runs the ticks. Called once, on the main thread, before any other
+// kernel use.
 void StartKernel(std::string_view commandLine, TaskEntry initialization, TickSource ticks = TickSource::HostThread);

@@ -1,11 +1,10 @@
-// Thread switches between tasks, done by "ContextSwitchThread".
+// Thread switches between tasks: the outgoing task's own thread hands over.
 //
-// A task that gives way stores the outgoing and incoming threads, resets SwitchDoneEvent, leaves
-// the kernel lock, sets SwitchRequestEvent and waits for SwitchDoneEvent. The context-switch
-// thread takes the two threads as soon as its wait returns, suspends the outgoing one (which
-// returns only once it is stopped in its wait), sets SwitchDoneEvent and resumes the incoming one.
-// The outgoing wait returns when that task is resumed again, later. Interrupts wait for
-// SwitchDoneEvent, so none enters while a switch is half done.
+// A task that gives way resets SwitchDoneEvent, leaves the kernel lock and, in one step of the
+// platform's gate, marks its thread suspended, sets SwitchDoneEvent, resumes the incoming thread
+// and parks. Nothing wakes it until it is current again and resumed. Interrupts wait for
+// SwitchDoneEvent, so none enters while a switch is half done: between the leave of the lock and
+// the hand-over, CurrentTask already names the incoming task while its thread is still parked.
 #pragma once
 
 #include "platform/PlatformEvent.h"
@@ -13,16 +12,11 @@
 class Task;
 struct PlatformThread;
 
-extern PlatformEvent SwitchRequestEvent;
 extern PlatformEvent SwitchDoneEvent;
 
 // Switches from outgoing (the caller's own task) to incoming, which is already current. Lock held
 // exactly once; returns without it when outgoing runs again. Not on an interrupt path.
 void SwitchTask(Task* outgoing, Task* incoming);
-
-// Starts "ContextSwitchThread" at the host's highest priority and returns once it is ready to
-// switch. Used once by the start-up, before any interrupt source exists.
-void StartContextSwitchThread();
 
 // Host-thread plumbing of the scheduler: counted and synchronous.
 void SuspendTaskThread(PlatformThread* thread);

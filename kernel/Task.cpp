@@ -34,6 +34,8 @@ PlatformThread* CreateTaskThread(ThreadStartRecord* start, int stackSize)
         std::fflush(stderr);
         std::abort();
     }
+    // Only one task thread runs at a time, so they share one CPU.
+    PlatformKeepOnTaskCpu(thread);
     return thread;
 }
 

@@ -5,7 +5,7 @@
 void PlatformCriticalSection::Enter()
 {
     PlatformThread* self = PlatformCurrentThread();
-    std::unique_lock<std::mutex> lock(ThreadGate::Mutex());
+    ThreadGate::Lock lock;
     if (owner_ == self) {
         ++recursion_;
         return;
@@ -23,17 +23,17 @@ void PlatformCriticalSection::Enter()
 
 void PlatformCriticalSection::Leave()
 {
-    std::lock_guard<std::mutex> lock(ThreadGate::Mutex());
+    ThreadGate::Lock lock;
     if (owner_ != PlatformCurrentThread()) ThreadGate::Fail("a critical section was left by a thread that does not own it");
     if (--recursion_ > 0) return;
     if (parkGuard_) --owner_->guardedSections;
     owner_ = nullptr;
     // Wake them all: the first may be suspended and unable to take the section.
-    ThreadGate::NotifyAll(waiters_);
+    ThreadGate::NotifyAll(lock, waiters_);
 }
 
 bool PlatformCriticalSection::OwnedByCurrentThread() const
 {
-    std::lock_guard<std::mutex> lock(ThreadGate::Mutex());
+    ThreadGate::Lock lock;
     return owner_ == PlatformCurrentThread();
 }

@@ -4,27 +4,32 @@
 
 void PlatformEvent::Set()
 {
-    std::lock_guard<std::mutex> lock(ThreadGate::Mutex());
+    ThreadGate::Lock lock;
+    SetLocked(lock);
+}
+
+void PlatformEvent::SetLocked(ThreadGate::Lock& lock)
+{
     signalled_ = true;
-    ThreadGate::ReleaseAll(waiters_);
+    ThreadGate::ReleaseAll(lock, waiters_);
 }
 
 void PlatformEvent::Reset()
 {
-    std::lock_guard<std::mutex> lock(ThreadGate::Mutex());
+    ThreadGate::Lock lock;
     signalled_ = false;
 }
 
 bool PlatformEvent::IsSet() const
 {
-    std::lock_guard<std::mutex> lock(ThreadGate::Mutex());
+    ThreadGate::Lock lock;
     return signalled_;
 }
 
 void PlatformEvent::Wait()
 {
     PlatformThread* self = PlatformCurrentThread();
-    std::unique_lock<std::mutex> lock(ThreadGate::Mutex());
+    ThreadGate::Lock lock;
     PlatformWaitNode node{self, signalled_, nullptr};
     if (!node.satisfied) {
         node.next = waiters_;

@@ -6,7 +6,11 @@
 // of the event while it is stopped.
 #pragma once
 
+struct PlatformThread;
 struct PlatformWaitNode;
+namespace ThreadGate {
+class Lock;
+}
 
 class PlatformEvent {
 public:
@@ -21,6 +25,10 @@ public:
     bool IsSet() const;
 
 private:
+    friend void PlatformHandOver(PlatformEvent& done, PlatformThread* incoming);
+    // Set, with the gate lock already held.
+    void SetLocked(ThreadGate::Lock& lock);
+
     bool signalled_ = false;
     PlatformWaitNode* waiters_ = nullptr;
 };

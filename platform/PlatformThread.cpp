@@ -5,11 +5,15 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/PlatformClock.h"
+#include "platform/PlatformEvent.h"
 #include "platform/ThreadGate.h"
 
 namespace {
@@ -21,24 +25,79 @@ constexpr std::size_t MinimumStack = 256 * 1024;
 constexpr int ForeignThreadCapacity = 64;
 
 std::mutex gateMutex;
-std::condition_variable stoppedCondition;
 std::atomic<uint32_t> nextThreadId{1};
 std::array<PlatformThread, ForeignThreadCapacity> foreignThreads;
 std::atomic<int> foreignThreadsUsed{0};
 thread_local PlatformThread* currentThread = nullptr;
+// Records of ended threads, for the next PlatformCreateThread (gate lock).
+PlatformThread* freeRecords = nullptr;
 
 // Gate lock not held.
 void DropReference(PlatformThread* thread, bool ending)
 {
-    bool last;
+    ThreadGate::Lock lock;
+    // An ended thread stays stopped: it runs no more of the caller's code, and a suspender
+    // waiting for it (or coming later, while the handle is open) must not wait for ever.
+    if (ending) ThreadGate::MarkStopped(lock, thread);
+    if (--thread->references == 0) {
+        thread->nextFree = freeRecords;
+        freeRecords = thread;
+    }
+}
+
+// A record in the state of a thread about to start. Gate lock not held.
+PlatformThread* TakeRecord()
+{
+    PlatformThread* thread = nullptr;
     {
         std::lock_guard<std::mutex> lock(gateMutex);
-        // An ended thread stays stopped: it runs no more of the caller's code, and a suspender
-        // waiting for it (or coming later, while the handle is open) must not wait for ever.
-        if (ending) ThreadGate::MarkStopped(thread);
-        last = --thread->references == 0;
+        if (freeRecords != nullptr) {
+            thread = freeRecords;
+            freeRecords = thread->nextFree;
+        }
     }
-    if (last) delete thread;
+    if (thread == nullptr) return new PlatformThread;
+    // The wake word keeps counting: a late wake-up meant for the ended thread is then only a
+    // spurious one.
+    thread->handle = pthread_t{};
+    thread->suspendCount = 0;
+    thread->stopped = false;
+    thread->parked = false;
+    thread->waitWakes = 0;
+    thread->guardedSections = 0;
+    thread->stopWaiter = nullptr;
+    thread->nextFree = nullptr;
+    return thread;
+}
+
+// Gate lock not held. Only the creator of a record that never ran gives it back this way.
+void GiveBackRecord(PlatformThread* thread)
+{
+    std::lock_guard<std::mutex> lock(gateMutex);
+    thread->nextFree = freeRecords;
+    freeRecords = thread;
+}
+
+void FutexWake(std::atomic<uint32_t>* word)
+{
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+// The one CPU of the task threads: -1 until the first is placed, -2 when they run anywhere.
+std::atomic<int> taskCpu{-1};
+
+int ChooseTaskCpu()
+{
+    const char* off = std::getenv("T7_TASKS_ANY_CPU");
+    if (off != nullptr && off[0] != '\0' && off[0] != '0') return -2;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -2;
+    int here = sched_getcpu();
+    if (here >= 0 && here < CPU_SETSIZE && CPU_ISSET(here, &allowed)) return here;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) return cpu;
+    return -2;
 }
 
 void* ThreadTrampoline(void* raw)
@@ -54,27 +113,82 @@ void* ThreadTrampoline(void* raw)
 
 namespace ThreadGate {
 
-std::mutex& Mutex() { return gateMutex; }
-std::condition_variable& Stopped() { return stoppedCondition; }
+Lock::Lock() : lock_(gateMutex) {}
 
-void MarkStopped(PlatformThread* self)
+Lock::~Lock()
 {
-    self->stopped = true;
-    if (self->suspendCount > 0) stoppedCondition.notify_all();
+    if (lock_.owns_lock()) Unlock();
 }
 
-void ReleaseAll(PlatformWaitNode*& waiters)
+void Lock::Unlock()
+{
+    lock_.unlock();
+    Flush();
+}
+
+void Lock::Relock() { lock_.lock(); }
+
+void Lock::Wake(PlatformThread* thread)
+{
+    thread->wakeWord.fetch_add(1, std::memory_order_relaxed);
+    for (int i = 0; i < pendingCount_; ++i)
+        if (pending_[i] == thread) return;
+    // More wakes than room: this one is made at once, under the gate, which costs time only.
+    if (pendingCount_ == Capacity)
+        FutexWake(&thread->wakeWord);
+    else
+        pending_[pendingCount_++] = thread;
+}
+
+void Lock::Flush()
+{
+    for (int i = 0; i < pendingCount_; ++i) FutexWake(&pending_[i]->wakeWord);
+    pendingCount_ = 0;
+}
+
+void Sleep(Lock& lock, PlatformThread* self, const Clock::time_point* deadline)
+{
+    uint32_t seen = self->wakeWord.load(std::memory_order_relaxed);
+    lock.Unlock();
+    timespec until{};
+    if (deadline != nullptr) {
+        auto sinceStart = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline->time_since_epoch()).count();
+        until.tv_sec = static_cast<time_t>(sinceStart / 1000000000);
+        until.tv_nsec = static_cast<long>(sinceStart % 1000000000);
+    }
+    // An absolute time on CLOCK_MONOTONIC, the steady clock's own. Any return (a wake, a word
+    // already bumped, the deadline, a signal) goes back to the caller's loop, which decides.
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&self->wakeWord), FUTEX_WAIT_BITSET_PRIVATE, seen,
+            deadline != nullptr ? &until : nullptr, nullptr, FUTEX_BITSET_MATCH_ANY);
+    lock.Relock();
+}
+
+int ResumeLocked(Lock& lock, PlatformThread* thread)
+{
+    int previous = thread->suspendCount;
+    // A waiter whose condition does not hold yet is woken by whatever makes it hold.
+    if (previous > 0 && --thread->suspendCount == 0 && thread->parked) lock.Wake(thread);
+    return previous;
+}
+
+void MarkStopped(Lock& lock, PlatformThread* self)
+{
+    self->stopped = true;
+    if (self->stopWaiter != nullptr) lock.Wake(self->stopWaiter);
+}
+
+void ReleaseAll(Lock& lock, PlatformWaitNode*& waiters)
 {
     for (PlatformWaitNode* node = waiters; node != nullptr; node = node->next) {
         node->satisfied = true;
-        node->thread->wake.notify_one();
+        lock.Wake(node->thread);
     }
     waiters = nullptr;
 }
 
-void NotifyAll(PlatformWaitNode* waiters)
+void NotifyAll(Lock& lock, PlatformWaitNode* waiters)
 {
-    for (PlatformWaitNode* node = waiters; node != nullptr; node = node->next) node->thread->wake.notify_one();
+    for (PlatformWaitNode* node = waiters; node != nullptr; node = node->next) lock.Wake(node->thread);
 }
 
 void Unlink(PlatformWaitNode*& waiters, PlatformWaitNode* node)
@@ -98,7 +212,7 @@ void Fail(const char* message)
 
 PlatformThread* PlatformCreateThread(std::size_t stackSize, PlatformThreadEntry entry, void* argument)
 {
-    PlatformThread* thread = new PlatformThread;
+    PlatformThread* thread = TakeRecord();
     thread->id = nextThreadId++;
     thread->references = 2;
     thread->entry = entry;
@@ -116,7 +230,7 @@ PlatformThread* PlatformCreateThread(std::size_t stackSize, PlatformThreadEntry 
     int failed = pthread_create(&handle, &attributes, ThreadTrampoline, thread);
     pthread_attr_destroy(&attributes);
     if (failed != 0) {
-        delete thread;
+        GiveBackRecord(thread);
         return nullptr;
     }
     thread->handle = handle;
@@ -161,10 +275,14 @@ bool PlatformSetThreadPriority(PlatformThread* thread, PlatformPriority priority
 
 int PlatformSuspendThread(PlatformThread* thread)
 {
-    std::unique_lock<std::mutex> lock(gateMutex);
+    PlatformThread* self = PlatformCurrentThread();
+    ThreadGate::Lock lock;
     int previous = thread->suspendCount++;
     if (previous == 0) {
-        stoppedCondition.wait(lock, [thread] { return thread->stopped; });
+        // Only the step from 0 waits, and the count stays above 0 meanwhile: one waiter at most.
+        thread->stopWaiter = self;
+        while (!thread->stopped) ThreadGate::Sleep(lock, self, nullptr);
+        thread->stopWaiter = nullptr;
         if (thread->guardedSections > 0) ThreadGate::Fail("a thread was stopped holding the kernel lock");
     }
     return previous;
@@ -172,11 +290,42 @@ int PlatformSuspendThread(PlatformThread* thread)
 
 int PlatformResumeThread(PlatformThread* thread)
 {
+    ThreadGate::Lock lock;
+    return ThreadGate::ResumeLocked(lock, thread);
+}
+
+void PlatformHandOver(PlatformEvent& done, PlatformThread* incoming)
+{
+    PlatformThread* self = PlatformCurrentThread();
+    ThreadGate::Lock lock;
+    if (self->guardedSections > 0) ThreadGate::Fail("a thread handed over holding the kernel lock");
+    // All in one step: no one sees the caller running with its count raised and not yet parked,
+    // or the incoming thread released while the caller still runs outside a wait.
+    ++self->suspendCount;
+    done.SetLocked(lock);
+    ThreadGate::ResumeLocked(lock, incoming);
+    ThreadGate::Wait(lock, self, [] { return true; });
+}
+
+bool PlatformThreadHeld(const PlatformThread* thread)
+{
     std::lock_guard<std::mutex> lock(gateMutex);
-    int previous = thread->suspendCount;
-    // A waiter whose condition does not hold yet is woken by whatever makes it hold.
-    if (previous > 0 && --thread->suspendCount == 0 && thread->parked) thread->wake.notify_one();
-    return previous;
+    return thread->suspendCount > 0 && thread->stopped;
+}
+
+void PlatformKeepOnTaskCpu(PlatformThread* thread)
+{
+    int cpu = taskCpu.load();
+    if (cpu == -1) {
+        int chosen = ChooseTaskCpu();
+        taskCpu.compare_exchange_strong(cpu, chosen);
+        cpu = taskCpu.load();
+    }
+    if (cpu < 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    pthread_setaffinity_np(thread->handle, sizeof one, &one);
 }
 
 uint32_t PlatformThreadWaitWakes(const PlatformThread* thread)
@@ -188,7 +337,7 @@ uint32_t PlatformThreadWaitWakes(const PlatformThread* thread)
 void PlatformYieldPoint()
 {
     PlatformThread* self = PlatformCurrentThread();
-    std::unique_lock<std::mutex> lock(gateMutex);
+    ThreadGate::Lock lock;
     if (self->suspendCount == 0) return;
     if (self->guardedSections > 0) ThreadGate::Fail("a thread parked holding the kernel lock");
     ThreadGate::Wait(lock, self, [] { return true; });
@@ -198,7 +347,7 @@ void PlatformSleep(int ms)
 {
     PlatformThread* self = PlatformCurrentThread();
     auto deadline = ThreadGate::Clock::now() + std::chrono::milliseconds(std::max(ms, 0));
-    std::unique_lock<std::mutex> lock(gateMutex);
+    ThreadGate::Lock lock;
     ThreadGate::WaitUntil(lock, self, deadline, [] { return false; });
 }
 
@@ -211,6 +360,6 @@ void PlatformSleepUntilTick(uint32_t tick)
     auto sinceStart = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
     int32_t ahead = static_cast<int32_t>(tick - static_cast<uint32_t>(sinceStart.count()));
     auto deadline = ThreadGate::Clock::time_point(sinceStart + std::chrono::milliseconds(std::max(ahead, 0)));
-    std::unique_lock<std::mutex> lock(gateMutex);
+    ThreadGate::Lock lock;
     ThreadGate::WaitUntil(lock, self, deadline, [] { return false; });
 }

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class PlatformEvent;
 struct PlatformThread;
 
 using PlatformThreadEntry = void (*)(void* argument);
@@ -51,8 +52,23 @@ int PlatformSuspendThread(PlatformThread* thread);
 // Takes only the gate lock and never waits; may be called with the kernel lock held and on an
 // interrupt path.
 int PlatformResumeThread(PlatformThread* thread);
+// The calling thread gives way to incoming in one step of the gate: it raises its own suspend
+// count, sets done, lowers incoming's count (waking it when that reaches 0) and parks until its
+// own count is 0 again. So no one ever sees both threads free to run, nor the caller stopped
+// with done unset. The caller must own no parkGuard section (the process aborts otherwise).
+// Takes only the gate lock.
+void PlatformHandOver(PlatformEvent& done, PlatformThread* incoming);
+// Whether the thread is suspended and stopped: its count is above 0 and it is inside a platform
+// wait or ended. For tests and diagnostics; takes the gate lock.
+bool PlatformThreadHeld(const PlatformThread* thread);
+// Keeps the thread on the one CPU that every thread passed here shares: the CPU the first caller
+// runs on, within the process's affinity. The environment variable T7_TASKS_ANY_CPU=1 leaves
+// them free. Threads that take turns, one running at a time, then hand over without waking a
+// second CPU. Takes no lock.
+void PlatformKeepOnTaskCpu(PlatformThread* thread);
 // How many times the thread has woken inside platform waits (set, leave, deadline, resume, or a
-// spurious wake of the host). For tests and diagnostics; takes the gate lock.
+// spurious wake of the host; a wake-up that comes after the condition was already seen counts
+// too). For tests and diagnostics; takes the gate lock.
 uint32_t PlatformThreadWaitWakes(const PlatformThread* thread);
 
 // A safe point for long loops: parks here while the calling thread's suspend count is above 0.

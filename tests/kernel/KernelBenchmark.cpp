@@ -1,11 +1,12 @@
-// Kernel figures on this host, printed beside the floors the design is meant to hold: task
-// switches a second under mixed load, and how long InterruptEnter takes while the current task
-// computes 50 us between kernel calls. A benchmark, not a test: run it on a quiet machine from a
-// release build (build/release/tests/kernel/KernelBenchmark).
+// Kernel figures on this host, printed beside the goals the design is meant to hold and the
+// machine's load: task switches a second under mixed load, and how long InterruptEnter takes
+// while the current task computes 50 us between kernel calls. A benchmark, not a test: run it
+// from a release build (build/release/tests/kernel/KernelBenchmark).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 #include <vector>
 
@@ -59,6 +60,17 @@ void Start()
     WaitForever();
 }
 
+// The one-minute load average, or -1 where the host does not tell.
+double LoadAverage()
+{
+    double load = -1;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1) load = -1;
+        std::fclose(file);
+    }
+    return load;
+}
+
 }  // namespace
 
 int main()
@@ -88,8 +100,12 @@ int main()
     std::sort(latencies.begin(), latencies.end());
     double median = latencies[latencies.size() / 2];
     double p99 = latencies[latencies.size() * 99 / 100];
-    std::printf("task switches: %.0f a second (floor 6000)\n", switches / seconds);
-    std::printf("InterruptEnter: median %.0f us (floor 80), p99 %.0f us (floor 300), %zu samples\n", median, p99,
+    const char* anyCpu = std::getenv("T7_TASKS_ANY_CPU");
+    std::printf("load %.1f on %ld CPUs, task threads %s\n", LoadAverage(), sysconf(_SC_NPROCESSORS_ONLN),
+                anyCpu != nullptr && anyCpu[0] != '\0' && anyCpu[0] != '0' ? "on any CPU" : "on one CPU");
+    std::printf("task switches: %.0f a second (goal 50000 on a quiet machine, 25000 at load 30)\n",
+                switches / seconds);
+    std::printf("InterruptEnter: median %.0f us, p99 %.0f us (goal 300), %zu samples\n", median, p99,
                 latencies.size());
     std::fflush(stdout);
     _exit(0);

@@ -40,7 +40,6 @@ void BootKernel(TaskEntry body, TaskEntry idleBody)
     KernelRunning = 1;
     Task* first = new Task(250, BootTask, nullptr, 10240, "Initialization");
     StartFirstTask(first);
-    StartContextSwitchThread();
 }
 
 void AsInterrupt(const std::function<void()>& fn)

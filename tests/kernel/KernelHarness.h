@@ -11,9 +11,9 @@
 #include "kernel/Scheduler.h"
 #include "kernel/Task.h"
 
-// Starts the kernel with a first task (priority 250) running body, and "ContextSwitchThread".
-// Also makes an idle task of priority 0 that never blocks, so the ready list is never empty: the
-// test's own, or the one that runs idleBody when given.
+// Starts the kernel with a first task (priority 250) running body. Also makes an idle task of
+// priority 0 that never blocks, so the ready list is never empty: the test's own, or the one that
+// runs idleBody when given.
 void BootKernel(TaskEntry body, TaskEntry idleBody = nullptr);
 
 // The idle task of BootKernel and the rounds the test's own idle body has run.

@@ -303,6 +303,8 @@ TEST(Scheduler, TaskThreadsCarryTheirNames)
         std::getline(comm, name);
         names.insert(name);
     }
-    for (const char* expected : {"Initialization", "Idle", "High", "Low", "ContextSwitchTh"})
+    for (const char* expected : {"Initialization", "Idle", "High", "Low"})
         EXPECT_EQ(names.count(expected), 1u) << expected;
+    // Tasks hand over themselves: no helper thread performs the switches.
+    EXPECT_EQ(names.count("ContextSwitchTh"), 0u);
 }

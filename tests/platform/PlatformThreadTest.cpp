@@ -270,6 +270,49 @@ TEST(PlatformThread, AnEndedThreadCountsAsStopped)
     PlatformCloseThread(ended);
 }
 
+// Two threads take turns as tasks do, each handing over to the other: whenever one runs, the
+// other is suspended and stopped, and the event of the hand-over is set.
+TEST(PlatformThread, HandOverParksTheCallerAndReleasesTheIncomingThreadInOneStep)
+{
+    constexpr int Turns = 2000;
+    static PlatformEvent go;
+    static PlatformEvent done;
+    static PlatformThread* players[2];
+    static std::atomic<int> turns{0};
+    static std::atomic<int> violations{0};
+    static std::atomic<int> finished{0};
+    PlatformThreadEntry play = [](void* raw) {
+        const int me = static_cast<int>(reinterpret_cast<intptr_t>(raw));
+        go.Wait();
+        for (int turn = 0; turn < Turns; ++turn) {
+            if (!PlatformThreadHeld(players[1 - me]) || PlatformThreadHeld(players[me]) || !done.IsSet())
+                ++violations;
+            ++turns;
+            if (me == 1 && turn == Turns - 1) break;
+            done.Reset();
+            PlatformHandOver(done, players[1 - me]);
+        }
+        ++finished;
+    };
+    players[0] = PlatformCreateThread(0, play, reinterpret_cast<void*>(intptr_t{0}));
+    players[1] = PlatformCreateThread(0, play, reinterpret_cast<void*>(intptr_t{1}));
+    ASSERT_NE(players[0], nullptr);
+    ASSERT_NE(players[1], nullptr);
+    PlatformSuspendThread(players[1]);
+    done.Set();
+    go.Set();
+    ASSERT_TRUE(Eventually([] { return finished == 1; }));
+    EXPECT_EQ(turns, 2 * Turns);
+    EXPECT_EQ(violations, 0);
+    // The first player handed over last and stays parked until it is resumed.
+    EXPECT_TRUE(PlatformThreadHeld(players[0]));
+    EXPECT_TRUE(done.IsSet());
+    PlatformResumeThread(players[0]);
+    ASSERT_TRUE(Eventually([] { return finished == 2; }));
+    PlatformCloseThread(players[0]);
+    PlatformCloseThread(players[1]);
+}
+
 TEST(PlatformThread, NamesShowInProc)
 {
     static PlatformEvent named;
@@ -307,4 +350,18 @@ TEST(PlatformThreadDeathTest, StoppingAThreadThatHoldsAGuardedSectionAborts)
             PlatformSuspendThread(holder);
         },
         "stopped holding the kernel lock");
+}
+
+TEST(PlatformThreadDeathTest, HandingOverWhileHoldingAGuardedSectionAborts)
+{
+    EXPECT_DEATH(
+        {
+            static PlatformCriticalSection guarded(true);
+            static PlatformEvent done;
+            PlatformThread* other = PlatformCreateThread(0, [](void*) { done.Wait(); }, nullptr);
+            PlatformSuspendThread(other);
+            guarded.Enter();
+            PlatformHandOver(done, other);
+        },
+        "handed over holding the kernel lock");
 }
