@@ -203,9 +203,7 @@ bool GroupManager::EndsAPress(const Message& event) const
 {
     if (event.type != ServerKeyServer || event.command != KeyReleaseMessage) return false;
     const int32_t key = static_cast<const KeyEventMessage&>(event).keyCode;
-    bool mapped = false;
-    for (const KeyMapEntry& entry : KeyMapTable) mapped = mapped || entry.key == key;
-    if (!mapped) return false;
+    if (KeyRow(key) < 0) return false;
     // The last queued event of the key decides; with none queued its press may already have
     // been taken, so the release is owed.
     const Message* last = nullptr;

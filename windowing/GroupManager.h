@@ -93,6 +93,8 @@ struct KeyMapEntry {
     int32_t release;
 };
 extern const KeyMapEntry KeyMapTable[GroupManagerKeyCount];
+// The row of KeyMapTable for a device key code, -1 for a key it does not map. Any context.
+int KeyRow(int32_t key);
 
 // What the GroupManager calls in the servers below it, as pointers so that tests can record the
 // calls in virtual time; the defaults are the servers' own.

@@ -43,6 +43,12 @@ constexpr ViewKey CustomizeScreenKey{1, ViewKeyMiddle, 7};
 constexpr int16_t BacklightSteps[] = {10, 5, 0};
 constexpr int BacklightOffStep = 3;
 
+bool IsArrowPress(int32_t code) { return code == 1 || code == 3 || code == 5 || code == 7; }
+
+bool EndsSelection(int32_t code) { return code == 10 || code == 12 || code == 16; }
+
+}  // namespace
+
 int KeyRow(int32_t key)
 {
     for (int row = 0; row < GroupManagerKeyCount; ++row) {
@@ -50,12 +56,6 @@ int KeyRow(int32_t key)
     }
     return -1;
 }
-
-bool IsArrowPress(int32_t code) { return code == 1 || code == 3 || code == 5 || code == 7; }
-
-bool EndsSelection(int32_t code) { return code == 10 || code == 12 || code == 16; }
-
-}  // namespace
 
 const KeyMapEntry KeyMapTable[GroupManagerKeyCount] = {
     {KeyUpArrow, 1, 2},    {KeyDownArrow, 3, 4}, {KeyLeftArrow, 5, 6}, {KeyRightArrow, 7, 8},

@@ -125,7 +125,7 @@ TEST(EnglishTextFit, TheStoppedChartTitleFitsEveryChartPane)
     int panes = 0;
     for (const DefaultGroup& group : SonarDefaultGroups.groups) {
         for (const DefaultPane& pane : group.panes) {
-            if (pane.viewId < 1000 || pane.viewId > 1004) continue;
+            if (pane.viewId < ChartViewDigitalData || pane.viewId > ChartViewDualChannel) continue;
             ++panes;
             const int room = pane.size.x - icon - ChartTitleIconMargin;
             EXPECT_LE(Width(TitleFont, title), room) << "pane " << pane.viewId << " of group " << group.group;
