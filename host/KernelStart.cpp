@@ -11,9 +11,11 @@
 #include "kernel/KernelLock.h"
 #include "kernel/Scheduler.h"
 #include "services/FlashImage.h"
+#include "screens/ScreenFactoryRows.h"
 #include "services/SystemMonitor.h"
 #include "sonar/EventGeneratorSonarLink.h"
 #include "sonar/MenuActionSonarLink.h"
+#include "sonar/SonarApplication.h"
 #include "ui/MenuActions.h"
 
 void StartKernel(std::string_view commandLine, TaskEntry initialization, TickSource ticks)
@@ -44,6 +46,8 @@ void StartKernel(std::string_view commandLine, TaskEntry initialization, TickSou
     MenuActionLinks menuLinks;
     SonarFillMenuActionLinks(menuLinks);
     SetMenuActionLinks(menuLinks);
+    // The pane factory builds the setup screens, which sit above the sonar library.
+    SonarApplicationInstallFactoryRows(ScreenFactoryRows());
     // The system monitor's power-off ends the emulator.
     SystemMonitor::SetPowerOffHook(HostPowerOff);
     Task* first = new Task(250, initialization, nullptr, 10240, "Initialization");

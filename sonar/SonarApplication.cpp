@@ -26,72 +26,67 @@ namespace {
 
 // --- The pane factory ----------------------------------------------------------------------------
 
-using ScreenBuilder = Screen* (*)(const ScreenCreateParams& params);
-
-template <class View>
-Screen* Build(const ScreenCreateParams& params)
-{
-    return new View(params);
-}
-
-struct FactoryRow {
-    int32_t type;
-    int32_t firstId;
-    int32_t lastId;
-    ScreenBuilder build;
-};
-
 constexpr int32_t AnyFirst = INT32_MIN;
 constexpr int32_t AnyLast = INT32_MAX;
 
-// Every ViewKey the system opens. A row whose class is not written yet builds the placeholder
-// view; the comment names the class that will take its place.
+// Every ViewKey the system opens, after the installed rows. A row whose class is not written yet
+// builds the placeholder view; the comment names the class that will take its place.
 constexpr FactoryRow FactoryTable[] = {
-    {ViewTypeView, 0, 0, Build<PlaceholderView>},                  // BlankView
-    {ViewTypeView, 1, 1, Build<PlaceholderView>},                  // TestModePage
-    {ViewTypeView, 2, 2, Build<PlaceholderView>},                  // frmSoftwareUpdate
-    {ViewTypeView, 1000, 1004, Build<SonarChartView>},
-    {ViewTypeView, 1005, 1005, Build<PlaceholderView>},            // DepthView
-    {ViewTypeView, 1006, 1007, Build<PlaceholderView>},            // FlasherView
-    {ViewTypeView, 2000, 2004, Build<PlaceholderView>},            // DigitalReadoutView
-    {ViewTypeView, 2006, 2006, Build<PlaceholderView>},            // DigitalReadoutView
-    {ViewTypeSetting, 0, 0, Build<MenuWindow>},
-    {ViewTypeSetting, 1, 1, Build<ModeWindow>},
-    {ViewTypeSetting, 4, 4, Build<PlaceholderView>},               // frmScreen
-    {ViewTypeSetting, 5, 5, Build<PlaceholderView>},               // frmSounds
-    {ViewTypeSetting, 6, 6, Build<PlaceholderView>},               // frmSystemInformation
-    {ViewTypeSetting, 7, 7, Build<PlaceholderView>},               // frmCustomize
-    {ViewTypeSetting, 11, 11, Build<PlaceholderView>},             // frmLanguage
-    {ViewTypeSetting, 14, 14, Build<PlaceholderView>},             // frmDisplayTest
-    {ViewTypeSetting, 21, 21, Build<PlaceholderView>},             // frmOverlayDataShown
-    {ViewTypeSetting, 1000, 1000, Build<PlaceholderView>},         // frmUnitsOfMeasure
-    {ViewTypeSetting, 1001, 1001, Build<PlaceholderView>},         // frmSonarFeatures
-    {ViewTypeSetting, 1002, 1002, Build<PlaceholderView>},         // frmSonarChartData
-    {ViewTypeSetting, 1003, 1003, Build<PlaceholderView>},         // frmSonarSensitivity
-    {ViewTypeSetting, 1004, 1004, Build<PlaceholderView>},         // frmSonarShadeband
-    {ViewTypeSetting, 1005, 1005, Build<PlaceholderView>},         // frmSonarDepthRange
-    {ViewTypeSetting, 1006, 1006, Build<PlaceholderView>},         // frmSonarChartSpeed
-    {ViewTypeSetting, 1007, 1007, Build<PlaceholderView>},         // frmSonarChartLimits
-    {ViewTypeSetting, 1008, 1008, Build<PlaceholderView>},         // frmSonarKeelOffset
-    {ViewTypeSetting, 1009, 1009, Build<PlaceholderView>},         // frmSonarCalibrateSpeed
-    {ViewTypeSetting, 1010, 1010, Build<PlaceholderView>},         // frmSonarAlarms
-    {ViewTypeSetting, 1012, 1012, Build<PlaceholderView>},         // frmSonarZoneAlarm
-    {ViewTypeSetting, 1014, 1014, Build<PlaceholderView>},         // frmSonarDebug
-    {ViewTypeSetting, 1015, 1015, Build<PlaceholderView>},         // frmSonarTest
-    {ViewTypeSetting, 1016, 1016, Build<PlaceholderView>},         // frmSonarTransducerType
-    {ViewTypeSetting, 1017, 1017, Build<PlaceholderView>},         // frmSonarSimulator
-    {ViewTypeSetting, 1018, 1018, Build<PlaceholderView>},         // frmSonarPingSpeed
-    {ViewTypePopup, AnyFirst, AnyLast, Build<AlarmPopup>},
+    {ViewTypeView, 0, 0, BuildScreen<PlaceholderView>},                  // BlankView
+    {ViewTypeView, 1, 1, BuildScreen<PlaceholderView>},                  // TestModePage
+    {ViewTypeView, 2, 2, BuildScreen<PlaceholderView>},                  // frmSoftwareUpdate
+    {ViewTypeView, 1000, 1004, BuildScreen<SonarChartView>},
+    {ViewTypeView, 1005, 1005, BuildScreen<PlaceholderView>},            // DepthView
+    {ViewTypeView, 1006, 1007, BuildScreen<PlaceholderView>},            // FlasherView
+    {ViewTypeView, 2000, 2004, BuildScreen<PlaceholderView>},            // DigitalReadoutView
+    {ViewTypeView, 2006, 2006, BuildScreen<PlaceholderView>},            // DigitalReadoutView
+    {ViewTypeSetting, 0, 0, BuildScreen<MenuWindow>},
+    {ViewTypeSetting, 1, 1, BuildScreen<ModeWindow>},
+    {ViewTypeSetting, 4, 4, BuildScreen<PlaceholderView>},               // frmScreen
+    {ViewTypeSetting, 5, 5, BuildScreen<PlaceholderView>},               // frmSounds
+    {ViewTypeSetting, 6, 6, BuildScreen<PlaceholderView>},               // frmSystemInformation
+    {ViewTypeSetting, 7, 7, BuildScreen<PlaceholderView>},               // frmCustomize
+    {ViewTypeSetting, 11, 11, BuildScreen<PlaceholderView>},             // frmLanguage
+    {ViewTypeSetting, 14, 14, BuildScreen<PlaceholderView>},             // frmDisplayTest
+    {ViewTypeSetting, 21, 21, BuildScreen<PlaceholderView>},             // frmOverlayDataShown
+    {ViewTypeSetting, 1000, 1000, BuildScreen<PlaceholderView>},         // frmUnitsOfMeasure
+    {ViewTypeSetting, 1001, 1001, BuildScreen<PlaceholderView>},         // frmSonarFeatures
+    {ViewTypeSetting, 1002, 1002, BuildScreen<PlaceholderView>},         // frmSonarChartData
+    {ViewTypeSetting, 1003, 1003, BuildScreen<PlaceholderView>},         // frmSonarSensitivity
+    {ViewTypeSetting, 1004, 1004, BuildScreen<PlaceholderView>},         // frmSonarShadeband
+    {ViewTypeSetting, 1005, 1005, BuildScreen<PlaceholderView>},         // frmSonarDepthRange
+    {ViewTypeSetting, 1006, 1006, BuildScreen<PlaceholderView>},         // frmSonarChartSpeed
+    {ViewTypeSetting, 1007, 1007, BuildScreen<PlaceholderView>},         // frmSonarChartLimits
+    {ViewTypeSetting, 1008, 1008, BuildScreen<PlaceholderView>},         // frmSonarKeelOffset
+    {ViewTypeSetting, 1009, 1009, BuildScreen<PlaceholderView>},         // frmSonarCalibrateSpeed
+    {ViewTypeSetting, 1010, 1010, BuildScreen<PlaceholderView>},         // frmSonarAlarms
+    {ViewTypeSetting, 1012, 1012, BuildScreen<PlaceholderView>},         // frmSonarZoneAlarm
+    {ViewTypeSetting, 1014, 1014, BuildScreen<PlaceholderView>},         // frmSonarDebug
+    {ViewTypeSetting, 1015, 1015, BuildScreen<PlaceholderView>},         // frmSonarTest
+    {ViewTypeSetting, 1016, 1016, BuildScreen<PlaceholderView>},         // frmSonarTransducerType
+    {ViewTypeSetting, 1017, 1017, BuildScreen<PlaceholderView>},         // frmSonarSimulator
+    {ViewTypeSetting, 1018, 1018, BuildScreen<PlaceholderView>},         // frmSonarPingSpeed
+    {ViewTypePopup, AnyFirst, AnyLast, BuildScreen<AlarmPopup>},
     {ViewTypeMenuRow, AnyFirst, AnyLast, CreateMenuItemControl},
 };
 
-// The builder of key, or null for a key outside the table.
-ScreenBuilder BuilderOf(const ViewKey& key)
+// The rows of the screens built above this library, looked at first.
+std::span<const FactoryRow> InstalledRows;
+
+// The builder of the first row of rows that holds key; null when none does.
+ScreenBuilder RowBuilderOf(std::span<const FactoryRow> rows, const ViewKey& key)
 {
-    for (const FactoryRow& row : FactoryTable) {
+    for (const FactoryRow& row : rows) {
         if (row.type == key.type && key.id >= row.firstId && key.id <= row.lastId) return row.build;
     }
     return nullptr;
+}
+
+// The builder of key, or null for a key outside both tables.
+ScreenBuilder BuilderOf(const ViewKey& key)
+{
+    ScreenBuilder build = RowBuilderOf(InstalledRows, key);
+    return build != nullptr ? build : RowBuilderOf(FactoryTable, key);
 }
 
 // The screen behind view, held by object; null when the handle holds none.
@@ -417,5 +412,7 @@ void SonarApplicationDeliverEvent(const SharedHandle& view, int32_t event)
     SharedObjectRef object;
     if (Screen* screen = ScreenOf(view, object)) screen->DeliverEvent(event);
 }
+
+void SonarApplicationInstallFactoryRows(std::span<const FactoryRow> rows) { InstalledRows = rows; }
 
 void SonarApplicationInstallDefaultGroups(int restore) { TheSonarApplication().InstallDefaultGroups(restore != 0); }

@@ -6,8 +6,9 @@
 // The GroupManager drives it through GroupManagerNeighbours: it reports DataStorage (6), Graphics
 // (10) and itself (11) ready, and once all three are in, the defaults are installed and the
 // GroupManager is started; it asks for panes; on a restart it has the defaults installed again.
-// The factory is a table of {view type, id range, builder}; an id a class has not been written
-// for yet builds the framed-box PlaceholderView. The neighbour duties of the MenuServer, the
+// The factory is a table of {view type, id range, builder}, after the rows the host installs for
+// the setup screens of the library above; an id a class has not been written for yet builds the
+// framed-box PlaceholderView. The neighbour duties of the MenuServer, the
 // ModeServer and the KeyServer are handed to them: the menu stack's close-all and page-menu
 // entries, the mode list, and the key subscriptions.
 //
@@ -26,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "graphics/Surface.h"
 #include "kernel/ComponentRegistry.h"
@@ -50,6 +52,27 @@ constexpr int ApplicationImageEntries = 208;
 constexpr int ApplicationImageAliases = 44;
 // Alias i (icon id 10000 + i) gives image column ApplicationAliasFirstColumn + i.
 constexpr int ApplicationAliasFirstColumn = 54;
+
+// A row of the pane factory: the screens of type with ids firstId to lastId are made by build.
+using ScreenBuilder = Screen* (*)(const ScreenCreateParams& params);
+struct FactoryRow {
+    int32_t type;
+    int32_t firstId;
+    int32_t lastId;
+    ScreenBuilder build;
+};
+
+// The builder of a FactoryRow for a screen class made from the pane factory's parameters.
+template <class View>
+Screen* BuildScreen(const ScreenCreateParams& params)
+{
+    return new View(params);
+}
+
+// Rows the pane factory looks at before its own table: the screens of the libraries built on
+// this one, which it cannot name itself. Not locked: set once before the tasks start, by whoever
+// starts the kernel (the host, or a test); rows must outlive every later pane.
+void SonarApplicationInstallFactoryRows(std::span<const FactoryRow> rows);
 
 class SonarApplication final : public GroupManagerNeighbours, public ViewFactory {
 public:

@@ -546,6 +546,36 @@ TEST(SonarApplication, ThePaneFactoryBuildsEveryViewKeyOfItsTableAndNoOther)
     }));
 }
 
+// A screen of the libraries above the sonar one, made through installed rows.
+class InstalledScreen : public Screen {
+public:
+    explicit InstalledScreen(const ScreenCreateParams& params) : Screen(params) {}
+};
+
+TEST(SonarApplication, InstalledRowsComeBeforeTheOwnTableAndMayAddKeys)
+{
+    static constexpr FactoryRow Rows[] = {
+        {ViewTypeSetting, 1010, 1010, BuildScreen<InstalledScreen>},
+        {ViewTypeSetting, 3000, 3001, BuildScreen<InstalledScreen>},
+    };
+    ASSERT_TRUE(RunScript([&] {
+        FreshStoreAndGroupManager();
+        SharedHandle display = MakeDisplay();
+        SonarApplication application(true);
+        SonarApplicationInstallFactoryRows(Rows);
+        for (const ViewKey& key : {ViewKey{1, 8, 1010}, ViewKey{1, 8, 3000}, ViewKey{1, 8, 3001}}) {
+            ViewRecord view;
+            ASSERT_EQ(CreateFull(application, key, display, view), 0) << Key(key);
+            EXPECT_NE(dynamic_cast<InstalledScreen*>(ScreenOf(view)), nullptr) << Key(key);
+        }
+        ViewRecord view;
+        ASSERT_EQ(CreateFull(application, ViewKey{1, 8, 1003}, display, view), 0);
+        EXPECT_TRUE(IsPlaceholder(ScreenOf(view))) << "keys of no installed row keep the own table";
+        EXPECT_EQ(CreateFull(application, ViewKey{1, 8, 3002}, display, view), PaneNotBuilt);
+        SonarApplicationInstallFactoryRows({});
+    }));
+}
+
 TEST(SonarApplication, CreatePaneBuildsRegisteredViewsThatPaintOnTheDisplay)
 {
     ASSERT_TRUE(RunScript([] {

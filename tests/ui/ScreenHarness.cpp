@@ -336,9 +336,10 @@ void PaintClipped(Surface& surface, Control& control, bool screenActive)
     control.Draw(screenActive);
 }
 
-ScreenPictureRegistration::ScreenPictureRegistration(const char* name, void (*paint)(ScreenHarness&))
+ScreenPictureRegistration::ScreenPictureRegistration(const char* name, void (*paint)(ScreenHarness&),
+                                                     const char* goldenDirectory, const char* outputDirectory)
 {
-    Registry().push_back(ScreenPicture{name, paint});
+    Registry().push_back(ScreenPicture{name, paint, goldenDirectory, outputDirectory});
 }
 
 std::vector<ScreenPicture> ScreenPictures()
@@ -393,9 +394,13 @@ PixelBox DrawnBox(ScreenHarness& harness, Control& control, bool active)
     return ChangedBox(before, harness.Capture());
 }
 
-std::string ScreenGoldenPath(const std::string& name) { return std::string(T7_UI_GOLDEN_DIR) + "/" + name + ".pgm"; }
-
-std::string CompareWithGolden(const std::string& name, const GreyImage& image)
+std::string ScreenGoldenPath(const ScreenPicture& picture)
 {
-    return CompareWithGoldenFile(ScreenGoldenPath(name), image, std::string(T7_UI_OUTPUT_DIR) + "/" + name);
+    return std::string(picture.goldenDirectory) + "/" + picture.name + ".pgm";
+}
+
+std::string CompareWithGolden(const ScreenPicture& picture, const GreyImage& image)
+{
+    return CompareWithGoldenFile(ScreenGoldenPath(picture), image,
+                                 std::string(picture.outputDirectory) + "/" + picture.name);
 }

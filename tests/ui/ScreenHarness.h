@@ -9,12 +9,13 @@
 // them. What screens send to the GroupManager is queued in the recording mailbox and read back
 // with TakeCalls, each command flattened to its number and its payload as ints.
 //
-// Pictures: a ScreenPicture paints onto the harness canvas; SCREEN_PICTURE in any
-// tests/ui/*Pictures.cpp registers one under its name, which is also its golden file's stem
-// (tests/ui/golden/<name>.pgm). ScreenPictureTest compares every registered picture with its
-// golden and writes the actual picture and the difference beside the test program on a
-// mismatch; ScreenTool renders one to look at, and only ScreenTool --write-golden replaces a
-// golden. The canvas starts black before a picture paints.
+// Pictures: a ScreenPicture paints onto the harness canvas; SCREEN_PICTURE in a picture library's
+// *Pictures.cpp registers one under its name, which is also its golden file's stem
+// (tests/ui/golden/<name>.pgm for tests/ui, tests/screens/golden/<name>.pgm for tests/screens).
+// ScreenPictureTest (ScreensPictureTest) compares every picture of its library with its golden and
+// writes the actual picture and the difference beside the test program on a mismatch; ScreenTool
+// (ScreensTool) renders one to look at, and only its --write-golden form replaces a golden. The
+// canvas starts black before a picture paints.
 #pragma once
 
 #include <cstdint>
@@ -195,16 +196,21 @@ PixelBox Changed(const Canvas& canvas);
 // The bounding box of what control draws (active or not) on the harness canvas at Untouched.
 PixelBox DrawnBox(ScreenHarness& harness, Control& control, bool active = true);
 
+// A picture and where its golden lives: each picture library defines T7_PICTURE_GOLDEN_DIR and
+// T7_PICTURE_OUTPUT_DIR (its goldens, and where a mismatch writes the actual picture).
 struct ScreenPicture {
     const char* name;
     void (*paint)(ScreenHarness&);
+    const char* goldenDirectory;
+    const char* outputDirectory;
 };
 
 inline void PrintTo(const ScreenPicture& picture, std::ostream* out) { *out << picture.name; }
 
 class ScreenPictureRegistration {
 public:
-    ScreenPictureRegistration(const char* name, void (*paint)(ScreenHarness&));
+    ScreenPictureRegistration(const char* name, void (*paint)(ScreenHarness&), const char* goldenDirectory,
+                              const char* outputDirectory);
 };
 
 // Picture steps: the raised dialog background over the whole canvas, and a control drawn
@@ -214,7 +220,9 @@ void PaintClipped(Surface& surface, Control& control, bool screenActive = true);
 
 #define SCREEN_PICTURE(identifier, name)                                                  \
     static void identifier(ScreenHarness& harness);                                      \
-    static const ScreenPictureRegistration identifier##Registration(name, identifier);   \
+    static const ScreenPictureRegistration identifier##Registration(name, identifier,    \
+                                                                    T7_PICTURE_GOLDEN_DIR, \
+                                                                    T7_PICTURE_OUTPUT_DIR); \
     static void identifier(ScreenHarness& harness)
 
 // The registered pictures, by name.
@@ -223,8 +231,9 @@ const ScreenPicture* FindScreenPicture(const std::string& name);
 // Boots the kernel (once per process), paints picture on a black canvas and captures it; an empty
 // image when the script hangs.
 GreyImage RenderScreenPicture(const ScreenPicture& picture);
-// The golden image's path of a picture name.
-std::string ScreenGoldenPath(const std::string& name);
-// Compares image with the golden of name; on a difference writes <name>-actual.pgm and
-// <name>-difference.pgm beside the test program and returns a message, else an empty string.
-std::string CompareWithGolden(const std::string& name, const GreyImage& image);
+// The golden image's path of a picture.
+std::string ScreenGoldenPath(const ScreenPicture& picture);
+// Compares image with the golden of picture; on a difference writes <name>-actual.pgm and
+// <name>-difference.pgm in the picture's output directory and returns a message, else an empty
+// string.
+std::string CompareWithGolden(const ScreenPicture& picture, const GreyImage& image);

@@ -1,6 +1,7 @@
 // Every registered screen picture against its golden image; each picture runs in a process of
 // its own, on a freshly booted kernel. Replace a golden only on purpose, with
-// ScreenTool --write-golden.
+// ScreenTool --write-golden (ScreensTool for the screens' pictures, which this same program
+// checks when it is built with them).
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ TEST_P(ScreenGolden, MatchesItsGoldenImage)
     const ScreenPicture& picture = GetParam();
     GreyImage image = RenderScreenPicture(picture);
     ASSERT_FALSE(image.levels.empty()) << "the picture's script did not end";
-    std::string difference = CompareWithGolden(picture.name, image);
+    std::string difference = CompareWithGolden(picture, image);
     EXPECT_TRUE(difference.empty()) << difference;
 }
 

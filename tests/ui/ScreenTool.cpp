@@ -3,9 +3,12 @@
 //   ScreenTool <picture>.pgm                          writes the picture named by the file's stem
 //   ScreenTool <picture> <file.pgm>                   writes the picture to look at
 //   ScreenTool --write-golden <picture> [<golden.pgm>] replaces the golden that ScreenPictureTest
-//                                                      compares with (tests/ui/golden by default)
+//                                                      compares with (the picture's own golden
+//                                                      directory by default)
 //
-// The pictures are those registered with SCREEN_PICTURE in tests/ui/*Pictures.cpp. A golden is
+// The pictures are those registered with SCREEN_PICTURE in the picture library the program is
+// linked with: tests/ui/*Pictures.cpp for ScreenTool, tests/screens/*Pictures.cpp for
+// ScreensTool. A golden is
 // only ever replaced by the --write-golden form, run by hand after the new picture has been
 // looked at. The kernel boots once, so one picture is rendered per run.
 #include <unistd.h>
@@ -33,9 +36,11 @@ int Run(int argc, char** argv)
 {
     std::string name;
     std::string path;
+    bool golden = false;
     if (argc >= 3 && std::strcmp(argv[1], "--write-golden") == 0 && argc <= 4) {
         name = argv[2];
-        path = argc == 4 ? argv[3] : ScreenGoldenPath(name);
+        golden = argc == 3;
+        if (argc == 4) path = argv[3];
     } else if (argc == 3 && std::strncmp(argv[1], "--", 2) != 0) {
         name = argv[1];
         path = argv[2];
@@ -46,6 +51,7 @@ int Run(int argc, char** argv)
     }
     const ScreenPicture* picture = name.empty() ? nullptr : FindScreenPicture(name);
     if (picture == nullptr) return Usage(argv[0]);
+    if (golden) path = ScreenGoldenPath(*picture);
     GreyImage image = RenderScreenPicture(*picture);
     if (image.levels.empty()) {
         std::fprintf(stderr, "the picture's script did not end\n");

@@ -1,0 +1,3 @@
+#include "screens/ScreenFactoryRows.h"
+
+std::span<const FactoryRow> ScreenFactoryRows() { return {}; }
