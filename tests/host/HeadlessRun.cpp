@@ -1,6 +1,7 @@
 #include "tests/host/HeadlessRun.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -30,6 +31,8 @@
 #include "sonar/SonarSimulator.h"
 #include "tests/kernel/KernelHarness.h"
 #include "ui/AlertQueue.h"
+#include "ui/KeyServer.h"
+#include "windowing/GroupManager.h"
 
 namespace {
 
@@ -40,6 +43,7 @@ constexpr auto SoundSettlePoll = std::chrono::microseconds(100);
 constexpr uint32_t PingPeriodMs = 60;
 constexpr uint32_t EventTickPeriodMs = 20;
 constexpr uint32_t StartAllowanceMs = 10000;
+constexpr uint32_t TaskWorkAllowanceMs = 10000;
 
 std::string directory;
 // Written by the main thread only; the wave writer reads it through the sound clock.
@@ -49,34 +53,60 @@ uint32_t pingsSeen = 0;
 // The EventGenerator's ticks and the alerts, as read at the last quiet.
 uint32_t eventTicks = 0;
 HeadlessAlerts alerts;
+// The overlay stack and whether the GroupManager shows a group and takes keys, as read at the
+// last quiet.
+std::array<ViewKey, OverlayLimit> overlayKeys;
+int overlayCount = 0;
+bool started = false;
 bool stalled = false;
 std::optional<TickGrid> grid;
 
 HeadlessSettings seeded;
 Mailbox* seedInbox = nullptr;
+// The work the main thread hands the run's task: written by the main thread before it pokes the
+// task, read by the task after the poke; done is set by the task and read at quiet.
+Mailbox* workInbox = nullptr;
+std::function<void()> pendingWork;
+std::atomic<bool> workDone{false};
+bool workDoneSeen = false;
 
-// The seeding task: DataStorage registers only once the store is loaded, and this task, above the
+// The run's task. DataStorage registers only once the store is loaded, and this task, above the
 // EventGenerator and the GroupManager, writes the records and the layout before the
 // EventGenerator's ready step reads them and before the GroupManager has the defaults installed.
-void SeedSettings()
+// Then it runs each work the main thread pokes it for.
+void TaskBody()
 {
     WaitForMessage(seedInbox);
     if (seeded.alarms) EventGeneratorSetSonarAlarms(*seeded.alarms);
     if (seeded.demo) EventGeneratorSetDemoMode(true);
     if (seeded.store) seeded.store();
-    WaitForever();
+    for (;;) {
+        WaitForMessage(workInbox);
+        pendingWork();
+        workDone = true;
+    }
 }
 
-void SeededInitialization()
+void RunInitialization()
 {
     seedInbox = new Mailbox;
+    workInbox = new Mailbox;
     ComponentRegistry::WatchPrimary(ServerDataStorage, seedInbox->Address());
-    StartTask(170, SeedSettings, "HeadlessSeed");
+    StartTask(170, TaskBody, "HeadlessTask");
     Initialization();
 }
 
+// Inside an interrupt: the GroupManager's task is stopped where it last waited.
+void ReadScreens()
+{
+    const GroupManager& manager = GroupManager::Instance();
+    overlayCount = std::clamp<int>(manager.overlayCount, 0, OverlayLimit);
+    for (int i = 0; i < overlayCount; ++i) overlayKeys[i] = manager.overlays[i].key;
+    started = manager.displaySurface && manager.paneCount > 0 && manager.keyServerClient != 0;
+}
+
 // Inside an interrupt.
-void ReadAlerts()
+void ReadState()
 {
     const AlertQueue& queue = AlertQueue::Instance();
     const Alert* head = queue.list.First();
@@ -84,6 +114,8 @@ void ReadAlerts()
     alerts.popupShown = queue.popupShown != 0;
     alerts.position = SonarSimulator::Instance().Position();
     eventTicks = static_cast<uint32_t>(EventGeneratorServer::Instance().tickCount);
+    workDoneSeen = workDone.load();
+    ReadScreens();
 }
 
 // Set, under quietMutex, each time quiet may have come: the kernel's call as the Idle task becomes
@@ -158,7 +190,7 @@ bool AwaitQuiet()
         if (quiet) {
             IdleRan = 1;
             pingsSeen = SonarEngine::State().pingCounter;
-            ReadAlerts();
+            ReadState();
         } else {
             // Still inside the interrupt: the Idle task cannot become current between the look
             // and this reset, so no sign of quiet is lost.
@@ -189,19 +221,37 @@ void SleepUntil(uint32_t tick)
     if (!AwaitQuiet()) stalled = true;
 }
 
-// Runs the grid a step at a time until seen (as read at each quiet) reaches target; false when
-// the run stalls or the virtual clock passes target periods of periodMs and the start's allowance.
-bool RunUntil(const uint32_t& seen, uint32_t target, uint32_t periodMs)
+// Runs the grid a step at a time until reached (judged on what was read at each quiet) holds;
+// false when the run stalls or the virtual clock passes allowanceMs from now.
+template <typename Reached>
+bool RunUntilWithin(uint32_t allowanceMs, Reached reached)
 {
     if (!grid) return false;
-    const uint32_t deadline = virtualClock + target * periodMs + StartAllowanceMs;
+    const uint32_t deadline = virtualClock + allowanceMs;
     for (;;) {
         if (!AwaitQuiet()) return false;
-        if (seen >= target) return true;
+        if (reached()) return true;
         if (static_cast<int32_t>(virtualClock - deadline) >= 0) return false;
         grid->RunStep(FirmwareTickTargets);
         if (stalled) return false;
     }
+}
+
+// Until seen reaches target; the allowance is target periods of periodMs and the start's.
+bool RunUntil(const uint32_t& seen, uint32_t target, uint32_t periodMs)
+{
+    return RunUntilWithin(target * periodMs + StartAllowanceMs, [&seen, target] { return seen >= target; });
+}
+
+// One press or release in an interrupt section of its own, as the window thread sends a key.
+void PublishKey(int32_t key, bool press)
+{
+    InterruptEnter();
+    if (press)
+        KeySubscriberRegistry::PublishPress(key);
+    else
+        KeySubscriberRegistry::PublishRelease(key);
+    InterruptLeave();
 }
 
 }  // namespace
@@ -220,8 +270,7 @@ bool StartHeadlessRun(const std::string& argument, const HeadlessSettings& setti
     soundSink = new WavFileSink(directory + "/sound.wav", SoundClock);
     WaveOutput::SetTestSink(soundSink);
     IdleQuietHook = SignQuiet;
-    const bool seeding = settings.alarms || settings.demo || settings.store;
-    StartKernel(commandLine, seeding ? SeededInitialization : Initialization, TickSource::Caller);
+    StartKernel(commandLine, RunInitialization, TickSource::Caller);
     grid.emplace(TickHost{Now, SleepUntil, InterruptEnter, InterruptLeave});
     return true;
 }
@@ -233,6 +282,47 @@ bool RunHeadlessTicks(uint32_t ticks) { return RunUntil(eventTicks, ticks, Event
 uint32_t HeadlessEventTicks() { return eventTicks; }
 
 HeadlessAlerts HeadlessAlertState() { return alerts; }
+
+bool RunHeadlessUntilStarted()
+{
+    return RunUntilWithin(StartAllowanceMs, [] { return started; });
+}
+
+bool RunHeadlessFor(uint32_t ms)
+{
+    const uint32_t until = virtualClock + ms;
+    // One grid step past until as the allowance: the clock reaches until first.
+    return RunUntilWithin(ms + EventTickPeriodMs, [until] { return static_cast<int32_t>(virtualClock - until) >= 0; });
+}
+
+bool RunHeadlessKeys(std::span<const HeadlessKeyStep> steps)
+{
+    for (const HeadlessKeyStep& step : steps) {
+        if (!RunHeadlessFor(0)) return false;
+        PublishKey(step.key, true);
+        if (!RunHeadlessFor(step.holdMs)) return false;
+        PublishKey(step.key, false);
+        if (!RunHeadlessFor(step.restMs)) return false;
+    }
+    return true;
+}
+
+std::vector<ViewKey> HeadlessOverlayKeys()
+{
+    return std::vector<ViewKey>(overlayKeys.begin(), overlayKeys.begin() + overlayCount);
+}
+
+bool RunOnHeadlessTask(const std::function<void()>& work)
+{
+    if (workInbox == nullptr || !RunHeadlessFor(0)) return false;
+    pendingWork = work;
+    workDone = false;
+    workDoneSeen = false;
+    InterruptEnter();
+    Poke(workInbox);
+    InterruptLeave();
+    return RunUntilWithin(TaskWorkAllowanceMs, [] { return workDoneSeen; });
+}
 
 uint32_t HeadlessTime() { return virtualClock.load(); }
 

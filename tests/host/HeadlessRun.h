@@ -20,6 +20,13 @@
 // settled (no refill pending for the audio thread; the writer idle, or asleep until a later
 // point). At each new point the sound due there is played and refilled before the tick runs.
 //
+// Keys go in as the window thread sends them: each press and release in an interrupt section of
+// its own, published through the KeySubscriberRegistry, so the GroupManager maps, times and
+// routes them as it does the real keys. A script presses each key at quiet, holds it for its
+// virtual milliseconds and releases it; holds and rests end on the 20 ms grid, so they round up
+// to it. The run's own task (priority 170, above the EventGenerator) writes the seeded settings
+// at the start and later runs the work a test hands it, such as reading a record after keys.
+//
 // Known limits: the kernel boots once per process, so a process holds one run. Only what goes
 // through the tick grid and the sound clock follows the virtual clock: the sensor monitor
 // integrates the distance on the host clock (the simulator sends no speed, so it stays 0). A task
@@ -27,10 +34,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "services/EventGeneratorRecords.h"
+#include "services/ViewKey.h"
 #include "tests/graphics/Pgm.h"
 
 // Boots the firmware with argument after the program path (an emulator argument such as "TEST",
@@ -48,8 +59,8 @@ struct HeadlessSettings {
     void (*store)() = nullptr;
 };
 
-// StartHeadlessRun with the settings written by a task of the run's own (priority 170, above the
-// EventGenerator) as soon as DataStorage has loaded the store.
+// StartHeadlessRun with the settings written by the run's own task as soon as DataStorage has
+// loaded the store.
 bool StartHeadlessRun(const std::string& argument, const HeadlessSettings& settings);
 
 // What the run's quiet interrupt reads of the alert queue: the head's alert id (-1 when empty)
@@ -88,6 +99,40 @@ std::string HeadlessSoundPath();
 // The display's picture, one level a pixel (an empty image before the start). Main thread; takes
 // the display lock.
 GreyImage HeadlessFrame();
+
+// Steps the grid until the GroupManager shows a group on its display surface and takes the keys
+// (it subscribed to the KeyServer), and the system is quiet again. False when it stopped going
+// quiet, or when that did not come within the start's allowance of 10 s of virtual time. Main
+// thread.
+bool RunHeadlessUntilStarted();
+
+// Steps the grid until ms of virtual time have passed (rounded up to the 20 ms grid) and the
+// system is quiet again; 0 only waits for quiet. False when it stopped going quiet. Main thread.
+bool RunHeadlessFor(uint32_t ms);
+
+// One step of a key script: key (a KeyCode) pressed, held holdMs, released, then restMs more.
+struct HeadlessKeyStep {
+    int32_t key;
+    uint32_t holdMs = 60;
+    uint32_t restMs = 60;
+};
+
+// Runs the steps in order, each starting at quiet; every press and release is an interrupt
+// section of its own that publishes the KeyCode as the window thread does. Returns at quiet after
+// the last step; false when the run stopped going quiet (the steps after it are not run). Main
+// thread, outside the kernel lock.
+bool RunHeadlessKeys(std::span<const HeadlessKeyStep> steps);
+
+// The ViewKeys of the GroupManager's overlay stack as read at the last quiet, bottom first (the
+// top overlay last); empty when none is open. Main thread.
+std::vector<ViewKey> HeadlessOverlayKeys();
+
+// Runs a copy of work on the run's own task (so work may call task-only functions: DataStorage's,
+// a Mutex's) and steps the grid until it has returned and the system is quiet again. Work runs
+// while the main thread waits, so it may use what the caller captured. False when the run stopped
+// going quiet or work had not returned within 10 s of virtual time; work may then still run, so
+// the test ends there. Main thread, after the start, outside the kernel lock.
+bool RunOnHeadlessTask(const std::function<void()>& work);
 
 // Removes the run's settings file and its directory. Main thread, after the last step.
 void RemoveHeadlessFiles();
