@@ -1,3 +1,15 @@
 #include "screens/ScreenFactoryRows.h"
 
-std::span<const FactoryRow> ScreenFactoryRows() { return {}; }
+#include "screens/frmSonarAlarms.h"
+#include "screens/frmSonarZoneAlarm.h"
+
+namespace {
+
+constexpr FactoryRow Rows[] = {
+    {ViewTypeSetting, SonarAlarmsId, SonarAlarmsId, BuildScreen<frmSonarAlarms>},
+    {ViewTypeSetting, SonarZoneAlarmId, SonarZoneAlarmId, BuildScreen<frmSonarZoneAlarm>},
+};
+
+}  // namespace
+
+std::span<const FactoryRow> ScreenFactoryRows() { return Rows; }

@@ -59,8 +59,6 @@ constexpr FactoryRow FactoryTable[] = {
     {ViewTypeSetting, 1007, 1007, BuildScreen<PlaceholderView>},         // frmSonarChartLimits
     {ViewTypeSetting, 1008, 1008, BuildScreen<PlaceholderView>},         // frmSonarKeelOffset
     {ViewTypeSetting, 1009, 1009, BuildScreen<PlaceholderView>},         // frmSonarCalibrateSpeed
-    {ViewTypeSetting, 1010, 1010, BuildScreen<PlaceholderView>},         // frmSonarAlarms
-    {ViewTypeSetting, 1012, 1012, BuildScreen<PlaceholderView>},         // frmSonarZoneAlarm
     {ViewTypeSetting, 1014, 1014, BuildScreen<PlaceholderView>},         // frmSonarDebug
     {ViewTypeSetting, 1015, 1015, BuildScreen<PlaceholderView>},         // frmSonarTest
     {ViewTypeSetting, 1016, 1016, BuildScreen<PlaceholderView>},         // frmSonarTransducerType
