@@ -1,3 +1,19 @@
 #include "screens/ScreenFactoryRows.h"
 
-std::span<const FactoryRow> ScreenFactoryRows() { return {}; }
+#include "screens/frmSonarChartSpeed.h"
+#include "screens/frmSonarPingSpeed.h"
+#include "screens/frmSonarSensitivity.h"
+#include "screens/frmSonarShadeband.h"
+
+namespace {
+
+constexpr FactoryRow Rows[] = {
+    {ViewTypeSetting, SonarSensitivityScreenId, SonarSensitivityScreenId, BuildScreen<frmSonarSensitivity>},
+    {ViewTypeSetting, SonarShadebandScreenId, SonarShadebandScreenId, BuildScreen<frmSonarShadeband>},
+    {ViewTypeSetting, SonarChartSpeedScreenId, SonarChartSpeedScreenId, BuildScreen<frmSonarChartSpeed>},
+    {ViewTypeSetting, SonarPingSpeedScreenId, SonarPingSpeedScreenId, BuildScreen<frmSonarPingSpeed>},
+};
+
+}  // namespace
+
+std::span<const FactoryRow> ScreenFactoryRows() { return Rows; }
