@@ -130,12 +130,11 @@ int16_t EngineLevel()
     return engine.sensitivity.sensitivity;
 }
 
-// The choice dialog the screen pushed, held and opened as the GroupManager would; the other
-// commands that were queued with it.
+// The choice dialog the screen pushed, held and opened as the GroupManager would; the commands
+// queued with it are dropped.
 struct PushedDialog {
     SharedHandle handle;
     ChoiceDialog* dialog = nullptr;
-    std::vector<int> otherCommands;
 };
 
 PushedDialog TakeDialog(ScreenHarness& harness)
@@ -148,10 +147,8 @@ PushedDialog TakeDialog(ScreenHarness& harness)
             if (push.key == ChoiceDialogKey) {
                 pushed.handle = push.view.view;
                 pushed.dialog = dynamic_cast<ChoiceDialog*>(pushed.handle.Object());
-                continue;
             }
         }
-        pushed.otherCommands.push_back(message->command);
     }
     // The GroupManager opens a view it is handed.
     if (pushed.dialog != nullptr) {
