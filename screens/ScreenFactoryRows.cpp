@@ -2,12 +2,20 @@
 
 #include "screens/frmSonarAlarms.h"
 #include "screens/frmSonarZoneAlarm.h"
+#include "screens/frmSonarChartSpeed.h"
+#include "screens/frmSonarPingSpeed.h"
+#include "screens/frmSonarSensitivity.h"
+#include "screens/frmSonarShadeband.h"
 
 namespace {
 
 constexpr FactoryRow Rows[] = {
     {ViewTypeSetting, SonarAlarmsId, SonarAlarmsId, BuildScreen<frmSonarAlarms>},
     {ViewTypeSetting, SonarZoneAlarmId, SonarZoneAlarmId, BuildScreen<frmSonarZoneAlarm>},
+    {ViewTypeSetting, SonarSensitivityScreenId, SonarSensitivityScreenId, BuildScreen<frmSonarSensitivity>},
+    {ViewTypeSetting, SonarShadebandScreenId, SonarShadebandScreenId, BuildScreen<frmSonarShadeband>},
+    {ViewTypeSetting, SonarChartSpeedScreenId, SonarChartSpeedScreenId, BuildScreen<frmSonarChartSpeed>},
+    {ViewTypeSetting, SonarPingSpeedScreenId, SonarPingSpeedScreenId, BuildScreen<frmSonarPingSpeed>},
 };
 
 }  // namespace

@@ -52,10 +52,7 @@ constexpr FactoryRow FactoryTable[] = {
     {ViewTypeSetting, 1000, 1000, BuildScreen<PlaceholderView>},         // frmUnitsOfMeasure
     {ViewTypeSetting, 1001, 1001, BuildScreen<PlaceholderView>},         // frmSonarFeatures
     {ViewTypeSetting, 1002, 1002, BuildScreen<PlaceholderView>},         // frmSonarChartData
-    {ViewTypeSetting, 1003, 1003, BuildScreen<PlaceholderView>},         // frmSonarSensitivity
-    {ViewTypeSetting, 1004, 1004, BuildScreen<PlaceholderView>},         // frmSonarShadeband
     {ViewTypeSetting, 1005, 1005, BuildScreen<PlaceholderView>},         // frmSonarDepthRange
-    {ViewTypeSetting, 1006, 1006, BuildScreen<PlaceholderView>},         // frmSonarChartSpeed
     {ViewTypeSetting, 1007, 1007, BuildScreen<PlaceholderView>},         // frmSonarChartLimits
     {ViewTypeSetting, 1008, 1008, BuildScreen<PlaceholderView>},         // frmSonarKeelOffset
     {ViewTypeSetting, 1009, 1009, BuildScreen<PlaceholderView>},         // frmSonarCalibrateSpeed
@@ -63,7 +60,6 @@ constexpr FactoryRow FactoryTable[] = {
     {ViewTypeSetting, 1015, 1015, BuildScreen<PlaceholderView>},         // frmSonarTest
     {ViewTypeSetting, 1016, 1016, BuildScreen<PlaceholderView>},         // frmSonarTransducerType
     {ViewTypeSetting, 1017, 1017, BuildScreen<PlaceholderView>},         // frmSonarSimulator
-    {ViewTypeSetting, 1018, 1018, BuildScreen<PlaceholderView>},         // frmSonarPingSpeed
     {ViewTypePopup, AnyFirst, AnyLast, BuildScreen<AlarmPopup>},
     {ViewTypeMenuRow, AnyFirst, AnyLast, CreateMenuItemControl},
 };

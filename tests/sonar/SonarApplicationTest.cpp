@@ -503,7 +503,8 @@ TEST(SonarApplication, ThePaneFactoryBuildsEveryViewKeyOfItsTableAndNoOther)
     };
     const std::vector<Range> built = {
         {0, 0, 2},       {0, 1000, 1007}, {0, 2000, 2004}, {0, 2006, 2006}, {1, 0, 1},       {1, 4, 7},
-        {1, 11, 11},     {1, 14, 14},     {1, 21, 21},     {1, 1000, 1009}, {1, 1014, 1018},
+        {1, 11, 11},     {1, 14, 14},     {1, 21, 21},     {1, 1000, 1002}, {1, 1005, 1005}, {1, 1007, 1009},
+        {1, 1014, 1017},
         {2, -1, 2},      {2, 9999, 9999}, {4, 0, 8},       {4, 11, 12},     {4, 1000, 1014}, {4, 1016, 1020},
     };
     const std::vector<ViewKey> refused = {
@@ -511,7 +512,7 @@ TEST(SonarApplication, ThePaneFactoryBuildsEveryViewKeyOfItsTableAndNoOther)
         {1, 8, 2},    {1, 8, 3},    {1, 8, 8},    {1, 8, 9},    {1, 8, 10},   {1, 8, 12},   {1, 8, 13},
         {1, 8, 15},   {1, 8, 20},   {1, 8, 22},   {1, 8, 999},  {1, 8, 1011}, {1, 8, 1013}, {1, 8, 1019},
         // Built by the screens library's rows, which this test does not install.
-        {1, 8, 1010}, {1, 8, 1012},
+        {1, 8, 1003}, {1, 8, 1004}, {1, 8, 1006}, {1, 8, 1010}, {1, 8, 1012}, {1, 8, 1018},
         {3, 8, 0},    {3, 8, 1001}, {5, 8, 0},    {-1, 8, 0},
         // Menu items come from the settings file: ids without a titled row build nothing.
         {4, 8, -1},   {4, 8, 9},    {4, 8, 10},   {4, 8, 13},   {4, 8, 999},  {4, 8, 1015}, {4, 8, 1021},
@@ -571,7 +572,7 @@ TEST(SonarApplication, InstalledRowsComeBeforeTheOwnTableAndMayAddKeys)
             EXPECT_NE(dynamic_cast<InstalledScreen*>(ScreenOf(view)), nullptr) << Key(key);
         }
         ViewRecord view;
-        ASSERT_EQ(CreateFull(application, ViewKey{1, 8, 1003}, display, view), 0);
+        ASSERT_EQ(CreateFull(application, ViewKey{1, 8, 1008}, display, view), 0);
         EXPECT_TRUE(IsPlaceholder(ScreenOf(view))) << "keys of no installed row keep the own table";
         EXPECT_EQ(CreateFull(application, ViewKey{1, 8, 3002}, display, view), PaneNotBuilt);
         SonarApplicationInstallFactoryRows({});
