@@ -117,6 +117,8 @@ public:
     // The owner's mailbox and the tag it gave the view, which name an overlay to RefreshOverlay.
     MailboxAddress owner;
     int32_t tag = 0;
+    // Which holder this is, unique among the GroupManager's holders (its address may be reused).
+    uint32_t serial = 0;
 };
 using ViewHolderRef = CountedRef<ViewHolder, DestroyObject>;
 
@@ -254,6 +256,11 @@ public:
         int index = -1;
     };
     KeyTarget FindKeyTarget(int32_t code) const;
+    // The holder serial of the view a key code would be routed to now; 0 when the pane selection
+    // takes the code or no view would.
+    uint32_t RoutedView(int32_t code) const;
+    // A new holder with the next serial.
+    ViewHolder* NewHolder();
 
     // Command 8: the choosable panes; command 9: the customisable ones, starting at the pane
     // at point.
@@ -350,6 +357,9 @@ public:
     uint8_t repeatArmed = 0;
     uint8_t chord = 0;
     uint8_t keyHeld[GroupManagerKeyCount] = {};
+    // The holder serial of the view each held key's press code was routed to, 0 when none.
+    uint32_t pressTarget[GroupManagerKeyCount] = {};
+    uint32_t holderSerial = 0;
     // The KeyCode of the first held key, -1 when none is held.
     int32_t firstHeldKey = -1;
     int16_t powerHoldTimerId = -1;

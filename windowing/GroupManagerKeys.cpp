@@ -6,7 +6,10 @@
 // key is held, a view gets a second key only when its multi-key byte is set. Two deliveries are
 // deliberately doubled, because views rely on them: POWER's codes reach the target both from the
 // POWER handling and from the ordinary path, and a zoom key's press code comes at its release
-// even when its wait already delivered it. Auto-repeat runs for the first held key (or every held
+// even when its wait already delivered it. A release goes only to the view that took the press:
+// a view that a press opened (a menu row opens its screen on ENTER's press) never sees the
+// release of that press, which would otherwise act on it at once (end a slider's edit and close
+// the screen, say). Auto-repeat runs for the first held key (or every held
 // key of a multi-key view) whose view asked for it, first after 500 ms, then at the view's period.
 //
 // Limits: the backlight table has four steps; the pane selection moves only along a row or a
@@ -137,7 +140,10 @@ void GroupManager::OrdinaryPress(int32_t key)
         }
         repeatArmed = 1;
     }
-    if (firstHeldKey == key || TakesSecondKey(code)) HandleKeyCode(code);
+    if (firstHeldKey == key || TakesSecondKey(code)) {
+        pressTarget[row] = RoutedView(code);
+        HandleKeyCode(code);
+    }
 }
 
 void GroupManager::KeyRelease(int32_t key)
@@ -171,8 +177,13 @@ void GroupManager::KeyRelease(int32_t key)
             CancelTimer(zoomOutWaitTimerId);
             HandleKeyCode(KeyMapTable[row].press);
         }
-        HandleKeyCode(KeyMapTable[row].release);
+        const int32_t release = KeyMapTable[row].release;
+        const bool zoomKey = key == KeyZoomIn || key == KeyZoomOut;
+        const uint32_t taker = RoutedView(release);
+        if (key == KeyPower || zoomKey || pressTarget[row] == 0 || taker == 0 || taker == pressTarget[row])
+            HandleKeyCode(release);
     }
+    pressTarget[row] = 0;
     for (int other = 0; other < GroupManagerKeyCount; ++other) {
         if (!keyHeld[other]) continue;
         firstHeldKey = KeyMapTable[other].key;
@@ -311,6 +322,13 @@ GroupManager::KeyTarget GroupManager::FindKeyTarget(int32_t code) const
     }
     if (paneCount == 0) return {};
     return {false, focusedPane >= 0 ? focusedPane : 0};
+}
+
+uint32_t GroupManager::RoutedView(int32_t code) const
+{
+    if (selectionMode && overlayCount == 0) return 0;
+    const Pane* pane = TargetPane(FindKeyTarget(code));
+    return pane != nullptr && pane->holder ? pane->holder->serial : 0;
 }
 
 void GroupManager::RouteKey(int32_t code)

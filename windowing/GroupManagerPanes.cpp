@@ -120,7 +120,7 @@ void GroupManager::BuildPane(Pane& pane, const ViewKey& key, Point position, Poi
         pane.storedFlags = flags;
         pane.shown = 1;
     }
-    ViewHolderRef holder = new ViewHolder;
+    ViewHolderRef holder = NewHolder();
     PaneBytes bytes;
     if (holder) {
         ViewRecord view;
@@ -185,7 +185,7 @@ void GroupManager::PushView(const ViewKey& key, const ViewRecord& view, uint8_t 
 {
     const int slot = OverlaySlot(key);
     if (slot >= 0) {
-        ViewHolderRef holder = new ViewHolder;
+        ViewHolderRef holder = NewHolder();
         if (holder) {
             holder->view = view.view;
             holder->owner = view.owner;
@@ -294,4 +294,14 @@ void GroupManager::CountCustomisablePanes(int16_t& out) const
 {
     out = 0;
     for (int i = 0; i < paneCount; ++i) out += panes[i].customisable ? 1 : 0;
+}
+
+ViewHolder* GroupManager::NewHolder()
+{
+    auto* holder = new ViewHolder;
+    if (holder != nullptr) {
+        if (++holderSerial == 0) holderSerial = 1;
+        holder->serial = holderSerial;
+    }
+    return holder;
 }

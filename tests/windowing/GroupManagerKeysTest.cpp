@@ -215,6 +215,39 @@ TEST_F(GroupManagerKeysTest, EveryKeyTapClicksAndDeliversItsPressAndReleaseCodes
     }
 }
 
+// A press that opens or closes a view: its release reaches neither the view that appeared on top
+// nor the one uncovered, and the next tap reaches the new top as a whole.
+TEST_F(GroupManagerKeysTest, AReleaseGoesOnlyToTheViewThatTookThePress)
+{
+    struct Case {
+        const char* name;
+        bool opens;
+        Strings afterRelease;
+        Strings nextTap;
+    };
+    const Case cases[] = {
+        {"a press that opens an overlay", true, {"101:9"}, {"50:9", "50:10"}},
+        {"a press that closes the overlay", false, {"50:9"}, {"101:9", "101:10"}},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        LoadOnePane();
+        if (!c.opens) gm.PushOverlay(Key(1, 50));
+        ClearLogs();
+        Press(KeyEnter);
+        if (c.opens) {
+            gm.PushOverlay(Key(1, 50));
+        } else {
+            gm.PopOverlay(Key(1, 50));
+        }
+        Release(KeyEnter);
+        EXPECT_EQ(Codes(), c.afterRelease) << c.name;
+        ClearLogs();
+        Tap(KeyEnter);
+        EXPECT_EQ(Codes(), c.nextTap) << c.name;
+    }
+}
+
 TEST_F(GroupManagerKeysTest, AKeyOutsideTheMapIsIgnoredEntirely)
 {
     LoadOnePane();
