@@ -17,16 +17,16 @@ const TextGroup ZoomBarHelp = {
 
 const TextGroup ZoneAlarmBarCaption = {
     {Markup<"Zone Alarm Bar">, Markup<"Barre d'alarme de zone">, Markup<"Zonenalarmleiste">,
-     Markup<"Barra de alarma de zona">, Markup<"Barra allarme zona">, Markup<"Zonealarmbjælke">,
-     Markup<"Zonlarmfält">, Markup<"Полоса зонной тревоги">, Markup<"Pruh zónového alarmu">,
+     Markup<"Barra alarma de zona">, Markup<"Barra allarme zona">, Markup<"Zonealarmbjælke">,
+     Markup<"Zonlarmfält">, Markup<"Полоса зоны тревоги">, Markup<"Pruh zónového alarmu">,
      Markup<"Zonealarmbalk">, Markup<"Aluehälytyspalkki">}};
 
 const TextGroup ZoneAlarmBarHelp = {
     {Markup<"Shows the zone alarm bar on the sonar chart.">,
      Markup<"Affiche la barre d'alarme de zone sur le graphique sonar.">,
      Markup<"Zeigt die Zonenalarmleiste im Sonarbild.">,
-     Markup<"Muestra la barra de alarma de zona en el gráfico sonar.">,
+     Markup<"Muestra la barra alarma de zona en el gráfico sonar.">,
      Markup<"Mostra la barra allarme zona sul grafico sonar.">, Markup<"Viser zonealarmbjælken på sonarbilledet.">,
-     Markup<"Visar zonlarmfältet i ekolodsbilden.">, Markup<"Показывает полосу зонной тревоги на эхограмме.">,
+     Markup<"Visar zonlarmfältet i ekolodsbilden.">, Markup<"Показывает полосу зоны тревоги на эхограмме.">,
      Markup<"Zobrazí pruh zónového alarmu na sonarovém grafu.">, Markup<"Toont de zonealarmbalk op het sonarbeeld.">,
      Markup<"Näyttää aluehälytyspalkin luotainkuvassa.">}};

@@ -49,7 +49,7 @@ const TextGroup SizeTexts[] = {
 
 const TextGroup WaterSpeedCaption = {
     {Markup<"Water Speed">, Markup<"Vitesse dans l'eau">, Markup<"Fahrt durchs Wasser">,
-     Markup<"Velocidad en el agua">, Markup<"Velocità in acqua">, Markup<"Fart gennem vandet">,
+     Markup<"Velocidad en el agua">, Markup<"Velocità in acqua">, Markup<"Fart i vandet">,
      Markup<"Fart genom vattnet">, Markup<"Скорость по воде">, Markup<"Rychlost ve vode">,
      Markup<"Snelheid door water">, Markup<"Nopeus vedessä">}};
 
@@ -58,7 +58,7 @@ const TextGroup WaterSpeedHelp = {
      Markup<"Affiche la vitesse dans l'eau sur le graphique sonar.">,
      Markup<"Zeigt die Fahrt durchs Wasser im Sonarbild.">,
      Markup<"Muestra la velocidad en el agua en el gráfico sonar.">,
-     Markup<"Mostra la velocità in acqua sul grafico sonar.">, Markup<"Viser farten gennem vandet på sonarbilledet.">,
+     Markup<"Mostra la velocità in acqua sul grafico sonar.">, Markup<"Viser farten i vandet på sonarbilledet.">,
      Markup<"Visar farten genom vattnet i ekolodsbilden.">, Markup<"Показывает скорость по воде на эхограмме.">,
      Markup<"Zobrazí rychlost ve vode na sonarovém grafu.">,
      Markup<"Toont de snelheid door het water op het sonarbeeld.">,
@@ -66,7 +66,7 @@ const TextGroup WaterSpeedHelp = {
 
 const TextGroup WaterDistanceCaption = {
     {Markup<"Water Distance">, Markup<"Distance dans l'eau">, Markup<"Distanz durchs Wasser">,
-     Markup<"Distancia en el agua">, Markup<"Distanza in acqua">, Markup<"Distance gennem vandet">,
+     Markup<"Distancia en el agua">, Markup<"Distanza in acqua">, Markup<"Distance i vandet">,
      Markup<"Distans genom vattnet">, Markup<"Путь по воде">, Markup<"Vzdálenost ve vode">,
      Markup<"Afstand door water">, Markup<"Matka vedessä">}};
 
@@ -76,7 +76,7 @@ const TextGroup WaterDistanceHelp = {
      Markup<"Zeigt die Distanz durchs Wasser im Sonarbild.">,
      Markup<"Muestra la distancia recorrida en el agua en el gráfico sonar.">,
      Markup<"Mostra la distanza percorsa in acqua sul grafico sonar.">,
-     Markup<"Viser distancen gennem vandet på sonarbilledet.">, Markup<"Visar distansen genom vattnet i ekolodsbilden.">,
+     Markup<"Viser distancen i vandet på sonarbilledet.">, Markup<"Visar distansen genom vattnet i ekolodsbilden.">,
      Markup<"Показывает пройденный по воде путь на эхограмме.">,
      Markup<"Zobrazí vzdálenost ve vode na sonarovém grafu.">,
      Markup<"Toont de afstand door het water op het sonarbeeld.">,

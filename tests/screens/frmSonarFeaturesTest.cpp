@@ -8,18 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/Font.h"
-#include "graphics/TextLayout.h"
-#include "kernel/Mutex.h"
 #include "runtime/RecordStream.h"
 #include "screens/frmSonarFeatures.h"
 #include "services/DataStorage.h"
-#include "services/EventGeneratorServer.h"
 #include "sonar/SonarApi.h"
-#include "tests/ui/ScreenHarness.h"
-#include "ui/ChoiceControls.h"
-#include "ui/DropDownList.h"
-#include "ui/FormControls.h"
+#include "tests/screens/SetupScreenFixture.h"
 
 namespace {
 
@@ -44,13 +37,6 @@ struct Records {
     int16_t chartSlot = 0;
     ChartOverlayOptions overlay;
 };
-
-void PublishChartSlot(int16_t slot)
-{
-    EventGeneratorServer& generator = EventGeneratorServer::Instance();
-    MutexGuard guard(generator.mutex);
-    generator.chartSlot = slot;
-}
 
 void Store(const Records& records)
 {
@@ -78,11 +64,7 @@ void Store(const Records& records)
 
 FeaturesRef Open(ScreenHarness& harness, int32_t language = LanguageEnglish)
 {
-    ScreenCreateParams params = harness.Params(FeaturesKey);
-    params.language = language;
-    FeaturesRef screen = new frmSonarFeatures(params);
-    screen->HandleEvent(ScreenEventOpen);
-    return screen;
+    return OpenScreen<frmSonarFeatures>(harness, FeaturesKey, language);
 }
 
 int Reloads(const std::vector<GroupManagerCall>& calls)
@@ -120,13 +102,6 @@ bool Rewritten(int key)
 
 CheckBox& Box(Screen& screen, int slot) { return *static_cast<CheckBox*>(screen.ControlAt(slot)); }
 DropDownList& List(Screen& screen, int slot) { return *static_cast<DropDownList*>(screen.ControlAt(slot)); }
-
-void FocusOn(Screen& screen, int slot)
-{
-    if (SelectableControl* old = screen.FocusedControl()->AsSelectable()) old->focused = 0;
-    screen.focus = static_cast<int16_t>(slot);
-    screen.FocusedControl()->AsSelectable()->focused = 1;
-}
 
 void Toggle(Screen& screen, int slot)
 {
@@ -509,15 +484,8 @@ TEST(SonarFeatures, TheBarsAreTheActiveChartsOverlayFlags)
     }));
 }
 
-// Every caption on one line in the control's own font, clear of the mark or the arrow button;
-// every item of the lists inside the value box; the title inside its bar.
 TEST(SonarFeatures, EveryTextFitsItsControlInEveryLanguage)
 {
-    constexpr int CheckCaptionIndent = 16;
-    constexpr int ValueTextIndent = 4;
-    constexpr int ArrowButton = 17;
-    constexpr int TitleMargins = 7;
-    constexpr int BoxCaptionIndent = 5;
     ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
         Records records;
         records.userPalette = true;
@@ -525,30 +493,7 @@ TEST(SonarFeatures, EveryTextFitsItsControlInEveryLanguage)
         Store(records);
         for (int language = 0; language < LanguageCount; ++language) {
             SCOPED_TRACE("language " + std::to_string(language));
-            FeaturesRef screen = Open(harness, language);
-            const Font& font = *FontByNumber(11);
-            const int line = MeasureText(font, TextString::FromCString("X")).y;
-            EXPECT_LE(MeasureText(*FontByNumber(screen->titleFont), screen->title).x,
-                      screen->size.x - TitleMargins);
-            for (int slot = 0; slot < Features::SlotCount; ++slot) {
-                Control* control = screen->ControlAt(slot);
-                if (control == nullptr) continue;
-                SCOPED_TRACE("slot " + std::to_string(slot));
-                EXPECT_EQ(control->fontId, 11);
-                EXPECT_LE(control->textHeight, line) << "wrapped";
-                if (dynamic_cast<CheckBox*>(control) != nullptr) {
-                    EXPECT_LE(control->textWidth + CheckCaptionIndent, control->width);
-                }
-                if (dynamic_cast<BoxItem*>(control) != nullptr) {
-                    EXPECT_LT(control->textWidth + BoxCaptionIndent, control->width);
-                }
-                if (auto* list = dynamic_cast<DropDownList*>(control)) {
-                    for (int i = 0; i < list->list.itemCount; ++i)
-                        EXPECT_LE(MeasureText(font, list->list.ItemAt(i)->caption).x + ValueTextIndent + ArrowButton,
-                                  list->width)
-                            << "item " << i;
-                }
-            }
+            ExpectTextsFit(*Open(harness, language));
         }
     }));
 }
