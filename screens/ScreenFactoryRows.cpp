@@ -6,6 +6,8 @@
 #include "screens/frmSonarPingSpeed.h"
 #include "screens/frmSonarSensitivity.h"
 #include "screens/frmSonarShadeband.h"
+#include "screens/frmSonarChartData.h"
+#include "screens/frmSonarFeatures.h"
 
 namespace {
 
@@ -16,6 +18,8 @@ constexpr FactoryRow Rows[] = {
     {ViewTypeSetting, SonarShadebandScreenId, SonarShadebandScreenId, BuildScreen<frmSonarShadeband>},
     {ViewTypeSetting, SonarChartSpeedScreenId, SonarChartSpeedScreenId, BuildScreen<frmSonarChartSpeed>},
     {ViewTypeSetting, SonarPingSpeedScreenId, SonarPingSpeedScreenId, BuildScreen<frmSonarPingSpeed>},
+    {ViewTypeSetting, 1001, 1001, BuildScreen<frmSonarFeatures>},
+    {ViewTypeSetting, 1002, 1002, BuildScreen<frmSonarChartData>},
 };
 
 }  // namespace

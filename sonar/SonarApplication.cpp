@@ -50,8 +50,6 @@ constexpr FactoryRow FactoryTable[] = {
     {ViewTypeSetting, 14, 14, BuildScreen<PlaceholderView>},             // frmDisplayTest
     {ViewTypeSetting, 21, 21, BuildScreen<PlaceholderView>},             // frmOverlayDataShown
     {ViewTypeSetting, 1000, 1000, BuildScreen<PlaceholderView>},         // frmUnitsOfMeasure
-    {ViewTypeSetting, 1001, 1001, BuildScreen<PlaceholderView>},         // frmSonarFeatures
-    {ViewTypeSetting, 1002, 1002, BuildScreen<PlaceholderView>},         // frmSonarChartData
     {ViewTypeSetting, 1005, 1005, BuildScreen<PlaceholderView>},         // frmSonarDepthRange
     {ViewTypeSetting, 1007, 1007, BuildScreen<PlaceholderView>},         // frmSonarChartLimits
     {ViewTypeSetting, 1008, 1008, BuildScreen<PlaceholderView>},         // frmSonarKeelOffset
