@@ -207,7 +207,7 @@ TextString DigitalReadoutView::FormatDistance(int digits) const
 
 TextString DigitalReadoutView::FormatTemperature(int index) const
 {
-    const bool fahrenheit = units.values[UnitsTemperature] == 0;
+    const bool fahrenheit = units.values[UnitsTemperature] != 1;
     return ShownReading([index](const SensorMonitor& m) { return m.temperatures[index].valid != 0; },
                         [&](const SensorMonitor& m) {
                             const double celsius = m.temperatures[index].temperature;
