@@ -128,7 +128,10 @@ DigitalReadoutView::DigitalReadoutView(const ScreenCreateParams& params)
     eventCount = static_cast<int16_t>(std::size(ReadoutEvents));
 }
 
-const ReadoutSpec& DigitalReadoutView::Spec() const { return ReadoutTable[std::clamp<int>(row, 0, ReadoutRowCount - 1)]; }
+const ReadoutSpec& DigitalReadoutView::Spec() const
+{
+    return ReadoutTable[std::clamp<int>(row, 0, ReadoutRowCount - 1)];
+}
 
 const TextGroup& DigitalReadoutView::UnitText(int32_t unitKind, const UnitsRecord& units)
 {
@@ -211,7 +214,8 @@ TextString DigitalReadoutView::FormatTemperature(int index) const
     return ShownReading([index](const SensorMonitor& m) { return m.temperatures[index].valid != 0; },
                         [&](const SensorMonitor& m) {
                             const double celsius = m.temperatures[index].temperature;
-                            TextString text = TextString::FromDouble(fahrenheit ? CelsiusToFahrenheit(celsius) : celsius, 1);
+                            const double shown = fahrenheit ? CelsiusToFahrenheit(celsius) : celsius;
+                            TextString text = TextString::FromDouble(shown, 1);
                             text.AppendCell(MakeCell(DegreeSign));
                             return text;
                         });
