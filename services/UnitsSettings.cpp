@@ -66,3 +66,10 @@ float UnitsDepthFactor(int32_t depthUnit)
     if (depthUnit == 2) return 0.3048f;
     return 1.0f;
 }
+
+double UnitsSpeedFactor(int32_t speedUnit)
+{
+    if (speedUnit == 1) return 1.0;
+    if (speedUnit == 2) return 1.85200088832;
+    return 1.15078;
+}

@@ -1,5 +1,5 @@
 // The two small settings records of the display, the units of measure (record 4) and the chart
-// overlay's two-short record (record 18); and the display factor of the depth unit.
+// overlay's two-short record (record 18); and the display factors of the depth and speed units.
 //
 // A load that finds its record missing, or too short for its values, takes the defaults and
 // stores them at once, so that every later reader finds the record in place. A units value
@@ -31,3 +31,6 @@ int SaveOverlayShortPair(const MailboxAddress& caller, const int32_t (&pair)[2])
 
 // Shown depth units per foot: 1 for feet (and any unknown unit), 1/6 for fathoms, 0.3048 for metres.
 float UnitsDepthFactor(int32_t depthUnit);
+// Shown speed units per knot, and distance units per nautical mile: 1.15078 for statute (and any
+// unknown unit), 1 for nautical, 1.85200088832 for metric.
+double UnitsSpeedFactor(int32_t speedUnit);

@@ -8,7 +8,10 @@
 #include "graphics/GraphicsServer.h"
 #include "runtime/RecordStream.h"
 #include "services/DataStorage.h"
+#include "sonar/BlankView.h"
 #include "sonar/ChoiceDialogImages.h"
+#include "sonar/DepthView.h"
+#include "sonar/DigitalReadoutView.h"
 #include "sonar/FishTracker.h"
 #include "sonar/SonarDefaultLayout.h"
 #include "ui/AlarmPopup.h"
@@ -32,14 +35,14 @@ constexpr int32_t AnyLast = INT32_MAX;
 // Every ViewKey the system opens, after the installed rows. A row whose class is not written yet
 // builds the placeholder view; the comment names the class that will take its place.
 constexpr FactoryRow FactoryTable[] = {
-    {ViewTypeView, 0, 0, BuildScreen<PlaceholderView>},                  // BlankView
+    {ViewTypeView, 0, 0, BuildScreen<BlankView>},
     {ViewTypeView, 1, 1, BuildScreen<PlaceholderView>},                  // TestModePage
     {ViewTypeView, 2, 2, BuildScreen<PlaceholderView>},                  // frmSoftwareUpdate
     {ViewTypeView, 1000, 1004, BuildScreen<SonarChartView>},
-    {ViewTypeView, 1005, 1005, BuildScreen<PlaceholderView>},            // DepthView
+    {ViewTypeView, 1005, 1005, BuildScreen<DepthView>},
     {ViewTypeView, 1006, 1007, BuildScreen<PlaceholderView>},            // FlasherView
-    {ViewTypeView, 2000, 2004, BuildScreen<PlaceholderView>},            // DigitalReadoutView
-    {ViewTypeView, 2006, 2006, BuildScreen<PlaceholderView>},            // DigitalReadoutView
+    {ViewTypeView, 2000, 2004, BuildScreen<DigitalReadoutView>},
+    {ViewTypeView, 2006, 2006, BuildScreen<DigitalReadoutView>},
     {ViewTypeSetting, 0, 0, BuildScreen<MenuWindow>},
     {ViewTypeSetting, 1, 1, BuildScreen<ModeWindow>},
     {ViewTypeSetting, 4, 4, BuildScreen<PlaceholderView>},               // frmScreen

@@ -21,7 +21,10 @@
 #include "runtime/RecordStream.h"
 #include "services/DataStorage.h"
 #include "services/DataStorageServer.h"
+#include "sonar/BlankView.h"
 #include "sonar/ChoiceDialogImages.h"
+#include "sonar/DepthView.h"
+#include "sonar/DigitalReadoutView.h"
 #include "sonar/SonarApplication.h"
 #include "sonar/SonarChartView.h"
 #include "sonar/SonarDefaultLayout.h"
@@ -236,11 +239,15 @@ bool IsPlaceholder(Screen* screen) { return dynamic_cast<PlaceholderView*>(scree
 // What the chart ids (0, 8, 1000..1004) build: the placeholder until the chart view is written.
 bool IsChartView(Screen* screen) { return dynamic_cast<SonarChartView*>(screen) != nullptr; }
 
-// The class the factory builds for key: the chart view, the alarm pop-up, the menu and mode
-// windows and the menu rows; every other key is still the placeholder box.
+// The class the factory builds for key: the chart, depth, readout and blank views, the alarm
+// pop-up, the menu and mode windows and the menu rows; every other key is still the placeholder
+// box.
 bool IsBuiltClass(const ViewKey& key, Screen* screen)
 {
     if (key.type == 0 && key.id >= 1000 && key.id <= 1004) return IsChartView(screen);
+    if (key.type == 0 && key.id == 0) return dynamic_cast<BlankView*>(screen) != nullptr;
+    if (key.type == 0 && key.id == 1005) return dynamic_cast<DepthView*>(screen) != nullptr;
+    if (key.type == 0 && key.id >= 2000 && key.id <= 2006) return dynamic_cast<DigitalReadoutView*>(screen) != nullptr;
     if (key.type == 2) return dynamic_cast<AlarmPopup*>(screen) != nullptr;
     if (key.type == 1 && key.id == 0) return dynamic_cast<MenuWindow*>(screen) != nullptr;
     if (key.type == 1 && key.id == 1) return dynamic_cast<ModeWindow*>(screen) != nullptr;
@@ -592,8 +599,7 @@ TEST(SonarApplication, CreatePaneBuildsRegisteredViewsThatPaintOnTheDisplay)
         PaneBytes full;
         ViewRecord fullView;
         // A view that is still the placeholder box, to see its painting on the display.
-        ASSERT_EQ(application.CreatePane(ViewKey{0, 8, 1005}, display, Point(0, 0), Point(320, 320), 2, full, fullView),
-                  0);
+        ASSERT_EQ(application.CreatePane(ViewKey{0, 8, 1}, display, Point(0, 0), Point(320, 320), 2, full, fullView), 0);
         EXPECT_EQ((std::vector<int>{full.choosable, full.customisable, full.focusable}), (std::vector<int>{1, 0, 1}));
         EXPECT_FALSE(fullView.view.IsEmpty());
         EXPECT_TRUE(fullView.owner.Equals(MailboxAddress(0, 0)));
@@ -602,7 +608,7 @@ TEST(SonarApplication, CreatePaneBuildsRegisteredViewsThatPaintOnTheDisplay)
         PaneBytes small;
         ViewRecord smallView;
         ASSERT_EQ(
-            application.CreatePane(ViewKey{0, 8, 2001}, display, Point(0, 92), Point(90, 46), 2, small, smallView), 0);
+            application.CreatePane(ViewKey{0, 8, 1006}, display, Point(0, 92), Point(90, 46), 2, small, smallView), 0);
         EXPECT_EQ((std::vector<int>{small.choosable, small.customisable, small.focusable}),
                   (std::vector<int>{1, 0, 0}));
         EXPECT_EQ(smallView.tag, 1);
@@ -631,7 +637,7 @@ TEST(SonarApplication, CreatePaneBuildsRegisteredViewsThatPaintOnTheDisplay)
         int label = 0;
         for (int y = 140; y < 180; ++y)
             for (int x = 120; x < 200; ++x) label += canvas->PixelAt(x, y) != canvas->PixelAt(1, 1) ? 1 : 0;
-        EXPECT_GT(label, 20) << "\"0 8 1005\" in the middle";
+        EXPECT_GT(label, 20) << "\"0 8 1\" in the middle";
 
         SonarApplicationDispatchEvent(smallView.view, ScreenEventPaintInactive);
         EXPECT_EQ(canvas->PixelAt(0, 92), outline);
