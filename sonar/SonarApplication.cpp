@@ -1,6 +1,7 @@
 #include "sonar/SonarApplication.h"
 
 #include "sonar/SonarChartView.h"
+#include "sonar/frmOverlayDataShown.h"
 
 #include <span>
 
@@ -48,7 +49,7 @@ constexpr FactoryRow FactoryTable[] = {
     {ViewTypeSetting, 7, 7, BuildScreen<PlaceholderView>},               // frmCustomize
     {ViewTypeSetting, 11, 11, BuildScreen<PlaceholderView>},             // frmLanguage
     {ViewTypeSetting, 14, 14, BuildScreen<PlaceholderView>},             // frmDisplayTest
-    {ViewTypeSetting, 21, 21, BuildScreen<PlaceholderView>},             // frmOverlayDataShown
+    {ViewTypeSetting, 21, 21, BuildScreen<frmOverlayDataShown>},
     {ViewTypeSetting, 1000, 1000, BuildScreen<PlaceholderView>},         // frmUnitsOfMeasure
     {ViewTypeSetting, 1001, 1001, BuildScreen<PlaceholderView>},         // frmSonarFeatures
     {ViewTypeSetting, 1002, 1002, BuildScreen<PlaceholderView>},         // frmSonarChartData
