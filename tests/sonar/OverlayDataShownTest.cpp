@@ -304,7 +304,8 @@ TEST(OverlayDataShownTexts, EveryLanguageFitsItsFont)
             EXPECT_TRUE(drawable(11, caption)) << text;
             EXPECT_LE(width(11, caption), SizeRoom) << text;
         }
-        for (OverlayValueKind kind : {OverlayValueDepth, OverlayValueSpeed, OverlayValueDistance, OverlayValueVoltage}) {
+        for (OverlayValueKind kind :
+             {OverlayValueDepth, OverlayValueSpeed, OverlayValueDistance, OverlayValueVoltage}) {
             for (int32_t unit = 0; unit < 3; ++unit) {
                 UnitsRecord units;
                 units.values[UnitsSpeedDistance] = unit;
