@@ -1,6 +1,7 @@
 #include "sonar/SonarApplication.h"
 
 #include "sonar/SonarChartView.h"
+#include "sonar/frmOverlayDataShown.h"
 
 #include <span>
 
@@ -51,7 +52,7 @@ constexpr FactoryRow FactoryTable[] = {
     {ViewTypeSetting, 7, 7, BuildScreen<PlaceholderView>},               // frmCustomize
     {ViewTypeSetting, 11, 11, BuildScreen<PlaceholderView>},             // frmLanguage
     {ViewTypeSetting, 14, 14, BuildScreen<PlaceholderView>},             // frmDisplayTest
-    {ViewTypeSetting, 21, 21, BuildScreen<PlaceholderView>},             // frmOverlayDataShown
+    {ViewTypeSetting, 21, 21, BuildScreen<frmOverlayDataShown>},
     {ViewTypeSetting, 1000, 1000, BuildScreen<PlaceholderView>},         // frmUnitsOfMeasure
     {ViewTypeSetting, 1005, 1005, BuildScreen<PlaceholderView>},         // frmSonarDepthRange
     {ViewTypeSetting, 1007, 1007, BuildScreen<PlaceholderView>},         // frmSonarChartLimits

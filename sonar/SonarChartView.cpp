@@ -7,6 +7,7 @@
 #include "services/DataStorage.h"
 #include "services/EventGeneratorServer.h"
 #include "services/UnitsSettings.h"
+#include "sonar/OverlayDataSlots.h"
 #include "sonar/SonarApi.h"
 #include "ui/ChoiceDialog.h"
 #include "ui/MenuServer.h"

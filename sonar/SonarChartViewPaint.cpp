@@ -258,10 +258,9 @@ void SonarChartView::PaintPane(Point origin, Point paneSize, int level, const Ch
     if (flags.allOverlayFields || flags.overlayDepth) {
         OverlayDataList depthOnly;
         if (!flags.allOverlayFields) {
-            for (int i = 0; i < overlayList.count; ++i) {
-                if (overlayList.items[i].field != OverlayFieldDepth) continue;
-                depthOnly.items[0] = overlayList.items[i];
-                depthOnly.count = 1;
+            for (int i = 0; i < overlayList.Count(); ++i) {
+                if (overlayList.At(i).field != OverlayFieldDepth) continue;
+                depthOnly.Append(overlayList.At(i));
                 break;
             }
         }

@@ -28,6 +28,7 @@
 #include "sonar/SonarApplication.h"
 #include "sonar/SonarChartView.h"
 #include "sonar/SonarDefaultLayout.h"
+#include "sonar/frmOverlayDataShown.h"
 #include "tests/kernel/KernelHarness.h"
 #include "tests/runtime/HeapExhaustion.h"
 #include "ui/AlarmPopup.h"
@@ -251,6 +252,7 @@ bool IsBuiltClass(const ViewKey& key, Screen* screen)
     if (key.type == 2) return dynamic_cast<AlarmPopup*>(screen) != nullptr;
     if (key.type == 1 && key.id == 0) return dynamic_cast<MenuWindow*>(screen) != nullptr;
     if (key.type == 1 && key.id == 1) return dynamic_cast<ModeWindow*>(screen) != nullptr;
+    if (key.type == 1 && key.id == 21) return dynamic_cast<frmOverlayDataShown*>(screen) != nullptr;
     if (key.type == 4) return dynamic_cast<MenuItemControl*>(screen) != nullptr;
     return IsPlaceholder(screen);
 }

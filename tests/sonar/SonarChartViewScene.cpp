@@ -10,6 +10,7 @@
 #include "services/EventGeneratorServer.h"
 #include "services/UnitsSettings.h"
 #include "sonar/ChartImage.h"
+#include "sonar/OverlayDataSlots.h"
 #include "sonar/SonarApi.h"
 #include "sonar/SonarRecords.h"
 
@@ -107,6 +108,26 @@ void SetSensorMonitor(const ChartViewWorld& world)
     monitor.alarms.zoneLowerDepth = world.zoneLower;
     for (uint8_t channel = 0; channel < SensorMonitorChannelCount; ++channel)
         monitor.pings[channel] = MakePing(world, channel);
+    monitor.speed = world.speed;
+    monitor.moving = 1;
+    monitor.temperatures[0] = SensorTemperature{world.waterTemperature, 1};
+}
+
+// The world's overlay fields as the list of the slot the view will load.
+void StoreOverlayList(const ChartViewWorld& world)
+{
+    int mode = 0;
+    int group = 0;
+    DataStorageGetCurrentMode(mode);
+    DataStorageGetCurrentGroup(mode, group);
+    OverlayDataList list;
+    for (const OverlayDataItem& item : world.overlayItems) list.Append(item);
+    const ViewKey key{ViewTypeView, ViewKeyMiddle, world.viewId};
+    SaveOverlayDataList(MailboxAddress(0, 0), GetOverlayDataSlot(mode, group, key), list);
+    EventGeneratorServer& generator = EventGeneratorServer::Instance();
+    MutexGuard guard(generator.mutex);
+    generator.supplyVoltage = world.supplyVoltage;
+    generator.blinkState = 1;
 }
 
 ChartViewWorld Level(int level, int cursorRow)
@@ -160,6 +181,7 @@ SonarChartView* OpenChartView(ScreenHarness& harness, const ChartViewWorld& worl
     SaveUnitsRecord(MailboxAddress(0, 0), units);
     SaveChartZoomState(MailboxAddress(0, 0), 0, world.zoom);
     SaveChartOverlayOptions(MailboxAddress(0, 0), 0, world.options);
+    StoreOverlayList(world);
 
     if (baseImage.IsEmpty())
         SonarRegisterChart(Point(BaseWidth, BaseRows), 2, 0, true, false, MailboxAddress(0, 0), baseImage);
@@ -211,6 +233,17 @@ const std::vector<ChartViewPicture>& SonarChartViewPictures()
              w.size = Point(159, 320);
              w.zoom.cursorShown = false;
              w.options.flags[ChartFlagZoomBar] = false;
+         })},
+        {"overlay-four-fields", With(Level(0, 120), [](ChartViewWorld& w) {
+             w.zoom.cursorShown = false;
+             w.depth = 52.4f;
+             w.overlayItems = {{OverlayFieldDepth, OverlaySizeLarge},
+                               {OverlayFieldWaterSpeed, OverlaySizeMedium},
+                               {OverlayFieldWaterTemperature, OverlaySizeSmall},
+                               {OverlayFieldVoltage, OverlaySizeSmall}};
+             w.speed = 6.2f;
+             w.waterTemperature = 21.5f;
+             w.supplyVoltage = 1262;
          })},
     };
     return pictures;

@@ -4,6 +4,8 @@
 // sensor monitor registers it) drawn with a fixed chart, the sensor monitor's values and ping set
 // by hand, and a SonarChartView opened on the harness surface.
 //
+// The view draws the overlay fields of its slot, which the world stores (none unless it says).
+//
 // The fixed chart: a water column in level 2 with a faint layer and a school of fish, and a flat
 // bottom from the case's bottom depth down (level 15 for its first rows, then level 9). The ping
 // of each channel shows the same picture: samples of 30 over the water, 255 for the bottom's first
@@ -51,6 +53,12 @@ struct ChartViewWorld {
     float pingRangeStart = 0.0f;
     float pingRangeEnd = 0.0f;
     int32_t language = 0;
+    // The overlay fields the view's slot stores (record 84), with the water speed (knots), water
+    // temperature (degrees Celsius) and supply voltage (hundredths of a volt) they show.
+    std::vector<OverlayDataItem> overlayItems;
+    float speed = 0.0f;
+    float waterTemperature = 0.0f;
+    int32_t supplyVoltage = 0;
 };
 
 // Stores the world's records, draws the base chart, sets the sensor monitor and opens the view
