@@ -1,3 +1,15 @@
 #include "screens/ScreenFactoryRows.h"
 
-std::span<const FactoryRow> ScreenFactoryRows() { return {}; }
+#include "screens/frmSonarChartLimits.h"
+#include "screens/frmSonarDepthRange.h"
+
+namespace {
+
+constexpr FactoryRow Rows[] = {
+    {ViewTypeSetting, SonarDepthRangeId, SonarDepthRangeId, BuildScreen<frmSonarDepthRange>},
+    {ViewTypeSetting, SonarChartLimitsId, SonarChartLimitsId, BuildScreen<frmSonarChartLimits>},
+};
+
+}  // namespace
+
+std::span<const FactoryRow> ScreenFactoryRows() { return Rows; }

@@ -54,9 +54,7 @@ constexpr FactoryRow FactoryTable[] = {
     {ViewTypeSetting, 1002, 1002, BuildScreen<PlaceholderView>},         // frmSonarChartData
     {ViewTypeSetting, 1003, 1003, BuildScreen<PlaceholderView>},         // frmSonarSensitivity
     {ViewTypeSetting, 1004, 1004, BuildScreen<PlaceholderView>},         // frmSonarShadeband
-    {ViewTypeSetting, 1005, 1005, BuildScreen<PlaceholderView>},         // frmSonarDepthRange
     {ViewTypeSetting, 1006, 1006, BuildScreen<PlaceholderView>},         // frmSonarChartSpeed
-    {ViewTypeSetting, 1007, 1007, BuildScreen<PlaceholderView>},         // frmSonarChartLimits
     {ViewTypeSetting, 1008, 1008, BuildScreen<PlaceholderView>},         // frmSonarKeelOffset
     {ViewTypeSetting, 1009, 1009, BuildScreen<PlaceholderView>},         // frmSonarCalibrateSpeed
     {ViewTypeSetting, 1010, 1010, BuildScreen<PlaceholderView>},         // frmSonarAlarms
