@@ -67,13 +67,14 @@ void frmSonarDepthRange::Load()
     const float factor = UnitsDepthFactor(unit);
     const int16_t* row = DepthRangeTable::ranges[unit];
 
+    // Every row starts well within 1000 ft, so at least its first range is listed.
     const int32_t deepest = RoundFloatToInt(DeepestListedFeet * factor);
     int usable = 0;
     while (usable < DepthRangeEntryCount && row[usable] <= deepest) ++usable;
+    const int32_t upper = RoundFloatToInt(range.rangeStart * factor);
+    const int32_t lower = RoundFloatToInt(ComputeLimitFromRangeEnd(range.rangeStart, range.rangeEnd) * factor);
     // 64 bits: the stored values may round to either end of the int range.
-    const int64_t shown = static_cast<int64_t>(RoundFloatToInt(
-                              ComputeLimitFromRangeEnd(range.rangeStart, range.rangeEnd) * factor)) -
-                          RoundFloatToInt(range.rangeStart * factor);
+    const int64_t shown = int64_t{lower} - upper;
     const int16_t span = static_cast<int16_t>(std::clamp<int64_t>(shown, row[0], row[usable - 1]));
 
     float depth = 0.0f;
@@ -105,7 +106,8 @@ void frmSonarDepthRange::Load()
     ListBox* list = List();
     if (list == nullptr) return;
     list->Clear();
-    for (int i = 0; i < entryCount; ++i) list->AddItem(TextString::FromInt(entries[i].range, false), entries[i].selectable);
+    for (int i = 0; i < entryCount; ++i)
+        list->AddItem(TextString::FromInt(entries[i].range, false), entries[i].selectable);
     list->Select(selection, false);
 }
 

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "kernel/MailboxAddress.h"
 #include "runtime/RecordStream.h"
@@ -31,6 +34,19 @@ struct RangeWorld {
 
 // The range end whose shown lower limit is limit feet, from the surface.
 inline float EndForLimit(float limit) { return ComputeRangeEndFromLimit(0.0f, limit); }
+
+inline RangeWorld World(int32_t unit, float start, float end, bool autoRange = true, float depth = 40.0f,
+                        bool valid = true)
+{
+    RangeWorld world;
+    world.depthUnit = unit;
+    world.rangeStart = start;
+    world.rangeEnd = end;
+    world.autoRange = autoRange;
+    world.depth = depth;
+    world.depthValid = valid;
+    return world;
+}
 
 inline void StoreRangeWorld(const RangeWorld& world)
 {
@@ -116,3 +132,20 @@ inline int CountCommand(const std::vector<GroupManagerCall>& calls, int command)
     for (const GroupManagerCall& call : calls) n += call.command == command ? 1 : 0;
     return n;
 }
+
+// The characters of a text written in the first font page, one a cell.
+inline std::string Plain(const TextString& text)
+{
+    std::string s;
+    for (int i = 0; i < text.Length(); ++i) s += static_cast<char>(CellCharacter(*text.CellAt(i)));
+    return s;
+}
+
+// Names a parameterised test after its case's name.
+struct CaseName {
+    template <class Case>
+    std::string operator()(const testing::TestParamInfo<Case>& info) const
+    {
+        return info.param.name;
+    }
+};

@@ -23,6 +23,7 @@ constexpr int CommandReloadSettings = 13;
 const GroupManagerCall PopLimits{4, {ViewTypeSetting, ViewKeyMiddle, SonarChartLimitsId}};
 const GroupManagerCall PopDialog{4, {ViewTypeSetting, ViewKeyMiddle, ChoiceDialogId}};
 constexpr float Nan = NAN;
+constexpr const char* FeetMessage = "The lower limit must be\nat least 5 ft\nbelow the upper limit.";
 
 ChartLimitsRef OpenLimits(ScreenHarness& harness, RecordingViewFactory& factory, const RangeWorld& world,
                           int32_t language = LanguageEnglish)
@@ -41,14 +42,6 @@ void TypeLimits(frmSonarChartLimits& screen, int32_t upper, int32_t lower)
 {
     screen.Field(ChartLimitsUpperSlot)->SetValue(upper);
     screen.Field(ChartLimitsLowerSlot)->SetValue(lower);
-}
-
-// The characters of a text written in the first font page, one a cell.
-std::string Plain(const TextString& text)
-{
-    std::string s;
-    for (int i = 0; i < text.Length(); ++i) s += static_cast<char>(CellCharacter(*text.CellAt(i)));
-    return s;
 }
 
 int Contains(const std::vector<GroupManagerCall>& calls, const GroupManagerCall& call)
@@ -79,9 +72,7 @@ TEST(ChartLimits, IsCentredAndLabelsTheDepthUnit)
 // takes to the end of the int range still arrives as a field value.
 struct LoadCase {
     const char* name;
-    int32_t depthUnit;
-    float start;
-    float end;
+    RangeWorld world;
     int32_t upper;
     int32_t lower;
 };
@@ -95,11 +86,7 @@ TEST_P(ChartLimitsLoad, ShowsTheClampedLimits)
     const LoadCase c = GetParam();
     ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
         RecordingViewFactory factory;
-        RangeWorld world;
-        world.depthUnit = c.depthUnit;
-        world.rangeStart = c.start;
-        world.rangeEnd = c.end;
-        ChartLimitsRef screen = OpenLimits(harness, factory, world);
+        ChartLimitsRef screen = OpenLimits(harness, factory, c.world);
         EXPECT_EQ(screen->Field(ChartLimitsUpperSlot)->GetValue(), c.upper);
         EXPECT_EQ(screen->Field(ChartLimitsLowerSlot)->GetValue(), c.lower);
         EXPECT_EQ(screen->loadedUpper, c.upper);
@@ -109,15 +96,16 @@ TEST_P(ChartLimitsLoad, ShowsTheClampedLimits)
 
 INSTANTIATE_TEST_SUITE_P(
     Stored, ChartLimitsLoad,
-    testing::Values(LoadCase{"Feet", 0, 0.0f, 115.52347f, 0, 100}, LoadCase{"Fathoms", 1, 0.0f, 115.52347f, 0, 17},
-                    LoadCase{"Metres", 2, 10.0f, 10.0f + EndForLimit(90.0f), 3, 30},
-                    LoadCase{"SpanBelowTheMinimum", 0, 10.0f, 10.0f + EndForLimit(2.0f), 10, 15},
-                    LoadCase{"SpanAboveTheMaximum", 0, 20.0f, 9000.0f, 0, 999},
-                    LoadCase{"LowerBeyondTheMaximum", 0, 980.0f, 980.0f + EndForLimit(30.0f), 970, 999},
-                    LoadCase{"HugeNegativeStart", 0, -1e30f, 100.0f, 0, 0},
-                    LoadCase{"HugeEnd", 0, 0.0f, 1e30f, 0, 999},
-                    LoadCase{"NotANumber", 0, Nan, Nan, 0, 100}),
-    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+    testing::Values(LoadCase{"Feet", World(0, 0.0f, 115.52347f), 0, 100},
+                    LoadCase{"Fathoms", World(1, 0.0f, 115.52347f), 0, 17},
+                    LoadCase{"Metres", World(2, 10.0f, 10.0f + EndForLimit(90.0f)), 3, 30},
+                    LoadCase{"SpanBelowTheMinimum", World(0, 10.0f, 10.0f + EndForLimit(2.0f)), 10, 15},
+                    LoadCase{"SpanAboveTheMaximum", World(0, 20.0f, 9000.0f), 0, 999},
+                    LoadCase{"LowerBeyondTheMaximum", World(0, 980.0f, 980.0f + EndForLimit(30.0f)), 970, 999},
+                    LoadCase{"HugeNegativeStart", World(0, -1e30f, 100.0f), 0, 0},
+                    LoadCase{"HugeEnd", World(0, 0.0f, 1e30f), 0, 999},
+                    LoadCase{"NotANumber", World(0, Nan, Nan), 0, 100}),
+    CaseName());
 
 // Too small a span opens the "Error" dialog naming the unit's minimum; "Change" keeps the screen
 // open as it was, "Cancel" and EXIT close it; nothing is stored either way.
@@ -180,18 +168,15 @@ TEST_P(ChartLimitsError, AsksAndStoresNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Spans, ChartLimitsError,
-    testing::Values(ErrorCase{"Change", 0, 10, 12, "The lower limit must be\nat least 5 ft\nbelow the upper limit.",
-                              {ScreenEventEnterPress}, false},
-                    ErrorCase{"Cancel", 0, 10, 12, "The lower limit must be\nat least 5 ft\nbelow the upper limit.",
-                              {ScreenEventRightPress, ScreenEventEnterPress}, true},
-                    ErrorCase{"Exit", 0, 10, 12, "The lower limit must be\nat least 5 ft\nbelow the upper limit.",
-                              {ScreenEventExitPress}, true},
-                    ErrorCase{"LowerAboveUpperInFathoms", 1, 10, 9,
-                              "The lower limit must be\nat least 1 fa\nbelow the upper limit.", {ScreenEventExitPress},
-                              true},
-                    ErrorCase{"MetresOneShort", 2, 10, 11, "The lower limit must be\nat least 2 m\nbelow the upper limit.",
-                              {ScreenEventEnterPress}, false}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+    testing::Values(
+        ErrorCase{"Change", 0, 10, 12, FeetMessage, {ScreenEventEnterPress}, false},
+        ErrorCase{"Cancel", 0, 10, 12, FeetMessage, {ScreenEventRightPress, ScreenEventEnterPress}, true},
+        ErrorCase{"Exit", 0, 10, 12, FeetMessage, {ScreenEventExitPress}, true},
+        ErrorCase{"LowerAboveUpperInFathoms", 1, 10, 9, "The lower limit must be\nat least 1 fa\nbelow the upper limit.",
+                  {ScreenEventExitPress}, true},
+        ErrorCase{"MetresOneShort", 2, 10, 11, "The lower limit must be\nat least 2 m\nbelow the upper limit.",
+                  {ScreenEventEnterPress}, false}),
+    CaseName());
 
 // Changed limits are stored in feet; the automatic range stays on only from the surface with the
 // depth between 40 and 95 per cent of the new range end, and fish symbols go off with it.
@@ -247,16 +232,13 @@ INSTANTIATE_TEST_SUITE_P(
                     StoreCase{"FishAlreadyOff", 0, 0, 50, 10.0f, false, 0.0f, 57.76174f, false},
                     StoreCase{"Metres", 2, 0, 20, 50.0f, true, 0.0f, 75.80280f, true},
                     StoreCase{"Fathoms", 1, 2, 12, 40.0f, true, 12.0f, 81.31408f, false}),
-    [](const testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Limits left as Load showed them store nothing, even after the fields were edited without a
 // change: in fathoms the round trip would move 115.52 ft to 117.8 ft and drop the automatic range.
 struct UntouchedCase {
     const char* name;
-    int32_t depthUnit;
-    float start;
-    float end;
-    float depth;
+    RangeWorld world;
 };
 
 void PrintTo(const UntouchedCase& c, std::ostream* out) { *out << c.name; }
@@ -268,12 +250,7 @@ TEST_P(ChartLimitsUntouched, StoreNothing)
     const UntouchedCase c = GetParam();
     ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
         RecordingViewFactory factory;
-        RangeWorld world;
-        world.depthUnit = c.depthUnit;
-        world.rangeStart = c.start;
-        world.rangeEnd = c.end;
-        world.depth = c.depth;
-        ChartLimitsRef screen = OpenLimits(harness, factory, world);
+        ChartLimitsRef screen = OpenLimits(harness, factory, c.world);
         const std::vector<uint8_t> before = StoredRangeBytes();
         for (int field : {ChartLimitsUpperSlot, ChartLimitsLowerSlot}) {
             if (field == ChartLimitsLowerSlot) Press(*screen, ScreenEventDownPress);
@@ -294,11 +271,12 @@ TEST_P(ChartLimitsUntouched, StoreNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, ChartLimitsUntouched,
-                         testing::Values(UntouchedCase{"Feet", 0, 0.0f, 115.52347f, 40.0f},
-                                         UntouchedCase{"Fathoms", 1, 0.0f, 115.52347f, 40.0f},
-                                         UntouchedCase{"Metres", 2, 7.0f, 80.0f, 40.0f},
-                                         UntouchedCase{"ClampedByLoad", 0, 10.0f, 10.0f + EndForLimit(2.0f), 12.0f}),
-                         [](const testing::TestParamInfo<UntouchedCase>& info) { return std::string(info.param.name); });
+                         testing::Values(UntouchedCase{"Feet", World(0, 0.0f, 115.52347f)},
+                                         UntouchedCase{"Fathoms", World(1, 0.0f, 115.52347f)},
+                                         UntouchedCase{"Metres", World(2, 7.0f, 80.0f)},
+                                         UntouchedCase{"ClampedByLoad",
+                                                       World(0, 10.0f, 10.0f + EndForLimit(2.0f), true, 12.0f)}),
+                         CaseName());
 
 // Every caption stays whole on its line, the fields' and buttons' in their own font; every title
 // fits its bar and the "Error" dialog fits the display, in each language.

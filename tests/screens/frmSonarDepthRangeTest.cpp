@@ -40,25 +40,12 @@ std::string Listed(const frmSonarDepthRange& screen)
     std::string listed;
     for (int i = 0; i < list->itemCount; ++i) {
         const ListItemRef item = list->ItemAt(i);
-        std::string text;
-        for (int c = 0; c < item->caption.Length(); ++c) text += static_cast<char>(CellCharacter(*item->caption.CellAt(c)));
+        std::string text = Plain(item->caption);
         if (item->enabled == 0) text = "(" + text + ")";
         if (i == list->selected) text = "*" + text;
         listed += (i == 0 ? "" : " ") + text;
     }
     return listed;
-}
-
-RangeWorld World(int32_t unit, float start, float end, bool autoRange, float depth = 40.0f, bool valid = true)
-{
-    RangeWorld world;
-    world.depthUnit = unit;
-    world.rangeStart = start;
-    world.rangeEnd = end;
-    world.autoRange = autoRange;
-    world.depth = depth;
-    world.depthValid = valid;
-    return world;
 }
 
 TEST(DepthRange, SitsAtTheLeftOnTheBottomEdgeAndOpensBrowsing)
@@ -117,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"HugeNegativeStart", World(0, -1e30f, 100.0f, false),
                  "*5 10 20 30 40 60 100 150 200 300 500 800 1000"},
         ListCase{"HugeEnd", World(0, 0.0f, 1e30f, false), "5 10 20 30 40 60 100 150 200 300 500 800 *1000"}),
-    [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Each move to a selectable entry stores the range from the surface to it, keeps the automatic
 // flag and reloads the settings; a greyed entry changes nothing.
@@ -169,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                    151.60560f},
         BrowseCase{"FromBelowTheSurface", World(0, 20.0f, 20.0f + EndForLimit(40.0f), false), {ScreenEventUpPress},
                    1, 34.65704f}),
-    [](const testing::TestParamInfo<BrowseCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ENTER ends the browse and EXIT does the same: the screen closes and stores nothing more.
 class DepthRangeClose : public testing::TestWithParam<int> {};
