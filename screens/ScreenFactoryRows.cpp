@@ -1,25 +1,32 @@
 #include "screens/ScreenFactoryRows.h"
 
 #include "screens/frmSonarAlarms.h"
-#include "screens/frmSonarZoneAlarm.h"
+#include "screens/frmSonarChartData.h"
+#include "screens/frmSonarChartLimits.h"
 #include "screens/frmSonarChartSpeed.h"
+#include "screens/frmSonarDepthRange.h"
+#include "screens/frmSonarFeatures.h"
 #include "screens/frmSonarPingSpeed.h"
 #include "screens/frmSonarSensitivity.h"
 #include "screens/frmSonarShadeband.h"
-#include "screens/frmSonarChartData.h"
-#include "screens/frmSonarFeatures.h"
+#include "screens/frmSonarZoneAlarm.h"
 
 namespace {
 
+template <class View, int32_t Id>
+constexpr FactoryRow SettingRow{ViewTypeSetting, Id, Id, BuildScreen<View>};
+
 constexpr FactoryRow Rows[] = {
-    {ViewTypeSetting, SonarAlarmsId, SonarAlarmsId, BuildScreen<frmSonarAlarms>},
-    {ViewTypeSetting, SonarZoneAlarmId, SonarZoneAlarmId, BuildScreen<frmSonarZoneAlarm>},
-    {ViewTypeSetting, SonarSensitivityScreenId, SonarSensitivityScreenId, BuildScreen<frmSonarSensitivity>},
-    {ViewTypeSetting, SonarShadebandScreenId, SonarShadebandScreenId, BuildScreen<frmSonarShadeband>},
-    {ViewTypeSetting, SonarChartSpeedScreenId, SonarChartSpeedScreenId, BuildScreen<frmSonarChartSpeed>},
-    {ViewTypeSetting, SonarPingSpeedScreenId, SonarPingSpeedScreenId, BuildScreen<frmSonarPingSpeed>},
-    {ViewTypeSetting, 1001, 1001, BuildScreen<frmSonarFeatures>},
-    {ViewTypeSetting, 1002, 1002, BuildScreen<frmSonarChartData>},
+    SettingRow<frmSonarFeatures, SonarFeaturesScreenId>,
+    SettingRow<frmSonarChartData, SonarChartDataScreenId>,
+    SettingRow<frmSonarSensitivity, SonarSensitivityScreenId>,
+    SettingRow<frmSonarShadeband, SonarShadebandScreenId>,
+    SettingRow<frmSonarDepthRange, SonarDepthRangeScreenId>,
+    SettingRow<frmSonarChartSpeed, SonarChartSpeedScreenId>,
+    SettingRow<frmSonarChartLimits, SonarChartLimitsScreenId>,
+    SettingRow<frmSonarAlarms, SonarAlarmsScreenId>,
+    SettingRow<frmSonarZoneAlarm, SonarZoneAlarmScreenId>,
+    SettingRow<frmSonarPingSpeed, SonarPingSpeedScreenId>,
 };
 
 }  // namespace

@@ -23,8 +23,8 @@
 #include "runtime/UnitsRecord.h"
 #include "ui/Screen.h"
 
-constexpr int32_t SonarAlarmsId = 1010;
-constexpr ViewKey SonarAlarmsKey{ViewTypeSetting, ViewKeyMiddle, SonarAlarmsId};
+constexpr int32_t SonarAlarmsScreenId = 1010;
+constexpr ViewKey SonarAlarmsKey{ViewTypeSetting, ViewKeyMiddle, SonarAlarmsScreenId};
 
 // The hidden sequence's length; its keys are the screen's own secret.
 constexpr int SonarAlarmsSequenceLength = 3;

@@ -18,9 +18,11 @@
 #include "sonar/SonarChartViewRecords.h"
 #include "ui/Screen.h"
 
+// The screen's ViewKey id (type 1).
+constexpr int32_t SonarChartDataScreenId = 1002;
+
 class frmSonarChartData : public Screen {
 public:
-    static constexpr int32_t Id = 1002;
     enum Slot : int {
         SlotDepthSize = 0,
         // Slots 1 to 7 show overlay flags 0 to 6.

@@ -28,9 +28,11 @@
 #include "sonar/SonarRecords.h"
 #include "ui/Screen.h"
 
+// The screen's ViewKey id (type 1).
+constexpr int32_t SonarFeaturesScreenId = 1001;
+
 class frmSonarFeatures : public Screen {
 public:
-    static constexpr int32_t Id = 1001;
     enum Slot : int {
         SlotSurfaceClarity = 0,
         SlotNoiseRejection = 1,

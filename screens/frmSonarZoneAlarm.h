@@ -29,8 +29,8 @@
 #include "sonar/SonarRecords.h"
 #include "ui/Screen.h"
 
-constexpr int32_t SonarZoneAlarmId = 1012;
-constexpr ViewKey SonarZoneAlarmKey{ViewTypeSetting, ViewKeyMiddle, SonarZoneAlarmId};
+constexpr int32_t SonarZoneAlarmScreenId = 1012;
+constexpr ViewKey SonarZoneAlarmKey{ViewTypeSetting, ViewKeyMiddle, SonarZoneAlarmScreenId};
 
 // Rows of the zone scale (the chart rows of a 320-row pane), the least distance between the two
 // edges and the largest step of a held key.

@@ -1,5 +1,6 @@
 #include "sonar/SonarApi.h"
 
+#include "services/DataStorage.h"
 #include "services/StoredRecord.h"
 #include "sonar/SonarEngine.h"
 
@@ -76,6 +77,17 @@ void SonarGetFeatureFlags(SonarFeatureFlags& out)
 {
     out = SonarFeatureFlags();
     LoadRecordOrDefault(SonarFeatureFlagsKey, 0, out, ReadFeatureFlags, WriteFeatureFlags);
+}
+
+void SonarSwitchOffFishSymbols()
+{
+    SonarFeatureFlags flags;
+    SonarGetFeatureFlags(flags);
+    if (!flags.fishId) return;
+    flags.fishId = false;
+    flags.fishDepths = false;
+    SonarSetFeatureFlags(flags);
+    DataStorageNotifyChange(SonarFeatureFlagsKey, 0);
 }
 
 void SonarGetChannelSettings(SonarChannelSettings& out)

@@ -57,6 +57,11 @@ void SonarGetAutoTransducerType(int32_t& out);
 void SonarGetPalette(SonarPalette& out);
 void SonarGetPaletteSet(SonarPaletteSet& out);
 
+// Fish symbols need the automatic range: whoever switches it off calls this, which switches fish
+// symbols and fish depths off when fish symbols are on, stores them (SonarSetFeatureFlags) and
+// announces the change of key 5. Locks as a getter, then as a setter.
+void SonarSwitchOffFishSymbols();
+
 // --- Chart images --------------------------------------------------------------------------
 int SonarRegisterChart(Point size, int16_t zoomLevel, int16_t windowRow, bool base, bool skip,
                        const MailboxAddress& owner, SharedHandle& out);

@@ -363,15 +363,7 @@ void SonarChartView::AskAutoRangeQuestion()
 void SonarChartView::OnDialogResult(int answer)
 {
     if (answer != 1) return;
-    SonarFeatureFlags flags;
-    SonarGetFeatureFlags(flags);
-    // Fish symbols need the automatic range: they go off with it.
-    if (flags.fishId) {
-        flags.fishId = false;
-        flags.fishDepths = false;
-        SonarSetFeatureFlags(flags);
-        DataStorageNotifyChange(SonarFeatureFlagsKey, 0);
-    }
+    SonarSwitchOffFishSymbols();
     SonarRangeRecord stored;
     SonarGetRange(stored);
     stored.autoRange = false;

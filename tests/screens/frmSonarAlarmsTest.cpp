@@ -24,7 +24,7 @@ using S = frmSonarAlarms;
 constexpr int CommandPush = 2;
 constexpr int CommandPop = 4;
 constexpr int CommandErrorTone = 12;
-const GroupManagerCall PopAlarms{CommandPop, {ViewTypeSetting, ViewKeyMiddle, SonarAlarmsId}};
+const GroupManagerCall PopAlarms{CommandPop, {ViewTypeSetting, ViewKeyMiddle, SonarAlarmsScreenId}};
 const GroupManagerCall PushDebug{CommandPush, {ViewTypeSetting, ViewKeyMiddle, 1014}};
 
 void StoreDepthUnit(int32_t unit)
@@ -159,7 +159,7 @@ TEST(SonarAlarmsScreen, AdjustZoneOpensTheChartAndTheZoneScreenWhoseZoneIsKept)
         Press(*alarms, ScreenEventEnterPress);
         const std::vector<GroupManagerCall> pushes = {
             {CommandPush, {ViewTypeView, ViewKeyMiddle, 1001}},
-            {CommandPush, {ViewTypeSetting, ViewKeyMiddle, SonarZoneAlarmId}},
+            {CommandPush, {ViewTypeSetting, ViewKeyMiddle, SonarZoneAlarmScreenId}},
         };
         EXPECT_EQ(Commands(harness), pushes);
         ChartOverlayOptions options;

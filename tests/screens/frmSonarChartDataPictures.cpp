@@ -19,7 +19,7 @@ void PaintChartData(ScreenHarness& harness, int group)
     DataStorageSetCurrentGroup(Mode, group);
     SaveChartOverlayOptions(MailboxAddress(0, 0), 0, ChartOverlayOptions());
     PublishChartSlot(0);
-    OpenScreen<frmSonarChartData>(harness, ViewKey{ViewTypeSetting, ViewKeyMiddle, frmSonarChartData::Id})
+    OpenScreen<frmSonarChartData>(harness, ViewKey{ViewTypeSetting, ViewKeyMiddle, SonarChartDataScreenId})
         ->HandleEvent(ScreenEventPaintActive);
     harness.TakeCalls();
     if (saved) {

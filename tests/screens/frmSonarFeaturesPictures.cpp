@@ -17,7 +17,7 @@ SCREEN_PICTURE(SonarFeaturesPicture, "sonar-features")
     SonarSetPaletteSet(SonarPaletteSet());
     SaveChartOverlayOptions(MailboxAddress(0, 0), 0, ChartOverlayOptions());
     PublishChartSlot(0);
-    OpenScreen<frmSonarFeatures>(harness, ViewKey{ViewTypeSetting, ViewKeyMiddle, frmSonarFeatures::Id})
+    OpenScreen<frmSonarFeatures>(harness, ViewKey{ViewTypeSetting, ViewKeyMiddle, SonarFeaturesScreenId})
         ->HandleEvent(ScreenEventPaintActive);
     harness.TakeCalls();
 }

@@ -219,7 +219,7 @@ TEST(ZoneAlarmScreen, CompleteStoresTheZoneClearsZoneAdjustAndPopsTheChartToo)
 
         Press(*screen, ScreenEventExitPress);
         const std::vector<GroupManagerCall> expected = {
-            {CommandPop, {ViewTypeSetting, ViewKeyMiddle, SonarZoneAlarmId}},
+            {CommandPop, {ViewTypeSetting, ViewKeyMiddle, SonarZoneAlarmScreenId}},
             {CommandPop, {ViewTypeView, ViewKeyMiddle, 1001}},
         };
         EXPECT_EQ(harness.TakeCalls(), expected);
