@@ -18,8 +18,11 @@
 #include <gtest/gtest.h>
 
 #include "services/DataStorage.h"
+#include "services/EventGeneratorRecords.h"
 #include "sonar/SonarDefaultLayout.h"
+#include "tests/graphics/Pgm.h"
 #include "tests/host/HeadlessRun.h"
+#include "ui/ChoiceDialog.h"
 #include "ui/MenuItemControl.h"
 #include "ui/MenuStack.h"
 #include "ui/MenuWindow.h"
@@ -35,7 +38,30 @@ namespace {
 
 constexpr ViewKey MenuWindowKey{ViewTypeSetting, ViewKeyMiddle, 0};
 
+constexpr ViewKey FullChartKey{ViewTypeView, ViewKeyMiddle, 1001};
+constexpr int SonarMode = 3;
+// The full chart's zone bar column.
+constexpr int ZoneBarLeft = 299;
+constexpr int ZoneBarRight = 314;
+constexpr int DualFrequencyGroup = 2;
+
 constexpr ViewKey SettingScreen(int32_t id) { return ViewKey{ViewTypeSetting, ViewKeyMiddle, id}; }
+
+// Long enough for the GroupManager's redraw after the last change.
+constexpr uint32_t RedrawSettleMs = 300;
+
+// The pixels of box (right < left for none) in which the two images differ.
+int DifferencesWithin(const PixelBox& box, const GreyImage& expected, const GreyImage& actual)
+{
+    int differences = 0;
+    for (int y = box.top; y <= box.bottom; ++y) {
+        for (int x = box.left; x <= box.right; ++x) {
+            const size_t at = static_cast<size_t>(y) * expected.width + x;
+            if (expected.levels[at] != actual.levels[at]) ++differences;
+        }
+    }
+    return differences;
+}
 
 // A menu window repeats DOWN this long after the press, then at its period.
 constexpr uint32_t RepeatFirstMs = 500;
@@ -63,6 +89,17 @@ void SeedMainMenu()
     for (const DefaultMenu& menu : DefaultMenuTable) {
         if (menu.group != MenuMain) StoreMenu(menu.group, menu.items);
     }
+}
+
+// The sonar mode's dual-frequency group 2, which no default layout has, holding the full chart,
+// as the current group.
+void SeedDualFrequencyGroup()
+{
+    int16_t index = 0;
+    DataStorageAddPane(SonarMode, DualFrequencyGroup, FullChartKey, Point(0, 0), Point(320, 320), 0, index);
+    DataStorageCloseGroup(SonarMode, DualFrequencyGroup);
+    DataStorageSetCurrentMode(SonarMode);
+    DataStorageSetCurrentGroup(SonarMode, DualFrequencyGroup);
 }
 
 // The item id whose English title is title; -1 when no item has it.
@@ -111,7 +148,8 @@ std::vector<HeadlessKeyStep> MovesDown(int rows, bool held)
 
 struct ScreenPath {
     const char* name;
-    bool seedMainMenu = false;
+    // Writes the settings the path needs before the firmware reads them; null for none.
+    void (*seed)() = nullptr;
     // The keys that open the menu, or the screen itself when there is no row.
     std::vector<HeadlessKeyStep> keys;
     // The English title of the row chosen in the menu they open; null for none.
@@ -121,40 +159,59 @@ struct ScreenPath {
     ViewKey screen;
     // The menu windows left open under the screen.
     int menusBelow = 0;
+    // The screen's question dialog is open over it.
+    bool dialogAbove = false;
+    // The screen's picture of the screen tests (tests/screens/golden), drawn there from the records
+    // of a fresh settings file: the frame shows it over the picture's own rectangle. Null for a screen that
+    // shows live or other values.
+    const char* golden = nullptr;
 };
 
 void PrintTo(const ScreenPath& path, std::ostream* out) { *out << path.name; }
 
 const ScreenPath Paths[] = {
-    {.name = "SonarAlarmsByWaypointOnTheChart", .keys = {{KeyWaypoint}}, .screen = SettingScreen(1010)},
+    {.name = "SonarAlarmsByWaypointOnTheChart", .keys = {{KeyWaypoint}}, .screen = SettingScreen(1010), .golden = "sonar-alarms-fresh"},
     {.name = "SonarAlarmsFromTheMainMenu",
      .keys = {{KeyMenu}, {KeyMenu}},
      .row = "Sonar Alarms",
      .screen = SettingScreen(1010),
      .menusBelow = 1},
     {.name = "SensitivityFromThePageMenu", .keys = {{KeyMenu}}, .row = "Sensitivity", .screen = SettingScreen(1003)},
-    {.name = "ShadebandFromThePageMenu", .keys = {{KeyMenu}}, .row = "Shadeband", .screen = SettingScreen(1004)},
+    {.name = "ShadebandFromThePageMenu", .keys = {{KeyMenu}}, .row = "Shadeband", .screen = SettingScreen(1004), .golden = "slider-shadeband"},
     {.name = "DepthRangeFromThePageMenu", .keys = {{KeyMenu}}, .row = "Depth Range", .screen = SettingScreen(1005)},
     {.name = "DepthRangeByHoldingDownInThePageMenu",
      .keys = {{KeyMenu}},
      .row = "Depth Range",
      .holdDown = true,
      .screen = SettingScreen(1005)},
-    {.name = "ChartSpeedFromThePageMenu", .keys = {{KeyMenu}}, .row = "Chart Speed", .screen = SettingScreen(1006)},
+    {.name = "ChartSpeedFromThePageMenu", .keys = {{KeyMenu}}, .row = "Chart Speed", .screen = SettingScreen(1006), .golden = "slider-chart-speed-fresh"},
     {.name = "SonarFeaturesFromThePageMenu",
      .keys = {{KeyMenu}},
      .row = "Sonar Features",
      .screen = SettingScreen(1001),
-     .menusBelow = 1},
-    {.name = "PingSpeedFromThePageMenu", .keys = {{KeyMenu}}, .row = "Ping Speed", .screen = SettingScreen(1018)},
+     .menusBelow = 1, .golden = "sonar-features-fresh"},
+    {.name = "PingSpeedFromThePageMenu", .keys = {{KeyMenu}}, .row = "Ping Speed", .screen = SettingScreen(1018), .golden = "slider-ping-speed-fresh"},
+    // In the dual-frequency group both screens first ask which frequency to adjust.
+    {.name = "SensitivityAsksForTheFrequencyInTheDualFrequencyGroup",
+     .seed = SeedDualFrequencyGroup,
+     .keys = {{KeyMenu}},
+     .row = "Sensitivity",
+     .screen = SettingScreen(1003),
+     .dialogAbove = true},
+    {.name = "ShadebandAsksForTheFrequencyInTheDualFrequencyGroup",
+     .seed = SeedDualFrequencyGroup,
+     .keys = {{KeyMenu}},
+     .row = "Shadeband",
+     .screen = SettingScreen(1004),
+     .dialogAbove = true},
     {.name = "ChartDataShownFromAStoredMainMenu",
-     .seedMainMenu = true,
+     .seed = SeedMainMenu,
      .keys = {{KeyMenu}, {KeyMenu}},
      .row = "Chart Data Shown",
      .screen = SettingScreen(1002),
-     .menusBelow = 1},
+     .menusBelow = 1, .golden = "chart-data-shown"},
     {.name = "UpperAndLowerLimitsFromAStoredMainMenu",
-     .seedMainMenu = true,
+     .seed = SeedMainMenu,
      .keys = {{KeyMenu}, {KeyMenu}},
      .row = "Upper And Lower Limits",
      .screen = SettingScreen(1007),
@@ -167,7 +224,7 @@ TEST_P(SetupScreenPath, PutsItsScreenOnTop)
 {
     const ScreenPath& path = GetParam();
     HeadlessSettings settings;
-    if (path.seedMainMenu) settings.store = SeedMainMenu;
+    settings.store = path.seed;
     ASSERT_TRUE(StartHeadlessRun("", settings));
     ASSERT_TRUE(RunHeadlessUntilStarted()) << "no group shown by " << HeadlessTime() << " ms of virtual time";
     ASSERT_EQ(HeadlessOverlayKeys(), std::vector<ViewKey>{});
@@ -187,14 +244,71 @@ TEST_P(SetupScreenPath, PutsItsScreenOnTop)
         ASSERT_TRUE(RunHeadlessKeys(choose));
     }
     const std::vector<ViewKey> overlays = HeadlessOverlayKeys();
+    // The GroupManager redraws 200 ms after a change.
+    const bool drawn = path.golden == nullptr || RunHeadlessFor(RedrawSettleMs);
+    const GreyImage frame = HeadlessFrame();
     RemoveHeadlessFiles();
 
     std::vector<ViewKey> expected(path.menusBelow, MenuWindowKey);
     expected.push_back(path.screen);
+    if (path.dialogAbove) expected.push_back(ChoiceDialogKey);
     EXPECT_EQ(overlays, expected);
+    if (path.golden == nullptr) return;
+    ASSERT_TRUE(drawn);
+    GreyImage golden;
+    const std::string goldenPath = std::string(T7_SCREENS_GOLDEN_DIR) + "/" + path.golden + ".pgm";
+    ASSERT_TRUE(ReadPgm(goldenPath, golden)) << "cannot read " << goldenPath;
+    // The picture's background, outside the screen, is the level of its corner.
+    const PixelBox screen = BoxNotAt(golden, golden.levels[0]);
+    EXPECT_EQ(DifferencesWithin(screen, golden, frame), 0) << path.golden << " within " << screen;
+    if (DifferencesWithin(screen, golden, frame) != 0)
+        WritePgm(std::string(T7_FRAME_OUTPUT_DIR) + "/setup-screen-" + path.name + "-actual.pgm", frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SetupScreenPath, testing::ValuesIn(Paths),
                          [](const testing::TestParamInfo<ScreenPath>& info) { return info.param.name; });
 
 }  // namespace
+
+// WAYPOINT opens Sonar Alarms; RIGHT, DOWN, DOWN reach "Adjust Zone", whose ENTER opens the zone
+// screen over a full chart; RIGHT selects "Lower", DOWN held moves it down, and EXIT twice closes
+// both screens. Record 9 keeps the deeper zone, and after 300 pings the frame differs from a
+// fresh run's only in the zone bar's column. The zone starts at 10 to 20 ft, inside the 30 ft that
+// the automatic range shows at the start (a zone below it is pulled up onto the scale).
+TEST(AdjustZone, DownHeldOnLowerMovesRecord9AndTheZoneBar)
+{
+    HeadlessSettings settings;
+    settings.alarms = SonarAlarmSettings{};
+    settings.alarms->zoneUpperDepth = 10.0f;
+    settings.alarms->zoneLowerDepth = 20.0f;
+    ASSERT_TRUE(StartHeadlessRun("", settings));
+    ASSERT_TRUE(RunHeadlessUntilStarted());
+    SonarAlarmSettings before;
+    ASSERT_TRUE(RunOnHeadlessTask([&before] { EventGeneratorGetSonarAlarms(before); }));
+
+    const HeadlessKeyStep open[] = {{KeyWaypoint}, {KeyRightArrow}, {KeyDownArrow}, {KeyDownArrow}, {KeyEnter}};
+    ASSERT_TRUE(RunHeadlessKeys(open));
+    const std::vector<ViewKey> adjusting = HeadlessOverlayKeys();
+    const HeadlessKeyStep move[] = {{KeyRightArrow}, {KeyDownArrow, 700}, {KeyExit}, {KeyExit}};
+    ASSERT_TRUE(RunHeadlessKeys(move));
+    const std::vector<ViewKey> after = HeadlessOverlayKeys();
+    SonarAlarmSettings stored;
+    ASSERT_TRUE(RunOnHeadlessTask([&stored] { EventGeneratorGetSonarAlarms(stored); }));
+    const bool ran = RunHeadlessPings(300);
+    const GreyImage frame = HeadlessFrame();
+    RemoveHeadlessFiles();
+
+    EXPECT_EQ(adjusting, (std::vector<ViewKey>{SettingScreen(1010), FullChartKey, SettingScreen(1012)}));
+    EXPECT_EQ(after, std::vector<ViewKey>{});
+    EXPECT_GT(stored.zoneLowerDepth, before.zoneLowerDepth);
+    EXPECT_EQ(stored.zoneUpperDepth, before.zoneUpperDepth);
+    ASSERT_TRUE(ran) << "stopped at " << HeadlessTime() << " ms of virtual time";
+    GreyImage golden;
+    ASSERT_TRUE(ReadPgm(std::string(T7_GOLDEN_DIR) + "/headless-300.pgm", golden));
+    const PixelBox changed = ChangedBox(golden, frame);
+    EXPECT_FALSE(changed.Empty());
+    EXPECT_GE(changed.left, ZoneBarLeft) << changed;
+    EXPECT_LE(changed.right, ZoneBarRight) << changed;
+    if (changed.left < ZoneBarLeft || changed.right > ZoneBarRight)
+        WritePgm(std::string(T7_FRAME_OUTPUT_DIR) + "/adjust-zone-actual.pgm", frame);
+}

@@ -69,6 +69,20 @@ SCREEN_PICTURE(PingSpeedScreen, "slider-ping-speed")
     PaintScreen<frmSonarPingSpeed>(harness, SonarPingSpeedScreenId);
 }
 
+// The two speeds from the records of a fresh settings file, as the whole firmware's first start
+// shows them.
+SCREEN_PICTURE(ChartSpeedFresh, "slider-chart-speed-fresh")
+{
+    StoreGroup(3, 0);
+    PaintScreen<frmSonarChartSpeed>(harness, SonarChartSpeedScreenId);
+}
+
+SCREEN_PICTURE(PingSpeedFresh, "slider-ping-speed-fresh")
+{
+    StoreGroup(3, 0);
+    PaintScreen<frmSonarPingSpeed>(harness, SonarPingSpeedScreenId);
+}
+
 // In the dual-frequency group: the screen, then the dialog it pushed, as the GroupManager
 // composes them.
 SCREEN_PICTURE(ShadebandQuestion, "slider-shadeband-question")

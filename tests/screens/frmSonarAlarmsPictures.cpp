@@ -40,3 +40,13 @@ SCREEN_PICTURE(SonarAlarmsMetres, "sonar-alarms-metres")
 {
     PaintAlarms(harness, 2, {ScreenEventDownPress, ScreenEventRightPress});
 }
+
+// From the records of a fresh settings file, as the whole firmware's first start shows it.
+SCREEN_PICTURE(SonarAlarmsFresh, "sonar-alarms-fresh")
+{
+    harness.ClearCanvas(8);
+    CountedRef<frmSonarAlarms, DestroyScreen> screen = new frmSonarAlarms(harness.Params(SonarAlarmsKey));
+    screen->HandleEvent(ScreenEventOpen);
+    screen->HandleEvent(ScreenEventPaintActive);
+    harness.TakeCalls();
+}

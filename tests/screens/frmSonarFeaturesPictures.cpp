@@ -21,3 +21,12 @@ SCREEN_PICTURE(SonarFeaturesPicture, "sonar-features")
         ->HandleEvent(ScreenEventPaintActive);
     harness.TakeCalls();
 }
+
+// From the records of a fresh settings file, as the whole firmware's first start shows it.
+SCREEN_PICTURE(SonarFeaturesFresh, "sonar-features-fresh")
+{
+    PublishChartSlot(0);
+    OpenScreen<frmSonarFeatures>(harness, ViewKey{ViewTypeSetting, ViewKeyMiddle, SonarFeaturesScreenId})
+        ->HandleEvent(ScreenEventPaintActive);
+    harness.TakeCalls();
+}
