@@ -22,6 +22,7 @@
 #include "services/DataStorage.h"
 #include "services/DataStorageServer.h"
 #include "sonar/ChoiceDialogImages.h"
+#include "sonar/FlasherView.h"
 #include "sonar/SonarApplication.h"
 #include "sonar/SonarChartView.h"
 #include "sonar/SonarDefaultLayout.h"
@@ -236,11 +237,12 @@ bool IsPlaceholder(Screen* screen) { return dynamic_cast<PlaceholderView*>(scree
 // What the chart ids (0, 8, 1000..1004) build: the placeholder until the chart view is written.
 bool IsChartView(Screen* screen) { return dynamic_cast<SonarChartView*>(screen) != nullptr; }
 
-// The class the factory builds for key: the chart view, the alarm pop-up, the menu and mode
+// The class the factory builds for key: the chart and flasher views, the alarm pop-up, the menu and mode
 // windows and the menu rows; every other key is still the placeholder box.
 bool IsBuiltClass(const ViewKey& key, Screen* screen)
 {
     if (key.type == 0 && key.id >= 1000 && key.id <= 1004) return IsChartView(screen);
+    if (key.type == 0 && (key.id == 1006 || key.id == 1007)) return dynamic_cast<FlasherView*>(screen) != nullptr;
     if (key.type == 2) return dynamic_cast<AlarmPopup*>(screen) != nullptr;
     if (key.type == 1 && key.id == 0) return dynamic_cast<MenuWindow*>(screen) != nullptr;
     if (key.type == 1 && key.id == 1) return dynamic_cast<ModeWindow*>(screen) != nullptr;
