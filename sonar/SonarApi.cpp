@@ -260,6 +260,12 @@ void SonarGetActiveTransducerType(int32_t& out)
     out = type;
 }
 
+void SonarColourScaledColumn(uint8_t* entries, int count, uint8_t chartThreshold, int16_t surfaceRow,
+                             int16_t bottomRow, int16_t energyLevel)
+{
+    SonarEngine::ColourScaledColumn(entries, count, chartThreshold, surfaceRow, bottomRow, energyLevel);
+}
+
 void SonarGetDepth(float& depth, bool& valid) { SonarEngine::GetDepth(depth, valid); }
 
 void SonarGetTemperatures(float temperatures[3], bool valid[3]) { SonarEngine::GetTemperatures(temperatures, valid); }

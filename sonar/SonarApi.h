@@ -97,6 +97,12 @@ void SonarSetTestParameters(bool hardwarePing, bool stopChart, int16_t bLen, int
 void SonarGetTestValues(bool& hardwarePing, uint8_t& zero, int16_t& bLen, int16_t& pingPeriod,
                         int16_t& gainCeiling, int16_t& rcvInt, int16_t& cCor);
 
+// --- Chart colouring for the views -----------------------------------------------------------
+// SonarEngine::ColourScaledColumn: the flasher's ring of count entries coloured in place under
+// the engine mutex. Task only; may switch tasks.
+void SonarColourScaledColumn(uint8_t* entries, int count, uint8_t chartThreshold, int16_t surfaceRow,
+                             int16_t bottomRow, int16_t energyLevel);
+
 // --- Getters and the small engine bytes ----------------------------------------------------
 void SonarGetActiveTransducerType(int32_t& out);
 void SonarGetDepth(float& depth, bool& valid);

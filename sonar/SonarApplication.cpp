@@ -1,5 +1,6 @@
 #include "sonar/SonarApplication.h"
 
+#include "sonar/FlasherView.h"
 #include "sonar/SonarChartView.h"
 #include "sonar/frmOverlayDataShown.h"
 
@@ -41,7 +42,7 @@ constexpr FactoryRow FactoryTable[] = {
     {ViewTypeView, 2, 2, BuildScreen<PlaceholderView>},                  // frmSoftwareUpdate
     {ViewTypeView, 1000, 1004, BuildScreen<SonarChartView>},
     {ViewTypeView, 1005, 1005, BuildScreen<DepthView>},
-    {ViewTypeView, 1006, 1007, BuildScreen<PlaceholderView>},            // FlasherView
+    {ViewTypeView, 1006, 1007, BuildScreen<FlasherView>},
     {ViewTypeView, 2000, 2004, BuildScreen<DigitalReadoutView>},
     {ViewTypeView, 2006, 2006, BuildScreen<DigitalReadoutView>},
     {ViewTypeSetting, 0, 0, BuildScreen<MenuWindow>},

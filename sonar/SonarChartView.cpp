@@ -54,6 +54,17 @@ int SonarChartView::TextWidth(int font, const TextString& text)
     return size.x;
 }
 
+namespace {
+
+int TitleWidth(const TextString& text)
+{
+    Point size;
+    GraphicsMeasureText(TitleFont, text, size);
+    return size.x;
+}
+
+}  // namespace
+
 SensorMonitor& SonarChartView::Monitor() { return EventGeneratorServer::Instance().sensorMonitor; }
 
 namespace {
@@ -183,16 +194,12 @@ void SonarChartView::OnRefresh()
         MutexGuard guard(monitor.mutex);
         keel = monitor.calibration.keelOffset;
     }
-    keelText.Clear();
-    if (keel != 0.0f) {
-        keelText = TextString::FromCString(keel > 0.0f ? " (K+" : " (K");
-        keelText.Append(TextString::FromFloat(keel * factor, 1));
-        keelText.AppendChar(')');
-    }
+    keelText = ChartKeelText(keel, factor);
     maximumZoomLevel = ChartMaxZoomLevel;
-    topDepth = (range.rangeStart + keel) * factor;
-    bottomDepth = (ComputeLimitFromRangeEnd(range.rangeStart, range.rangeEnd) + keel) * factor;
-    span = bottomDepth - topDepth;
+    const ChartDepthBand band = ChartDepthBandOf(range, keel, factor);
+    topDepth = band.top;
+    bottomDepth = band.bottom;
+    span = band.span;
     SimulatorSettings simulator;
     SonarGetSimulator(simulator);
     simulatorOn = simulator.on ? 1 : 0;
@@ -205,21 +212,46 @@ void SonarChartView::MakeTitle()
         title = ChartViewTexts[ChartTextStopped].String(language);
         return;
     }
-    TextString text = ChartViewTexts[ChartTextTitle].String(language);
+    title = ChartRunningTitle(ChartViewTexts[ChartTextTitle].String(language), keelText, simulatorOn != 0, language,
+                              size.x - titleIconWidth - TitleIconMargin);
+}
+
+TextString ChartKeelText(float keelOffset, float factor)
+{
+    if (keelOffset == 0.0f) return TextString();
+    TextString text = TextString::FromCString(keelOffset > 0.0f ? " (K+" : " (K");
+    text.Append(TextString::FromFloat(keelOffset * factor, 1));
+    text.AppendChar(')');
+    return text;
+}
+
+ChartDepthBand ChartDepthBandOf(const SonarRangeRecord& range, float keelOffset, float factor)
+{
+    ChartDepthBand band;
+    band.top = (range.rangeStart + keelOffset) * factor;
+    band.bottom = (ComputeLimitFromRangeEnd(range.rangeStart, range.rangeEnd) + keelOffset) * factor;
+    band.span = band.bottom - band.top;
+    return band;
+}
+
+TextString ChartRunningTitle(const TextString& name, const TextString& keelText, bool simulatorOn, int32_t language,
+                             int limit)
+{
+    TextString text = TextString::FromCopy(name);
     text.Append(keelText);
     if (simulatorOn) {
         text.Append(TextString::FromCString(" - ["));
         text.Append(ChartViewTexts[ChartTextSimulator].String(language));
         text.AppendChar(']');
     }
-    int limit = size.x - titleIconWidth - TitleIconMargin;
-    if (TextWidth(TitleFont, text) > limit) {
-        limit -= TextWidth(TitleFont, TextString::FromCString("... "));
+    if (TitleWidth( text) > limit) {
+        limit -= TitleWidth( TextString::FromCString("... "));
         // Stops at the empty title: a pane too narrow for any of it shows the dots alone.
-        while (text.Length() > 0 && TextWidth(TitleFont, text) > limit) text.Erase(text.Length() - 1, text.Length() - 1);
+        while (text.Length() > 0 && TitleWidth( text) > limit)
+            text.Erase(text.Length() - 1, text.Length() - 1);
         text.Append(TextString::FromCString("..."));
     }
-    title = text;
+    return text;
 }
 
 void SonarChartView::SaveZoomState() { SaveChartZoomState(owner, chartSlot, zoomState); }

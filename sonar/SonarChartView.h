@@ -63,6 +63,37 @@ extern const TextGroup ChartViewTexts[ChartTextCount];
 // ("2.5"), else the whole number rounded half away from zero ("101" for 100.5, "0").
 TextString ChartScaleDepthText(float depth);
 
+// A row of the depth scales' step table: the interval of the numbered marks and of the ticks.
+struct ChartScaleStep {
+    float label;
+    float tick;
+};
+// The first of the table's rows whose label interval is at least perLabel, else its last row
+// ({10000, 2000}).
+const ChartScaleStep& ChartScaleStepFor(float perLabel);
+// A step count no scale of a pane ever reaches: every loop along a scale stops there too, so that
+// a band far from zero (where a step no longer changes a float) cannot hold the paint.
+constexpr int ChartScaleStepLimit = 2000;
+
+// " (K+2.0)" or " (K-1.5)" after a view's title for a keel offset (feet) shown in the depth unit
+// of factor; empty for no offset.
+TextString ChartKeelText(float keelOffset, float factor);
+
+// The depth band a range record shows, with the keel offset (feet), in the depth unit of factor:
+// from the range start to the shown lower limit.
+struct ChartDepthBand {
+    float top = 0.0f;
+    float bottom = 0.0f;
+    float span = 0.0f;
+};
+ChartDepthBand ChartDepthBandOf(const SonarRangeRecord& range, float keelOffset, float factor);
+
+// A running view's title: name, the keel text and, with the simulator on, " - [Simulator Mode]",
+// shortened to limit pixels in the title font with "..." when it is wider. Asks the graphics
+// server to measure (task only; may switch tasks).
+TextString ChartRunningTitle(const TextString& name, const TextString& keelText, bool simulatorOn, int32_t language,
+                             int limit);
+
 // The rows of a chart view, all in one place, as offsets from the view's top. A chart pane starts
 // below the title bar (17 rows) inside a 2-row frame; its zoom image is registered from 10 rows
 // above the level's window (the image's own margin, which the engine makes 25 rows taller than

@@ -49,19 +49,12 @@ constexpr int ScaleTickIcon = 188;
 // The bars and the scale keep clear of the pane's first 19 and last 5 rows.
 constexpr int BandTop = 19;
 constexpr int BandBottomMargin = 6;
-// A step count no scale of a pane ever reaches.
-constexpr int ScaleStepLimit = 2000;
 
 constexpr int TextMiddleCentred = TextCentreX | TextMiddleAlign | TextTwoTone;     // 0x601
 constexpr int TextBottomTwoTone = TextBottomEdge | TextTwoTone;                   // 0x480
 constexpr int TextLetterInBox = TextAboveDescent | TextRoleColour;                // 0x804
 
-struct ScaleStep {
-    float label;
-    float tick;
-};
-
-constexpr ScaleStep ScaleSteps[] = {
+constexpr ChartScaleStep ScaleSteps[] = {
     {0.1f, 0.02f}, {0.2f, 0.05f}, {0.5f, 0.1f},   {1, 0.2f},    {2, 0.5f},     {5, 1},
     {10, 2},       {20, 5},       {50, 10},       {100, 20},    {200, 50},     {500, 100},
     {1000, 200},   {2000, 500},   {5000, 1000},   {10000, 2000},
@@ -80,6 +73,14 @@ int Ascent(int font)
 }
 
 }  // namespace
+
+const ChartScaleStep& ChartScaleStepFor(float perLabel)
+{
+    for (size_t i = 0; i + 1 < std::size(ScaleSteps); ++i) {
+        if (ScaleSteps[i].label >= perLabel) return ScaleSteps[i];
+    }
+    return ScaleSteps[std::size(ScaleSteps) - 1];
+}
 
 TextString ChartScaleDepthText(float v)
 {
@@ -388,13 +389,7 @@ void SonarChartView::DrawDepthScale(int sx, int level, int fontA, int fontB)
     const float zt = mapping.windowTop;
     const float rows = static_cast<float>(chartRows);
     const float perLabel = zs / (rows / 39.0f);
-    const ScaleStep* step = &ScaleSteps[std::size(ScaleSteps) - 1];
-    for (size_t i = 0; i + 1 < std::size(ScaleSteps); ++i) {
-        if (ScaleSteps[i].label >= perLabel) {
-            step = &ScaleSteps[i];
-            break;
-        }
-    }
+    const ChartScaleStep* step = &ChartScaleStepFor(perLabel);
     const float halfRow = zs / rows * 0.5f;
 
     s.SetClip(Rect(x, y + BandTop, bottomRight.x, bottom - 5));
@@ -415,8 +410,8 @@ void SonarChartView::DrawDepthScale(int sx, int level, int fontA, int fontB)
     const float last = bottomDepth + halfRow - tick;
     // Rounded as a float: a window top far off the int range must not overflow here.
     float v = (std::round(zt / tick) - 1.0f) * tick + 0.0001f;
-    for (int n = 0; v < topDepth + tick && n < ScaleStepLimit; ++n) v += tick;
-    for (int n = 0; mapping.Y(v) < h && v <= last && n < ScaleStepLimit; ++n) {
+    for (int n = 0; v < topDepth + tick && n < ChartScaleStepLimit; ++n) v += tick;
+    for (int n = 0; mapping.Y(v) < h && v <= last && n < ChartScaleStepLimit; ++n) {
         const float nearest = std::round(v / labelStep) * labelStep;
         if (std::fabs(v - nearest) > halfRow) s.DrawIcon(sx, y + mapping.Y(v), ScaleTickIcon, true, false);
         v += tick;
@@ -426,8 +421,8 @@ void SonarChartView::DrawDepthScale(int sx, int level, int fontA, int fontB)
     const int ascentB = Ascent(fontB);
     const int16_t decimals = labelStep < 1.0f ? 1 : 0;
     v = (std::round(zt / labelStep) - 1.0f) * labelStep + 0.0001f;
-    for (int n = 0; v < topDepth + tick && n < ScaleStepLimit; ++n) v += labelStep;
-    for (int n = 0; mapping.Y(v) < h + ascentB && v <= last && n < ScaleStepLimit; ++n) {
+    for (int n = 0; v < topDepth + tick && n < ChartScaleStepLimit; ++n) v += labelStep;
+    for (int n = 0; mapping.Y(v) < h + ascentB && v <= last && n < ChartScaleStepLimit; ++n) {
         s.DrawText(sx, y + mapping.Y(v), TextString::FromFloat(v, decimals), TextMiddleCentred, 0);
         v += labelStep;
     }

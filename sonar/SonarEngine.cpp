@@ -440,6 +440,15 @@ void SonarEngine::RemoveListenerEverywhere(const MailboxAddress& address)
     }
 }
 
+void SonarEngine::ColourScaledColumn(uint8_t* entries, int count, uint8_t chartThreshold, int16_t surfaceRow,
+                                     int16_t bottomRow, int16_t energyLevel)
+{
+    MutexGuard guard(engineState.mutex);
+    int32_t energy = 0;
+    engineState.palette.ColourSpan(entries, 1, 0, count, chartThreshold, surfaceRow, bottomRow, false, energyLevel,
+                                   count, true, false, energy);
+}
+
 void SonarEngine::GetDepth(float& depth, bool& valid)
 {
     MutexGuard guard(engineState.mutex);

@@ -132,6 +132,13 @@ public:
     static void PostChartUpdated();
     static void PostSamples(uint8_t threshold, int16_t bottomRow, int16_t surfaceRow);
 
+    // Colours count entries of a column resampled from a ping, in place, with the chart palette:
+    // ColourSpan from entry 0 over count entries, the water column shown, the shade run scaled to
+    // count. Rows are entry indices. Takes the mutex, so no scheme change rebuilds the maps under
+    // it; task only; may switch tasks.
+    static void ColourScaledColumn(uint8_t* entries, int count, uint8_t chartThreshold, int16_t surfaceRow,
+                                   int16_t bottomRow, int16_t energyLevel);
+
     // --- Getters (take the mutex unless said; task only) --------------------------------------
     static void GetDepth(float& depth, bool& valid);
     static void GetTemperatures(float temperatures[3], bool valid[3]);

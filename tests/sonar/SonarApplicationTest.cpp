@@ -25,6 +25,7 @@
 #include "sonar/ChoiceDialogImages.h"
 #include "sonar/DepthView.h"
 #include "sonar/DigitalReadoutView.h"
+#include "sonar/FlasherView.h"
 #include "sonar/SonarApplication.h"
 #include "sonar/SonarChartView.h"
 #include "sonar/SonarDefaultLayout.h"
@@ -240,14 +241,15 @@ bool IsPlaceholder(Screen* screen) { return dynamic_cast<PlaceholderView*>(scree
 // What the chart ids (0, 8, 1000..1004) build: the placeholder until the chart view is written.
 bool IsChartView(Screen* screen) { return dynamic_cast<SonarChartView*>(screen) != nullptr; }
 
-// The class the factory builds for key: the chart, depth, readout and blank views, the alarm
-// pop-up, the menu and mode windows and the menu rows; every other key is still the placeholder
-// box.
+// The class the factory builds for key: the chart, depth, readout, flasher and blank views, the
+// alarm pop-up, the menu and mode windows and the menu rows; every other key is still the
+// placeholder box.
 bool IsBuiltClass(const ViewKey& key, Screen* screen)
 {
     if (key.type == 0 && key.id >= 1000 && key.id <= 1004) return IsChartView(screen);
     if (key.type == 0 && key.id == 0) return dynamic_cast<BlankView*>(screen) != nullptr;
     if (key.type == 0 && key.id == 1005) return dynamic_cast<DepthView*>(screen) != nullptr;
+    if (key.type == 0 && (key.id == 1006 || key.id == 1007)) return dynamic_cast<FlasherView*>(screen) != nullptr;
     if (key.type == 0 && key.id >= 2000 && key.id <= 2006) return dynamic_cast<DigitalReadoutView*>(screen) != nullptr;
     if (key.type == 2) return dynamic_cast<AlarmPopup*>(screen) != nullptr;
     if (key.type == 1 && key.id == 0) return dynamic_cast<MenuWindow*>(screen) != nullptr;
@@ -599,7 +601,7 @@ TEST(SonarApplication, CreatePaneBuildsRegisteredViewsThatPaintOnTheDisplay)
 
         PaneBytes full;
         ViewRecord fullView;
-        // A view that is still the placeholder box, to see its painting on the display.
+        // Two views that are still the placeholder box, to see their painting on the display.
         ASSERT_EQ(application.CreatePane(ViewKey{0, 8, 1}, display, Point(0, 0), Point(320, 320), 2, full, fullView), 0);
         EXPECT_EQ((std::vector<int>{full.choosable, full.customisable, full.focusable}), (std::vector<int>{1, 0, 1}));
         EXPECT_FALSE(fullView.view.IsEmpty());
@@ -609,7 +611,7 @@ TEST(SonarApplication, CreatePaneBuildsRegisteredViewsThatPaintOnTheDisplay)
         PaneBytes small;
         ViewRecord smallView;
         ASSERT_EQ(
-            application.CreatePane(ViewKey{0, 8, 1006}, display, Point(0, 92), Point(90, 46), 2, small, smallView), 0);
+            application.CreatePane(ViewKey{0, 8, 1}, display, Point(0, 92), Point(90, 46), 2, small, smallView), 0);
         EXPECT_EQ((std::vector<int>{small.choosable, small.customisable, small.focusable}),
                   (std::vector<int>{1, 0, 0}));
         EXPECT_EQ(smallView.tag, 1);

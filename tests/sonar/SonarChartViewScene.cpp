@@ -159,7 +159,7 @@ ChartViewWorld With(ChartViewWorld world, const std::function<void(ChartViewWorl
 
 }  // namespace
 
-SonarChartView* OpenChartView(ScreenHarness& harness, const ChartViewWorld& world)
+void PrepareChartViewWorld(const ChartViewWorld& world)
 {
     SonarRangeRecord range;
     range.rangeStart = world.rangeStart;
@@ -187,7 +187,11 @@ SonarChartView* OpenChartView(ScreenHarness& harness, const ChartViewWorld& worl
         SonarRegisterChart(Point(BaseWidth, BaseRows), 2, 0, true, false, MailboxAddress(0, 0), baseImage);
     DrawFixedChart(world);
     SetSensorMonitor(world);
+}
 
+SonarChartView* OpenChartView(ScreenHarness& harness, const ChartViewWorld& world)
+{
+    PrepareChartViewWorld(world);
     ScreenCreateParams params = harness.Params(ViewKey{ViewTypeView, ViewKeyMiddle, world.viewId}, world.position,
                                                world.size);
     params.language = world.language;

@@ -61,9 +61,10 @@ struct ChartViewWorld {
     int32_t supplyVoltage = 0;
 };
 
-// Stores the world's records, draws the base chart, sets the sensor monitor and opens the view
-// (ScreenEvent 0). On the harness task; once per process for the base image (later calls redraw
-// it).
+// Stores the world's records, registers the base chart (once per process) and draws it, and sets
+// the sensor monitor. On the harness task.
+void PrepareChartViewWorld(const ChartViewWorld& world);
+// PrepareChartViewWorld, then opens the view (ScreenEvent 0). On the harness task.
 SonarChartView* OpenChartView(ScreenHarness& harness, const ChartViewWorld& world);
 // The view painted as the active pane.
 void PaintChartView(SonarChartView& view);
