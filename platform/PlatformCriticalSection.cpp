@@ -28,7 +28,8 @@ void PlatformCriticalSection::Leave()
     if (--recursion_ > 0) return;
     if (parkGuard_) --owner_->guardedSections;
     owner_ = nullptr;
-    // Wake them all: the first may be suspended and unable to take the section.
+    // Every waiter free to run is woken, not only the first: it may be suspended and unable to
+    // take the section.
     ThreadGate::NotifyAll(lock, waiters_);
 }
 

@@ -177,18 +177,29 @@ void MarkStopped(Lock& lock, PlatformThread* self)
     if (self->stopWaiter != nullptr) lock.Wake(self->stopWaiter);
 }
 
+// A waiter whose condition has come true. A suspended one would only block again, which on the
+// one task CPU costs the running thread a switch there and back: it is marked parked instead, so
+// that the resume that lets it go on wakes it.
+void WakeWaiter(Lock& lock, PlatformThread* thread)
+{
+    if (thread->suspendCount > 0)
+        thread->parked = true;
+    else
+        lock.Wake(thread);
+}
+
 void ReleaseAll(Lock& lock, PlatformWaitNode*& waiters)
 {
     for (PlatformWaitNode* node = waiters; node != nullptr; node = node->next) {
         node->satisfied = true;
-        lock.Wake(node->thread);
+        WakeWaiter(lock, node->thread);
     }
     waiters = nullptr;
 }
 
 void NotifyAll(Lock& lock, PlatformWaitNode* waiters)
 {
-    for (PlatformWaitNode* node = waiters; node != nullptr; node = node->next) lock.Wake(node->thread);
+    for (PlatformWaitNode* node = waiters; node != nullptr; node = node->next) WakeWaiter(lock, node->thread);
 }
 
 void Unlink(PlatformWaitNode*& waiters, PlatformWaitNode* node)

@@ -8,8 +8,11 @@
 //
 // Before each block the waiter records whether its condition held ("parked"): then only the
 // suspend count keeps it, and PlatformResumeThread must wake it. A waiter whose condition does
-// not hold is left asleep by a resume; whatever makes the condition true (a set, a leave, its
-// deadline) wakes it, and if it is suspended by then it records "parked" before it blocks again.
+// not hold is left asleep by a resume; whatever makes the condition true wakes it. A set or a
+// leave wakes only a waiter whose count is 0 and marks a suspended one parked in its place, so
+// that the resume wakes it (a task thread that waits for the kernel lock while another task runs
+// costs that task no thread switch at each leave); a deadline wakes it, and if it is suspended by
+// then it records "parked" itself before it blocks again.
 //
 // A blocked thread sleeps on a futex word of its own, and so does a suspender waiting for its
 // target to stop. A waker bumps the word under the gate lock and makes the wake-up call only once
@@ -125,9 +128,11 @@ void WaitUntil(Lock& lock, PlatformThread* self, Clock::time_point deadline, Don
     self->stopped = false;
 }
 
-// Wakes every thread of a wait list and empties it (gate lock held).
+// Satisfies every waiter of a wait list and empties it; wakes those whose suspend count is 0 and
+// marks the others parked (gate lock held).
 void ReleaseAll(Lock& lock, PlatformWaitNode*& waiters);
-// Wakes every thread of a wait list and leaves the list as it is (gate lock held).
+// Wakes every waiter of a wait list whose suspend count is 0, marks the others parked, and leaves
+// the list as it is (gate lock held).
 void NotifyAll(Lock& lock, PlatformWaitNode* waiters);
 // Removes node from a wait list if it is still there (gate lock held).
 void Unlink(PlatformWaitNode*& waiters, PlatformWaitNode* node);

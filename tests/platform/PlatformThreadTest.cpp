@@ -139,8 +139,9 @@ TEST(PlatformThread, SetEventReleasesASuspendedWaiterOnlyWhenResumed)
     uint32_t wakes = PlatformThreadWaitWakes(waiter);
     event.Set();
     // The wait is satisfied at the set, even though the event is reset before the waiter runs.
+    // The suspended waiter is not even woken: the resume does that.
     event.Reset();
-    ASSERT_TRUE(WokeSince(waiter, wakes));
+    EXPECT_EQ(PlatformThreadWaitWakes(waiter), wakes);
     EXPECT_EQ(phase, 1);
     PlatformResumeThread(waiter);
     EXPECT_TRUE(Eventually([] { return phase == 2; }));
@@ -190,20 +191,25 @@ TEST(PlatformThread, SuspendedThreadNeverTakesACriticalSection)
     ASSERT_NE(waiter, nullptr);
     // The waiter blocks in Enter, which counts as stopped, so Suspend returns.
     PlatformSuspendThread(waiter);
-    uint32_t wakes = PlatformThreadWaitWakes(waiter);
+    const uint32_t wakes = PlatformThreadWaitWakes(waiter);
     section.Leave();
     EXPECT_TRUE(section.OwnedByCurrentThread());
     section.Leave();
     EXPECT_FALSE(section.OwnedByCurrentThread());
-    ASSERT_TRUE(WokeSince(waiter, wakes));
-    EXPECT_EQ(taken, 0);
-    // The free section is not held by the suspended waiter: this thread can take it again.
-    wakes = PlatformThreadWaitWakes(waiter);
+    // The suspended waiter is not even woken by the leave, so it cannot take the free section,
+    // and this thread can take it again.
+    EXPECT_EQ(PlatformThreadWaitWakes(waiter), wakes);
     section.Enter();
     section.Leave();
+    EXPECT_EQ(PlatformThreadWaitWakes(waiter), wakes);
+    EXPECT_EQ(taken, 0);
+    // The leave marked it parked, so its resume wakes it; the section is owned again by then, so
+    // it blocks once more, and the next leave lets it in.
+    section.Enter();
+    PlatformResumeThread(waiter);
     ASSERT_TRUE(WokeSince(waiter, wakes));
     EXPECT_EQ(taken, 0);
-    PlatformResumeThread(waiter);
+    section.Leave();
     EXPECT_TRUE(Eventually([] { return taken == 1; }));
 }
 
