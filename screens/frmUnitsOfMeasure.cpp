@@ -23,15 +23,15 @@ const TextGroup Title{{Markup<"Units of Measure">, Markup<"Unités de mesure">, 
                        Markup<"Maateenheden">, Markup<"Mittayksiköt">}};
 
 const TextGroup Statute{{Markup<"Statute">, Markup<"Terrestre">, Markup<"Landmeilen">, Markup<"Terrestre">,
-                         Markup<"Terrestre">, Markup<"Landmil">, Markup<"Engelska mil">, Markup<"Сухопутные">,
-                         Markup<"Anglické míle">, Markup<"Landmijl">, Markup<"Maili">}};
+                         Markup<"Terrestre">, Markup<"Landmil">, Markup<"Engelska mil">, Markup<"Мили">,
+                         Markup<"Míle">, Markup<"Landmijl">, Markup<"Maili">}};
 
 const TextGroup Nautical{{Markup<"Nautical">, Markup<"Nautique">, Markup<"Nautisch">, Markup<"Náutico">,
-                          Markup<"Nautico">, Markup<"Sømil">, Markup<"Nautisk">, Markup<"Морские">,
+                          Markup<"Nautico">, Markup<"Sømil">, Markup<"Nautisk">, Markup<"Мор. мили">,
                           Markup<"Námorní">, Markup<"Zeemijl">, Markup<"Merimaili">}};
 
 const TextGroup Metric{{Markup<"Metric">, Markup<"Métrique">, Markup<"Metrisch">, Markup<"Métrico">,
-                        Markup<"Metrico">, Markup<"Metrisk">, Markup<"Metrisk">, Markup<"Метрические">,
+                        Markup<"Metrico">, Markup<"Metrisk">, Markup<"Metrisk">, Markup<"Километры">,
                         Markup<"Metrické">, Markup<"Metrisch">, Markup<"Metrinen">}};
 
 const TextGroup Fahrenheit{{Markup<"Fahrenheit">, Markup<"Fahrenheit">, Markup<"Fahrenheit">, Markup<"Fahrenheit">,
@@ -86,7 +86,7 @@ const TextGroup DepthBox{{Markup<"Depth">, Markup<"Profondeur">, Markup<"Tiefe">
 
 const TextGroup SpeedBox{{Markup<"Speed/Distance">, Markup<"Vitesse/Distance">, Markup<"Fahrt/Distanz">,
                           Markup<"Velocidad/Distancia">, Markup<"Velocità/Distanza">, Markup<"Fart/Distance">,
-                          Markup<"Fart/Distans">, Markup<"Скорость/Расстояние">, Markup<"Rychlost/Vzdálenost">,
+                          Markup<"Fart/Distans">, Markup<"Скорость/Путь">, Markup<"Rychlost/Dráha">,
                           Markup<"Snelheid/Afstand">, Markup<"Nopeus/Matka">}};
 
 const TextGroup TemperatureBox{{Markup<"Temperature">, Markup<"Température">, Markup<"Temperatur">,
