@@ -1,15 +1,19 @@
 #include "screens/ScreenFactoryRows.h"
 
 #include "screens/frmSonarAlarms.h"
+#include "screens/frmSonarCalibrateSpeed.h"
 #include "screens/frmSonarChartData.h"
 #include "screens/frmSonarChartLimits.h"
 #include "screens/frmSonarChartSpeed.h"
 #include "screens/frmSonarDepthRange.h"
 #include "screens/frmSonarFeatures.h"
+#include "screens/frmSonarKeelOffset.h"
 #include "screens/frmSonarPingSpeed.h"
 #include "screens/frmSonarSensitivity.h"
 #include "screens/frmSonarShadeband.h"
+#include "screens/frmSonarTransducerType.h"
 #include "screens/frmSonarZoneAlarm.h"
+#include "screens/frmUnitsOfMeasure.h"
 
 namespace {
 
@@ -27,6 +31,10 @@ constexpr FactoryRow Rows[] = {
     SettingRow<frmSonarAlarms, SonarAlarmsScreenId>,
     SettingRow<frmSonarZoneAlarm, SonarZoneAlarmScreenId>,
     SettingRow<frmSonarPingSpeed, SonarPingSpeedScreenId>,
+    SettingRow<frmUnitsOfMeasure, UnitsOfMeasureScreenId>,
+    SettingRow<frmSonarKeelOffset, SonarKeelOffsetScreenId>,
+    SettingRow<frmSonarCalibrateSpeed, SonarCalibrateSpeedScreenId>,
+    SettingRow<frmSonarTransducerType, SonarTransducerTypeScreenId>,
 };
 
 }  // namespace

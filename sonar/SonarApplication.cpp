@@ -54,12 +54,8 @@ constexpr FactoryRow FactoryTable[] = {
     {ViewTypeSetting, 11, 11, BuildScreen<PlaceholderView>},             // frmLanguage
     {ViewTypeSetting, 14, 14, BuildScreen<PlaceholderView>},             // frmDisplayTest
     {ViewTypeSetting, 21, 21, BuildScreen<frmOverlayDataShown>},
-    {ViewTypeSetting, 1000, 1000, BuildScreen<PlaceholderView>},         // frmUnitsOfMeasure
-    {ViewTypeSetting, 1008, 1008, BuildScreen<PlaceholderView>},         // frmSonarKeelOffset
-    {ViewTypeSetting, 1009, 1009, BuildScreen<PlaceholderView>},         // frmSonarCalibrateSpeed
     {ViewTypeSetting, 1014, 1014, BuildScreen<PlaceholderView>},         // frmSonarDebug
     {ViewTypeSetting, 1015, 1015, BuildScreen<PlaceholderView>},         // frmSonarTest
-    {ViewTypeSetting, 1016, 1016, BuildScreen<PlaceholderView>},         // frmSonarTransducerType
     {ViewTypeSetting, 1017, 1017, BuildScreen<PlaceholderView>},         // frmSonarSimulator
     {ViewTypePopup, AnyFirst, AnyLast, BuildScreen<AlarmPopup>},
     {ViewTypeMenuRow, AnyFirst, AnyLast, CreateMenuItemControl},

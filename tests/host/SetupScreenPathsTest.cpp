@@ -2,32 +2,19 @@
 // each case starts on a fresh settings file (with, where its path needs one, a stored main menu),
 // presses its keys as the window thread sends them and expects its screen on top of the overlay
 // stack, with the menu windows under it that the path leaves open. A menu row is chosen by its
-// English title: the item tables give its item id, and the rows the open menu is built from (the
-// stored rows of its menu group, then for the page menu the entries the focused chart
-// registered), read on the run's task, give its place; DOWN moves there from the first row, pressed
-// once a row or held so that the menu's repeat gets there, and ENTER chooses it. The KeyCodes are
-// those of the emulator's keys: MENU is F2, WAYPOINT F3, ENTER Return. Each case boots the kernel
-// once, so runs in its own process.
+// English title (tests/host/MenuPaths.h). The KeyCodes are those of the emulator's keys: MENU is
+// F2, WAYPOINT F3, ENTER Return. Each case boots the kernel once, so runs in its own process.
 #include <cstdint>
 #include <ostream>
-#include <span>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "services/DataStorage.h"
 #include "services/EventGeneratorRecords.h"
-#include "sonar/SonarDefaultLayout.h"
 #include "tests/graphics/Pgm.h"
 #include "tests/host/HeadlessRun.h"
+#include "tests/host/MenuPaths.h"
 #include "ui/ChoiceDialog.h"
-#include "ui/MenuItemControl.h"
-#include "ui/MenuStack.h"
-#include "ui/MenuWindow.h"
-#include "ui/Screen.h"
-#include "windowing/KeyEventMessage.h"
 
 void PrintTo(const ViewKey& key, std::ostream* out)
 {
@@ -36,16 +23,12 @@ void PrintTo(const ViewKey& key, std::ostream* out)
 
 namespace {
 
-constexpr ViewKey MenuWindowKey{ViewTypeSetting, ViewKeyMiddle, 0};
-
 constexpr ViewKey FullChartKey{ViewTypeView, ViewKeyMiddle, 1001};
 constexpr int SonarMode = 3;
+constexpr int DualFrequencyGroup = 2;
 // The full chart's zone bar column.
 constexpr int ZoneBarLeft = 299;
 constexpr int ZoneBarRight = 314;
-constexpr int DualFrequencyGroup = 2;
-
-constexpr ViewKey SettingScreen(int32_t id) { return ViewKey{ViewTypeSetting, ViewKeyMiddle, id}; }
 
 // Long enough for the GroupManager's redraw after the last change.
 constexpr uint32_t RedrawSettleMs = 300;
@@ -63,33 +46,10 @@ int DifferencesWithin(const PixelBox& box, const GreyImage& expected, const Grey
     return differences;
 }
 
-// A menu window repeats DOWN this long after the press, then at its period.
-constexpr uint32_t RepeatFirstMs = 500;
-constexpr uint32_t MenuRepeatMs = 200;
-
 // The stored main menu of the seeded cases: two rows that no default menu has.
 constexpr int32_t SeededMainMenu[] = {1005, 1012};
 
-void StoreMenu(int group, std::span<const int32_t> items)
-{
-    DataStorageDeleteGroup(MenuMode, group);
-    for (int32_t item : items) {
-        int16_t index = 0;
-        DataStorageAddPane(MenuMode, group, ViewKey{ViewTypeMenuRow, ViewKeyMiddle, item}, Point(0, 0), Point(0, 0), 0,
-                           index);
-    }
-    DataStorageCloseGroup(MenuMode, group);
-}
-
-// The main menu as SeededMainMenu, and the other default menus as they are: a menu mode of fewer
-// than two groups is not kept, the defaults are written over it.
-void SeedMainMenu()
-{
-    StoreMenu(MenuMain, SeededMainMenu);
-    for (const DefaultMenu& menu : DefaultMenuTable) {
-        if (menu.group != MenuMain) StoreMenu(menu.group, menu.items);
-    }
-}
+void SeedTheMainMenu() { SeedMainMenu(SeededMainMenu); }
 
 // The sonar mode's dual-frequency group 2, which no default layout has, holding the full chart,
 // as the current group.
@@ -100,50 +60,6 @@ void SeedDualFrequencyGroup()
     DataStorageCloseGroup(SonarMode, DualFrequencyGroup);
     DataStorageSetCurrentMode(SonarMode);
     DataStorageSetCurrentGroup(SonarMode, DualFrequencyGroup);
-}
-
-// The item id whose English title is title; -1 when no item has it.
-int32_t ItemTitled(const std::string& title)
-{
-    const std::pair<int32_t, int> tables[] = {{MainMenuFirstId, MainMenuCount}, {SonarMenuFirstId, SonarMenuCount}};
-    for (const auto& [first, count] : tables) {
-        for (int32_t id = first; id < first + count; ++id) {
-            const MenuItemRecord* record = FindMenuItemRecord(id);
-            if (record != nullptr && title == record->title->Text(LanguageEnglish)) return id;
-        }
-    }
-    return -1;
-}
-
-// The rows of the top menu, as its window builds them. Task only (DataStorage, the menu stack's
-// Mutex).
-std::vector<ViewKey> TopMenuRows()
-{
-    std::vector<ViewKey> rows;
-    const int32_t menu = MenuStack::GetTop();
-    int16_t count = 0;
-    if (menu < 0 || DataStorageGetPaneCount(MenuMode, menu, count) != DataStorageDone) count = 0;
-    for (int i = 0; i < count; ++i) {
-        ViewKey key;
-        Point position;
-        Point size;
-        int16_t flags = 0;
-        if (DataStorageGetPane(MenuMode, menu, i, key, position, size, flags) == DataStorageDone) rows.push_back(key);
-    }
-    if (menu == MenuPage) {
-        ViewKey entries[MenuRowLimit];
-        const int n = MenuStack::EntryKeys(entries, MenuRowLimit);
-        rows.insert(rows.end(), entries, entries + n);
-    }
-    return rows;
-}
-
-// The DOWN presses that move the selection down rows rows: one press a row, or one press held
-// until halfway between the repeat that reaches the row and the next one.
-std::vector<HeadlessKeyStep> MovesDown(int rows, bool held)
-{
-    if (!held || rows < 2) return std::vector<HeadlessKeyStep>(rows, HeadlessKeyStep{KeyDownArrow});
-    return {{KeyDownArrow, RepeatFirstMs + MenuRepeatMs * (rows - 2) + MenuRepeatMs / 2}};
 }
 
 struct ScreenPath {
@@ -205,13 +121,13 @@ const ScreenPath Paths[] = {
      .screen = SettingScreen(1004),
      .dialogAbove = true},
     {.name = "ChartDataShownFromAStoredMainMenu",
-     .seed = SeedMainMenu,
+     .seed = SeedTheMainMenu,
      .keys = {{KeyMenu}, {KeyMenu}},
      .row = "Chart Data Shown",
      .screen = SettingScreen(1002),
      .menusBelow = 1, .golden = "chart-data-shown"},
     {.name = "UpperAndLowerLimitsFromAStoredMainMenu",
-     .seed = SeedMainMenu,
+     .seed = SeedTheMainMenu,
      .keys = {{KeyMenu}, {KeyMenu}},
      .row = "Upper And Lower Limits",
      .screen = SettingScreen(1007),
@@ -231,17 +147,7 @@ TEST_P(SetupScreenPath, PutsItsScreenOnTop)
 
     ASSERT_TRUE(RunHeadlessKeys(path.keys));
     if (path.row != nullptr) {
-        const int32_t item = ItemTitled(path.row);
-        ASSERT_GE(item, 0) << "no item is titled " << path.row;
-        std::vector<ViewKey> rows;
-        ASSERT_TRUE(RunOnHeadlessTask([&rows] { rows = TopMenuRows(); }));
-        int place = 0;
-        while (place < static_cast<int>(rows.size()) && rows[place] != ViewKey{ViewTypeMenuRow, ViewKeyMiddle, item})
-            ++place;
-        ASSERT_LT(place, static_cast<int>(rows.size())) << "the open menu has no row " << item;
-        std::vector<HeadlessKeyStep> choose = MovesDown(place, path.holdDown);
-        choose.push_back({KeyEnter});
-        ASSERT_TRUE(RunHeadlessKeys(choose));
+        ASSERT_TRUE(ChooseMenuRow(path.row, path.holdDown));
     }
     const std::vector<ViewKey> overlays = HeadlessOverlayKeys();
     // The GroupManager redraws 200 ms after a change.
