@@ -4,12 +4,15 @@
 #include "screens/frmSonarChartData.h"
 #include "screens/frmSonarChartLimits.h"
 #include "screens/frmSonarChartSpeed.h"
+#include "screens/frmSonarDebug.h"
 #include "screens/frmSonarDepthRange.h"
 #include "screens/frmSonarFeatures.h"
 #include "screens/frmSonarPingSpeed.h"
 #include "screens/frmSonarSensitivity.h"
 #include "screens/frmSonarShadeband.h"
+#include "screens/frmSonarSimulator.h"
 #include "screens/frmSonarZoneAlarm.h"
+#include "screens/frmSystemInformation.h"
 
 namespace {
 
@@ -27,6 +30,9 @@ constexpr FactoryRow Rows[] = {
     SettingRow<frmSonarAlarms, SonarAlarmsScreenId>,
     SettingRow<frmSonarZoneAlarm, SonarZoneAlarmScreenId>,
     SettingRow<frmSonarPingSpeed, SonarPingSpeedScreenId>,
+    SettingRow<frmSystemInformation, SystemInformationScreenId>,
+    SettingRow<frmSonarDebug, SonarDebugScreenId>,
+    SettingRow<frmSonarSimulator, SonarSimulatorScreenId>,
 };
 
 }  // namespace

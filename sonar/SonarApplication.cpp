@@ -48,7 +48,6 @@ constexpr FactoryRow FactoryTable[] = {
     {ViewTypeSetting, 1, 1, BuildScreen<ModeWindow>},
     {ViewTypeSetting, 4, 4, BuildScreen<PlaceholderView>},               // frmScreen
     {ViewTypeSetting, 5, 5, BuildScreen<PlaceholderView>},               // frmSounds
-    {ViewTypeSetting, 6, 6, BuildScreen<PlaceholderView>},               // frmSystemInformation
     {ViewTypeSetting, 7, 7, BuildScreen<PlaceholderView>},               // frmCustomize
     {ViewTypeSetting, 11, 11, BuildScreen<PlaceholderView>},             // frmLanguage
     {ViewTypeSetting, 14, 14, BuildScreen<PlaceholderView>},             // frmDisplayTest
@@ -56,10 +55,8 @@ constexpr FactoryRow FactoryTable[] = {
     {ViewTypeSetting, 1000, 1000, BuildScreen<PlaceholderView>},         // frmUnitsOfMeasure
     {ViewTypeSetting, 1008, 1008, BuildScreen<PlaceholderView>},         // frmSonarKeelOffset
     {ViewTypeSetting, 1009, 1009, BuildScreen<PlaceholderView>},         // frmSonarCalibrateSpeed
-    {ViewTypeSetting, 1014, 1014, BuildScreen<PlaceholderView>},         // frmSonarDebug
     {ViewTypeSetting, 1015, 1015, BuildScreen<PlaceholderView>},         // frmSonarTest
     {ViewTypeSetting, 1016, 1016, BuildScreen<PlaceholderView>},         // frmSonarTransducerType
-    {ViewTypeSetting, 1017, 1017, BuildScreen<PlaceholderView>},         // frmSonarSimulator
     {ViewTypePopup, AnyFirst, AnyLast, BuildScreen<AlarmPopup>},
     {ViewTypeMenuRow, AnyFirst, AnyLast, CreateMenuItemControl},
 };
