@@ -5,6 +5,7 @@
 #include "screens/frmSonarChartData.h"
 #include "screens/frmSonarChartLimits.h"
 #include "screens/frmSonarChartSpeed.h"
+#include "screens/frmSonarDebug.h"
 #include "screens/frmSonarDepthRange.h"
 #include "screens/frmSonarFeatures.h"
 #include "screens/frmSonarKeelOffset.h"
@@ -14,6 +15,8 @@
 #include "screens/frmSonarTransducerType.h"
 #include "screens/frmSonarZoneAlarm.h"
 #include "screens/frmUnitsOfMeasure.h"
+#include "screens/frmSonarSimulator.h"
+#include "screens/frmSystemInformation.h"
 
 namespace {
 
@@ -35,6 +38,9 @@ constexpr FactoryRow Rows[] = {
     SettingRow<frmSonarKeelOffset, SonarKeelOffsetScreenId>,
     SettingRow<frmSonarCalibrateSpeed, SonarCalibrateSpeedScreenId>,
     SettingRow<frmSonarTransducerType, SonarTransducerTypeScreenId>,
+    SettingRow<frmSystemInformation, SystemInformationScreenId>,
+    SettingRow<frmSonarDebug, SonarDebugScreenId>,
+    SettingRow<frmSonarSimulator, SonarSimulatorScreenId>,
 };
 
 }  // namespace

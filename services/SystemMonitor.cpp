@@ -1,5 +1,8 @@
 #include "services/SystemMonitor.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "kernel/ComponentRegistry.h"
 #include "kernel/Mailbox.h"
 #include "kernel/MailboxRegistry.h"
@@ -100,6 +103,15 @@ int32_t SystemMonitor::HistoryAt(int index)
     if (slot < 0) slot += SystemMonitorHistorySize;
     MutexGuard guard(mutex_);
     return ring_[slot];
+}
+
+void SystemMonitor::GetHistory(SystemMonitorHistory& out)
+{
+    MutexGuard guard(mutex_);
+    out.source = source_;
+    out.oldest = oldest_;
+    out.newest = newest_;
+    std::copy(std::begin(ring_), std::end(ring_), std::begin(out.ring));
 }
 
 int16_t SystemMonitor::TimerIdCounter()

@@ -44,6 +44,14 @@ struct ProductVersionPair {
     int32_t extra = 0;
 };
 
+// The ring as one consistent copy: the source and both indices with the samples they index.
+struct SystemMonitorHistory {
+    int32_t source = HistoryHeapBytes;
+    int16_t oldest = 0;
+    int16_t newest = 0;
+    int32_t ring[SystemMonitorHistorySize] = {};
+};
+
 using PowerOffHook = void (*)();
 
 class SystemMonitor {
@@ -88,6 +96,9 @@ public:
     // take the mutex.
     static void GetHistoryIndices(int16_t& oldest, int16_t& newest);
     static int32_t HistoryAt(int index);
+    // The source, the indices and the ring copied under one hold of the mutex. Task only; takes
+    // the mutex.
+    static void GetHistory(SystemMonitorHistory& out);
     static int16_t TimerIdCounter();
 
 private:

@@ -247,6 +247,16 @@ void SonarSetTestParameters(bool hardwarePing, bool stopChart, int16_t bLen, int
                                    sensitivity);
 }
 
+void SonarGetOverrideValues(int16_t& discrimination, int16_t& pingPeriod)
+{
+    SonarEngine::GetOverrideValues(discrimination, pingPeriod);
+}
+
+void SonarSetOverrideValues(int16_t discrimination, int16_t pingPeriod)
+{
+    SonarEngine::SetOverrideValues(discrimination, pingPeriod);
+}
+
 void SonarGetTestValues(bool& hardwarePing, uint8_t& zero, int16_t& bLen, int16_t& pingPeriod,
                         int16_t& gainCeiling, int16_t& rcvInt, int16_t& cCor)
 {

@@ -90,6 +90,11 @@ void SonarSetAlarmSettings(const SonarAlarmSettings& settings);
 int SonarAdjustSensitivity(uint8_t secondFrequency, int16_t delta, bool& clamped);
 void SonarReloadSensitivity();
 
+// --- Debug overrides: the engine's discrimination and ping period, used while the debug flags
+// "Override Disc" and "Override Period" are set. Not stored; the engine mutex only. ----------
+void SonarGetOverrideValues(int16_t& discrimination, int16_t& pingPeriod);
+void SonarSetOverrideValues(int16_t discrimination, int16_t pingPeriod);
+
 // --- Factory test interfaces ---------------------------------------------------------------
 void SonarSetTestMode(bool fixedGain);
 void SonarSetTestParameters(bool hardwarePing, bool stopChart, int16_t bLen, int16_t pingPeriod, int16_t gain,

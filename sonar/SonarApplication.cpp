@@ -49,14 +49,11 @@ constexpr FactoryRow FactoryTable[] = {
     {ViewTypeSetting, 1, 1, BuildScreen<ModeWindow>},
     {ViewTypeSetting, 4, 4, BuildScreen<PlaceholderView>},               // frmScreen
     {ViewTypeSetting, 5, 5, BuildScreen<PlaceholderView>},               // frmSounds
-    {ViewTypeSetting, 6, 6, BuildScreen<PlaceholderView>},               // frmSystemInformation
     {ViewTypeSetting, 7, 7, BuildScreen<PlaceholderView>},               // frmCustomize
     {ViewTypeSetting, 11, 11, BuildScreen<PlaceholderView>},             // frmLanguage
     {ViewTypeSetting, 14, 14, BuildScreen<PlaceholderView>},             // frmDisplayTest
     {ViewTypeSetting, 21, 21, BuildScreen<frmOverlayDataShown>},
-    {ViewTypeSetting, 1014, 1014, BuildScreen<PlaceholderView>},         // frmSonarDebug
     {ViewTypeSetting, 1015, 1015, BuildScreen<PlaceholderView>},         // frmSonarTest
-    {ViewTypeSetting, 1017, 1017, BuildScreen<PlaceholderView>},         // frmSonarSimulator
     {ViewTypePopup, AnyFirst, AnyLast, BuildScreen<AlarmPopup>},
     {ViewTypeMenuRow, AnyFirst, AnyLast, CreateMenuItemControl},
 };

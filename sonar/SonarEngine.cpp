@@ -291,6 +291,20 @@ void SonarEngine::SetDebugSettings(const SonarDebugSettings& settings)
     engineState.debug = settings;
 }
 
+void SonarEngine::GetOverrideValues(int16_t& discrimination, int16_t& pingPeriod)
+{
+    MutexGuard guard(engineState.mutex);
+    discrimination = engineState.overrideDisc;
+    pingPeriod = engineState.overridePeriod;
+}
+
+void SonarEngine::SetOverrideValues(int16_t discrimination, int16_t pingPeriod)
+{
+    MutexGuard guard(engineState.mutex);
+    engineState.overrideDisc = discrimination;
+    engineState.overridePeriod = pingPeriod;
+}
+
 void SonarEngine::SetColourScheme(int scheme)
 {
     MutexGuard guard(engineState.mutex);

@@ -95,6 +95,9 @@ public:
     static void GetActiveTransducerType(int& type);
     static void SetAlarmSettings(const SonarAlarmSettings& settings);
     static void SetDebugSettings(const SonarDebugSettings& settings);
+    // The discrimination and ping period used while the debug overrides are set.
+    static void GetOverrideValues(int16_t& discrimination, int16_t& pingPeriod);
+    static void SetOverrideValues(int16_t discrimination, int16_t pingPeriod);
     static void SetColourScheme(int scheme);
     static void SetPalette(const SonarPalette& palette);
     static void SetPaletteSet(const SonarPaletteSet& set);

@@ -35,13 +35,14 @@ inline int Room(int kind, const Control& control)
 }  // namespace form_text_fit
 
 // The slots of screen (opened, built from table) whose caption does not fit, one line each; the
-// title counts as its slot.
+// title counts as its slot; a slot without a caption is left out.
 inline std::vector<std::string> UnfittedCaptions(const Screen& screen, const ControlDescriptor* table, int count)
 {
     using namespace form_text_fit;
     std::vector<std::string> unfitted;
     for (int i = 0; i < count; ++i) {
         const ControlDescriptor& d = table[i];
+        if (d.caption == nullptr) continue;
         const TextString caption = d.caption->String(screen.language);
         const std::string where = "language " + std::to_string(screen.language) + " slot " + std::to_string(d.slot);
         if (d.kind == ControlKindTitle) {

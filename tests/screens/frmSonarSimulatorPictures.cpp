@@ -1,0 +1,15 @@
+// The Sonar Simulator page in its place over the whole display, the simulator on, its two other
+// controls greyed.
+#include "screens/frmSonarSimulator.h"
+#include "sonar/SonarApi.h"
+#include "tests/screens/SetupScreenFixture.h"
+
+SCREEN_PICTURE(SonarSimulatorPicture, "sonar-simulator")
+{
+    SimulatorSettings settings;
+    settings.on = true;
+    SonarSetSimulator(settings);
+    OpenScreen<frmSonarSimulator>(harness, ViewKey{ViewTypeSetting, ViewKeyMiddle, SonarSimulatorScreenId})
+        ->HandleEvent(ScreenEventPaintActive);
+    harness.TakeCalls();
+}
