@@ -37,8 +37,8 @@ using CopyingProgress = int32_t (*)(Screen& parent);
 
 class frmCopying : public Screen {
 public:
-    // A child of parent, 209 x 81, centred; shown once opened through Screen::OpenChild. A null
-    // progress counts as nothing done.
+    // A child of parent, 209 x 81, centred; shown once opened through Screen::OpenChild (or built
+    // by a pane factory row, which registers it). A null progress counts as nothing done.
     frmCopying(Screen& parent, const TextString& fileName, int32_t total, CopyingProgress progress);
 
     ProgressBar* Bar() const;
