@@ -6,6 +6,7 @@
 #include "graphics/GraphicsServer.h"
 #include "runtime/TextMarkup.h"
 #include "screens/ErrorTexts.h"
+#include "screens/ScreenPlacement.h"
 #include "ui/ChoiceDialog.h"
 
 const TextGroup CardFormatErrorText = {
@@ -22,18 +23,9 @@ constexpr Point ScreenSize{320, 320};
 constexpr int TextShift = 16;
 constexpr int IconGap = 3;
 
-ScreenCreateParams WholeDisplay(const ScreenCreateParams& params)
-{
-    ScreenCreateParams placed = params;
-    placed.position = Point(0, 0);
-    placed.size = ScreenSize;
-    placed.centre = 0;
-    return placed;
-}
-
 }  // namespace
 
-frmCardFormatError::frmCardFormatError(const ScreenCreateParams& params) : Screen(WholeDisplay(params)) {}
+frmCardFormatError::frmCardFormatError(const ScreenCreateParams& params) : Screen(PlacedScreenParams(params, ScreenSize, 0)) {}
 
 void frmCardFormatError::Load()
 {

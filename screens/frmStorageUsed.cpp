@@ -2,6 +2,7 @@
 
 #include "runtime/Rounding.h"
 #include "runtime/TextMarkup.h"
+#include "screens/ScreenPlacement.h"
 #include "services/DataStorage.h"
 
 const TextGroup StorageUsedTexts[StorageUsedTextCount] = {
@@ -34,14 +35,6 @@ const ControlDescriptor Table[StorageUsedSlotCount] = {
      &StorageUsedTexts[StorageUsedTextFull], nullptr},
 };
 
-ScreenCreateParams Centred(const ScreenCreateParams& params)
-{
-    ScreenCreateParams placed = params;
-    placed.size = ScreenSize;
-    placed.centre = 1;
-    return placed;
-}
-
 // The fraction of the storage in use; 0 when DataStorage gives none.
 float StorageUsage()
 {
@@ -52,7 +45,7 @@ float StorageUsage()
 
 }  // namespace
 
-frmStorageUsed::frmStorageUsed(const ScreenCreateParams& params) : Screen(Centred(params)) {}
+frmStorageUsed::frmStorageUsed(const ScreenCreateParams& params) : Screen(PlacedScreenParams(params, ScreenSize, 1)) {}
 
 ProgressBar* frmStorageUsed::Bar() const { return dynamic_cast<ProgressBar*>(ControlAt(StorageUsedBarSlot)); }
 
