@@ -4,6 +4,7 @@
 
 #include "runtime/Rounding.h"
 #include "runtime/TextMarkup.h"
+#include "screens/ErrorTexts.h"
 #include "services/DataStorage.h"
 #include "services/EventGeneratorServer.h"
 #include "services/UnitsSettings.h"
@@ -52,9 +53,6 @@ const TextGroup ChartLimitsTexts[ChartLimitsTextCount] = {
       Markup<"Nastaví nejvetsí hloubku zobrazenou sonarovým grafem.">,
       Markup<"Stelt de grootste diepte in die het sonarbeeld toont.">,
       Markup<"Asettaa suurimman syvyyden, jonka luotainkuva näyttää.">}},
-    // ChartLimitsTextError
-    {{Markup<"Error">, Markup<"Erreur">, Markup<"Fehler">, Markup<"Error">, Markup<"Errore">, Markup<"Fejl">,
-      Markup<"Fel">, Markup<"Ошибка">, Markup<"Chyba">, Markup<"Fout">, Markup<"Virhe">}},
     // ChartLimitsTextChange
     {{Markup<"Change">, Markup<"Modifier">, Markup<"Ändern">, Markup<"Cambiar">, Markup<"Modifica">,
       Markup<"Ændr">, Markup<"Ändra">, Markup<"Изменить">, Markup<"Zmenit">, Markup<"Wijzigen">,
@@ -181,7 +179,7 @@ void frmSonarChartLimits::Complete()
         if (lower - upper < minimumSpan) {
             ChoiceDialogParams params;
             params.parent = this;
-            params.title = ChartLimitsTexts[ChartLimitsTextError].String(language);
+            params.title = ErrorTitleText.String(language);
             params.message = ErrorMessage();
             params.imageId = ChoiceImageStop;
             params.awaitedTimerMs = 0;

@@ -45,7 +45,6 @@ enum ChartLimitsText : int {
     ChartLimitsHelpUpper,
     ChartLimitsTextLower,
     ChartLimitsHelpLower,
-    ChartLimitsTextError,
     ChartLimitsTextChange,
     ChartLimitsTextCancel,
     // The three lines of the error message: the minimum span and its unit follow the second.

@@ -70,8 +70,9 @@ Screen* BuildScreen(const ScreenCreateParams& params)
 }
 
 // Rows the pane factory looks at before its own table: the screens of the libraries built on
-// this one, which it cannot name itself. Not locked: set once before the tasks start, by whoever
-// starts the kernel (the host, or a test); rows must outlive every later pane.
+// this one, which it cannot name itself. Not locked: set before the tasks start, by whoever
+// starts the kernel (the host, or a test), or later by a task (a test's) before it asks for a
+// pane of the new rows, which orders the two; rows must outlive every later pane.
 void SonarApplicationInstallFactoryRows(std::span<const FactoryRow> rows);
 
 class SonarApplication final : public GroupManagerNeighbours, public ViewFactory {
