@@ -1,5 +1,8 @@
 #include "screens/ScreenFactoryRows.h"
 
+#include "screens/frmCustomize.h"
+#include "screens/frmLanguage.h"
+#include "screens/frmScreen.h"
 #include "screens/frmSonarAlarms.h"
 #include "screens/frmSonarChartData.h"
 #include "screens/frmSonarChartLimits.h"
@@ -10,6 +13,7 @@
 #include "screens/frmSonarSensitivity.h"
 #include "screens/frmSonarShadeband.h"
 #include "screens/frmSonarZoneAlarm.h"
+#include "screens/frmSounds.h"
 
 namespace {
 
@@ -27,6 +31,10 @@ constexpr FactoryRow Rows[] = {
     SettingRow<frmSonarAlarms, SonarAlarmsScreenId>,
     SettingRow<frmSonarZoneAlarm, SonarZoneAlarmScreenId>,
     SettingRow<frmSonarPingSpeed, SonarPingSpeedScreenId>,
+    SettingRow<frmScreen, DisplayScreenId>,
+    SettingRow<frmSounds, SoundsScreenId>,
+    SettingRow<frmCustomize, CustomizeScreenId>,
+    SettingRow<frmLanguage, LanguageScreenId>,
 };
 
 }  // namespace
