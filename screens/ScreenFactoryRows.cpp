@@ -1,5 +1,8 @@
 #include "screens/ScreenFactoryRows.h"
 
+#include "screens/frmCustomize.h"
+#include "screens/frmLanguage.h"
+#include "screens/frmScreen.h"
 #include "screens/frmSonarAlarms.h"
 #include "screens/frmSonarCalibrateSpeed.h"
 #include "screens/frmSonarChartData.h"
@@ -17,6 +20,7 @@
 #include "screens/frmUnitsOfMeasure.h"
 #include "screens/frmSonarSimulator.h"
 #include "screens/frmSystemInformation.h"
+#include "screens/frmSounds.h"
 
 namespace {
 
@@ -41,6 +45,10 @@ constexpr FactoryRow Rows[] = {
     SettingRow<frmSystemInformation, SystemInformationScreenId>,
     SettingRow<frmSonarDebug, SonarDebugScreenId>,
     SettingRow<frmSonarSimulator, SonarSimulatorScreenId>,
+    SettingRow<frmScreen, DisplayScreenId>,
+    SettingRow<frmSounds, SoundsScreenId>,
+    SettingRow<frmCustomize, CustomizeScreenId>,
+    SettingRow<frmLanguage, LanguageScreenId>,
 };
 
 }  // namespace

@@ -47,10 +47,6 @@ constexpr FactoryRow FactoryTable[] = {
     {ViewTypeView, 2006, 2006, BuildScreen<DigitalReadoutView>},
     {ViewTypeSetting, 0, 0, BuildScreen<MenuWindow>},
     {ViewTypeSetting, 1, 1, BuildScreen<ModeWindow>},
-    {ViewTypeSetting, 4, 4, BuildScreen<PlaceholderView>},               // frmScreen
-    {ViewTypeSetting, 5, 5, BuildScreen<PlaceholderView>},               // frmSounds
-    {ViewTypeSetting, 7, 7, BuildScreen<PlaceholderView>},               // frmCustomize
-    {ViewTypeSetting, 11, 11, BuildScreen<PlaceholderView>},             // frmLanguage
     {ViewTypeSetting, 14, 14, BuildScreen<PlaceholderView>},             // frmDisplayTest
     {ViewTypeSetting, 21, 21, BuildScreen<frmOverlayDataShown>},
     {ViewTypeSetting, 1015, 1015, BuildScreen<PlaceholderView>},         // frmSonarTest

@@ -513,8 +513,8 @@ TEST(SonarApplication, ThePaneFactoryBuildsEveryViewKeyOfItsTableAndNoOther)
         int32_t last;
     };
     const std::vector<Range> built = {
-        {0, 0, 2},       {0, 1000, 1007}, {0, 2000, 2004}, {0, 2006, 2006}, {1, 0, 1},       {1, 4, 5},
-        {1, 7, 7},       {1, 11, 11},     {1, 14, 14},     {1, 21, 21},     {1, 1015, 1015},
+        {0, 0, 2},       {0, 1000, 1007}, {0, 2000, 2004}, {0, 2006, 2006}, {1, 0, 1},       {1, 14, 14},
+        {1, 21, 21},     {1, 1015, 1015},
         {2, -1, 2},      {2, 9999, 9999}, {4, 0, 8},       {4, 11, 12},     {4, 1000, 1014}, {4, 1016, 1020},
     };
     const std::vector<ViewKey> refused = {
@@ -524,7 +524,7 @@ TEST(SonarApplication, ThePaneFactoryBuildsEveryViewKeyOfItsTableAndNoOther)
         // Built by the screens library's rows, which this test does not install.
         {1, 8, 1001}, {1, 8, 1002}, {1, 8, 1003}, {1, 8, 1004}, {1, 8, 1005}, {1, 8, 1006}, {1, 8, 1007},
         {1, 8, 1010}, {1, 8, 1012}, {1, 8, 1018}, {1, 8, 1000}, {1, 8, 1008}, {1, 8, 1009}, {1, 8, 1016},
-        {1, 8, 6},    {1, 8, 1014}, {1, 8, 1017},
+        {1, 8, 6},    {1, 8, 1014}, {1, 8, 1017}, {1, 8, 4},    {1, 8, 5},    {1, 8, 7},    {1, 8, 11},
         {3, 8, 0},    {3, 8, 1001}, {5, 8, 0},    {-1, 8, 0},
         // Menu items come from the settings file: ids without a titled row build nothing.
         {4, 8, -1},   {4, 8, 9},    {4, 8, 10},   {4, 8, 13},   {4, 8, 999},  {4, 8, 1015}, {4, 8, 1021},

@@ -35,6 +35,8 @@ using Commands = std::vector<GroupManagerCall>;
 using Keys = std::vector<int>;
 
 GroupManagerCall Command(int n) { return {n, {}}; }
+// The pane selection for customising, started at the top-left corner.
+const GroupManagerCall ChooseCustomPane{9, {0, 0}};
 GroupManagerCall PushScreen(int id) { return {2, {1, ViewKeyMiddle, id}}; }
 const GroupManagerCall PushMenu{2, {1, ViewKeyMiddle, 0}};
 const GroupManagerCall PopMenu{4, {1, ViewKeyMiddle, 0}};
@@ -234,7 +236,7 @@ TEST(MenuItem, EachItemDoesWhatItsRowSays)
              LoadPopupHelpSetting(on);
              EXPECT_EQ(on, 0);
          }},
-        {7, {PopMenu, Command(9), Refresh}, {}, nullptr},
+        {7, {PopMenu, ChooseCustomPane, Refresh}, {}, nullptr},
         {8, {PushScreen(11), Refresh}, {}, nullptr},
         {11, {PushScreen(21), Refresh}, {}, nullptr},
         {12, {PopMenu, Refresh}, {}, [] { EXPECT_EQ(ResizeWindowMode, 1); }},
@@ -379,7 +381,7 @@ TEST(MenuItem, CustomizeIsGreyedAndRefusedWithoutACustomisablePane)
         row->HandleEvent(ScreenEventRefresh);
         EXPECT_EQ(row->disabled, 0);
         Press(*row, ScreenEventEnterPress);
-        EXPECT_EQ(harness.TakeCalls(), (Commands{PopMenu, Command(9), Refresh}));
+        EXPECT_EQ(harness.TakeCalls(), (Commands{PopMenu, ChooseCustomPane, Refresh}));
         SetCustomisablePanes(0);
     }));
 }
@@ -413,7 +415,7 @@ TEST(MenuItem, ResetOptionsAsksAndOnlyYesResets)
                 EXPECT_EQ(fake.generatorReloads, 0);
                 continue;
             }
-            EXPECT_EQ(harness.TakeCalls(), (Commands{PopMenu, Command(19), ReloadSettings}));
+            EXPECT_EQ(harness.TakeCalls(), (Commands{PopMenu, GroupManagerCall{19, {LanguageEnglish}}, ReloadSettings}));
             EXPECT_EQ(fake.generatorReloads, 1);
             for (int key = 0; key < 100; ++key) {
                 const bool kept = key == 0 || key == 25 || (key >= 33 && key <= 36) || key == 85 || key == 86 ||
@@ -528,7 +530,7 @@ TEST(MenuItem, TheSplitMovesInFivesUpToTheMinimumAndKeepsTheGroup)
             };
             StoreGroup(pair(c.split), 1);
             EXPECT_TRUE(ResizeWindowSplit(owner, c.delta, 80));
-            EXPECT_EQ(harness.TakeCalls(), Commands{Command(1)});
+            EXPECT_EQ(harness.TakeCalls(), (Commands{{1, {LayoutMode, LayoutGroup}}}));
             EXPECT_TRUE(StoredPanes() == pair(c.moved));
             int16_t focused = -1;
             DataStorageGetFocusedPane(LayoutMode, LayoutGroup, focused);

@@ -60,6 +60,19 @@ GroupManagerCall Flatten(const Message& message)
         p.insert(p.end(), {m.keyCode, m.on, m.period});
         break;
     }
+    case GroupManagerLoadGroupCommand: {
+        const auto& m = static_cast<const GroupManagerLoadGroupMessage&>(message);
+        p.insert(p.end(), {m.mode, m.group});
+        break;
+    }
+    case GroupManagerChooseCustomPaneCommand: {
+        const auto& m = static_cast<const GroupManagerChooseCustomPaneMessage&>(message);
+        p.insert(p.end(), {m.point.x, m.point.y});
+        break;
+    }
+    case GroupManagerRestartCommand:
+        p.push_back(static_cast<const GroupManagerRestartMessage&>(message).language);
+        break;
     case GroupManagerRefreshOverlayCommand: {
         const auto& m = static_cast<const GroupManagerRefreshOverlayMessage&>(message);
         p.insert(p.end(), {m.sender.index, m.sender.generation, m.tag, m.urgency});
