@@ -3,9 +3,11 @@
 #include "graphics/DisplaySettings.h"
 #include "graphics/GraphicsServer.h"
 #include "graphics/Surface.h"
+#include "host/SerialPortManager.h"
 #include "kernel/MailboxRegistry.h"
 #include "services/EventGeneratorServer.h"
 #include "services/SensorMonitorLinks.h"
+#include "services/SerialLinks.h"
 #include "sonar/SensorMonitorSonarLink.h"
 #include "ui/AlertQueue.h"
 #include "ui/KeyServer.h"
@@ -53,6 +55,18 @@ int16_t DisplayWidth()
 
 bool TakeKeyActivity() { return KeyActivity.exchange(0) != 0; }
 
+constexpr int UploadSlot = 1;
+constexpr int32_t UploadBaud = 115200;
+
+// Stands in for the upload receiver: what arrives on the link is dropped.
+void DropReceived(ByteArrayRef, int, void*) {}
+
+void ReopenSerial()
+{
+    SerialPortManager::Close(UploadSlot);
+    SerialPortManager::Open(UploadSlot, UploadBaud, DropReceived, nullptr);
+}
+
 }  // namespace
 
 void LinkEventGenerator()
@@ -65,7 +79,13 @@ void LinkEventGenerator()
     links.raiseAlert = RaiseAlert;
     links.takeKeyActivity = TakeKeyActivity;
     links.resetAllOptions = ResetAllOptions;
+    links.reopenSerial = ReopenSerial;
     SetEventGeneratorLinks(links);
+
+    SerialLinks serial;
+    serial.setRate = SerialPortManager::SetBaud;
+    serial.send = SerialPortManager::Send;
+    SetSerialLinks(serial);
 
     SensorMonitorLinks monitor;
     SonarFillSensorMonitorLinks(monitor);

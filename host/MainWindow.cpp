@@ -18,6 +18,7 @@
 #include "host/KeyButtons.h"
 #include "host/Lcd.h"
 #include "host/RegionFromBitmap.h"
+#include "host/SerialPortManager.h"
 #include "host/WidgetRepaint.h"
 #include "host/WindowWake.h"
 #include "host/artwork/Artwork.h"
@@ -235,6 +236,8 @@ void PlaceWindow()
 [[noreturn]] void EndEmulator()
 {
     WriteWindowPosition();
+    // A port left exclusive would refuse the next start's open while a peer holds the line.
+    SerialPortManager::CloseAll();
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(0);

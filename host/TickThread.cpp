@@ -1,6 +1,7 @@
 #include "host/TickThread.h"
 
 #include "kernel/KernelFail.h"
+#include "host/SerialPortManager.h"
 #include "kernel/Scheduler.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformThread.h"
@@ -32,11 +33,14 @@ void TickGrid::RunStep(const TickTargets& targets)
         sonarMark_ = next_;
         targets.sonarStep();
     }
+    targets.serialTick();
+    targets.serialTick();
     host_.leave();
     next_ += 20;
 }
 
-const TickTargets FirmwareTickTargets{KernelTick, EventGeneratorServer::PostTick, SonarEngine::Tick};
+const TickTargets FirmwareTickTargets{KernelTick, EventGeneratorServer::PostTick, SonarEngine::Tick,
+                                      SerialPortManager::SerialTick};
 
 namespace {
 

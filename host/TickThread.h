@@ -1,8 +1,9 @@
 // The host tick thread: the device's timer interrupt.
 //
 // On a fixed 20 ms grid it enters the kernel as an interrupt and runs the kernel tick every
-// 100 ms, the EventGenerator tick every 20 ms and the sonar step every 60 ms (the first grid point
-// at or past 50 ms), all judged by grid time, not by the time read. The grid never skips a point:
+// 100 ms, the EventGenerator tick every 20 ms, the sonar step every 60 ms (the first grid point
+// at or past 50 ms) and the 10 ms serial tick twice at every point, all judged by grid time, not
+// by the time read. The grid never skips a point:
 // a late thread runs every missed step, each after a 15 ms sleep, so it catches up 5 ms a step.
 // An on-time step sleeps until its grid point as an absolute deadline on the monotonic clock, so
 // neither the millisecond truncation of the clock reading nor the time between the reading and
@@ -26,6 +27,8 @@ struct TickTargets {
     void (*kernelTick)();
     void (*eventGeneratorTick)();
     void (*sonarStep)();
+    // Run twice a step: its period is 10 ms.
+    void (*serialTick)();
 };
 
 class TickGrid {

@@ -10,6 +10,7 @@
 #include "host/CommandLine.h"
 #include "host/KernelStart.h"
 #include "host/MainWindow.h"
+#include "host/SerialPortManager.h"
 #include "host/TaskTable.h"
 #include "host/WindowWake.h"
 
@@ -30,9 +31,11 @@ int main(int argc, char** argv)
     BlockTerminationSignals();
     std::string commandLine = BuildCommandLine(ProgramPath(argv[0]), argc, argv);
     ApplyCommandLineSwitches(commandLine);
+    SerialPortManager::UseHostDevices();
     StartKernel(commandLine, Initialization);
     int result = RunMainWindow();
     HostPowerOff();
+    SerialPortManager::CloseAll();
     std::fflush(stdout);
     std::fflush(stderr);
     // Task threads are parked: no static destructor may run under them.

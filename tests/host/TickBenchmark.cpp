@@ -62,7 +62,7 @@ Lateness Measure(void (*sleepUntil)(uint32_t tick), int steps)
     TickGrid grid({Now, sleepUntil, Enter, Leave});
     // The grid's first point lies 20 ms after its second reading.
     uint32_t firstPoint = lastReading + 20;
-    const TickTargets targets{Nothing, Nothing, Nothing};
+    const TickTargets targets{Nothing, Nothing, Nothing, Nothing};
     for (int i = 0; i < steps; ++i) grid.RunStep(targets);
 
     std::vector<double> micros;

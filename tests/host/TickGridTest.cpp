@@ -13,7 +13,7 @@ uint32_t virtualClock = 0;
 std::vector<int> sleeps;
 std::vector<uint32_t> wakes;
 uint32_t workMs = 0;
-std::vector<uint32_t> kernelTicks, generatorTicks, sonarSteps;
+std::vector<uint32_t> kernelTicks, generatorTicks, sonarSteps, serialTicks;
 int insideInterrupt = 0;
 int step = 0;
 std::vector<int> kernelSteps, sonarStepNumbers;
@@ -51,8 +51,14 @@ void RecordSonar()
     sonarStepNumbers.push_back(step);
 }
 
+void RecordSerial()
+{
+    EXPECT_EQ(insideInterrupt, 1);
+    serialTicks.push_back(virtualClock);
+}
+
 const TickHost host{Now, SleepUntil, Enter, Leave};
-const TickTargets targets{RecordKernel, RecordGenerator, RecordSonar};
+const TickTargets targets{RecordKernel, RecordGenerator, RecordSonar, RecordSerial};
 
 void Reset(uint32_t start)
 {
@@ -63,6 +69,7 @@ void Reset(uint32_t start)
     kernelTicks.clear();
     generatorTicks.clear();
     sonarSteps.clear();
+    serialTicks.clear();
     kernelSteps.clear();
     sonarStepNumbers.clear();
     step = 0;
@@ -93,6 +100,10 @@ TEST(TickGrid, TimeBasesFollowTheGridAndEachStepWakesOnItsPoint)
             EXPECT_EQ(Since(generatorTicks, start), gridPoints);
             EXPECT_EQ(Since(sonarSteps, start), (std::vector<uint32_t>{60, 120, 180, 240, 300})) << start;
             EXPECT_EQ(Since(kernelTicks, start), (std::vector<uint32_t>{100, 200, 300})) << start;
+            // The 10 ms serial tick: two at every point.
+            std::vector<uint32_t> serialPoints;
+            for (uint32_t t : gridPoints) serialPoints.insert(serialPoints.end(), {t, t});
+            EXPECT_EQ(Since(serialTicks, start), serialPoints) << start;
             EXPECT_EQ(insideInterrupt, 0);
         }
     }
