@@ -12,7 +12,6 @@
 #include <ostream>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,17 +21,10 @@
 #include "sonar/SonarDefaultLayout.h"
 #include "tests/graphics/Pgm.h"
 #include "tests/host/HeadlessRun.h"
+#include "tests/host/MenuPaths.h"
 #include "ui/ChoiceDialog.h"
-#include "ui/MenuItemControl.h"
-#include "ui/MenuStack.h"
-#include "ui/MenuWindow.h"
 #include "ui/Screen.h"
 #include "windowing/KeyEventMessage.h"
-
-void PrintTo(const ViewKey& key, std::ostream* out)
-{
-    *out << "{" << key.type << ", " << key.middle << ", " << key.id << "}";
-}
 
 namespace {
 
@@ -100,42 +92,6 @@ void SeedDualFrequencyGroup()
     DataStorageCloseGroup(SonarMode, DualFrequencyGroup);
     DataStorageSetCurrentMode(SonarMode);
     DataStorageSetCurrentGroup(SonarMode, DualFrequencyGroup);
-}
-
-// The item id whose English title is title; -1 when no item has it.
-int32_t ItemTitled(const std::string& title)
-{
-    const std::pair<int32_t, int> tables[] = {{MainMenuFirstId, MainMenuCount}, {SonarMenuFirstId, SonarMenuCount}};
-    for (const auto& [first, count] : tables) {
-        for (int32_t id = first; id < first + count; ++id) {
-            const MenuItemRecord* record = FindMenuItemRecord(id);
-            if (record != nullptr && title == record->title->Text(LanguageEnglish)) return id;
-        }
-    }
-    return -1;
-}
-
-// The rows of the top menu, as its window builds them. Task only (DataStorage, the menu stack's
-// Mutex).
-std::vector<ViewKey> TopMenuRows()
-{
-    std::vector<ViewKey> rows;
-    const int32_t menu = MenuStack::GetTop();
-    int16_t count = 0;
-    if (menu < 0 || DataStorageGetPaneCount(MenuMode, menu, count) != DataStorageDone) count = 0;
-    for (int i = 0; i < count; ++i) {
-        ViewKey key;
-        Point position;
-        Point size;
-        int16_t flags = 0;
-        if (DataStorageGetPane(MenuMode, menu, i, key, position, size, flags) == DataStorageDone) rows.push_back(key);
-    }
-    if (menu == MenuPage) {
-        ViewKey entries[MenuRowLimit];
-        const int n = MenuStack::EntryKeys(entries, MenuRowLimit);
-        rows.insert(rows.end(), entries, entries + n);
-    }
-    return rows;
 }
 
 // The DOWN presses that move the selection down rows rows: one press a row, or one press held
