@@ -10,6 +10,7 @@
 #include "screens/frmSonarSensitivity.h"
 #include "screens/frmSonarShadeband.h"
 #include "screens/frmSonarZoneAlarm.h"
+#include "screens/frmSoftwareUpdate.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr FactoryRow Rows[] = {
     SettingRow<frmSonarAlarms, SonarAlarmsScreenId>,
     SettingRow<frmSonarZoneAlarm, SonarZoneAlarmScreenId>,
     SettingRow<frmSonarPingSpeed, SonarPingSpeedScreenId>,
+    {ViewTypeView, SoftwareUpdateViewId, SoftwareUpdateViewId, BuildScreen<frmSoftwareUpdate>},
 };
 
 }  // namespace
