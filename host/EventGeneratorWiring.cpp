@@ -58,13 +58,20 @@ bool TakeKeyActivity() { return KeyActivity.exchange(0) != 0; }
 constexpr int UploadSlot = 1;
 constexpr int32_t UploadBaud = 115200;
 
-// Stands in for the upload receiver: what arrives on the link is dropped.
-void DropReceived(ByteArrayRef, int, void*) {}
+// What arrives on the link goes to the EventGenerator's upload receiver, which takes over the
+// buffer's reference. The port's interrupt section.
+void ReceiveUpload(ByteArrayRef buffer, int count, void* context)
+{
+    EventGeneratorServer::ReceiveSerial(buffer.Detach(), count, context);
+}
+
+// A baud frame's rate, applied to the link only when its port takes it.
+bool SetUploadRate(int32_t baud) { return SerialSetRate(UploadSlot, baud); }
 
 void ReopenSerial()
 {
     SerialPortManager::Close(UploadSlot);
-    SerialPortManager::Open(UploadSlot, UploadBaud, DropReceived, nullptr);
+    SerialPortManager::Open(UploadSlot, UploadBaud, ReceiveUpload, nullptr);
 }
 
 }  // namespace
@@ -80,6 +87,7 @@ void LinkEventGenerator()
     links.takeKeyActivity = TakeKeyActivity;
     links.resetAllOptions = ResetAllOptions;
     links.reopenSerial = ReopenSerial;
+    links.setSerialRate = SetUploadRate;
     SetEventGeneratorLinks(links);
 
     SerialLinks serial;

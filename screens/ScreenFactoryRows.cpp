@@ -3,6 +3,7 @@
 #include "screens/frmCustomize.h"
 #include "screens/frmLanguage.h"
 #include "screens/frmScreen.h"
+#include "screens/frmSoftwareUpdate.h"
 #include "screens/frmSonarAlarms.h"
 #include "screens/frmSonarCalibrateSpeed.h"
 #include "screens/frmSonarChartData.h"
@@ -15,12 +16,12 @@
 #include "screens/frmSonarPingSpeed.h"
 #include "screens/frmSonarSensitivity.h"
 #include "screens/frmSonarShadeband.h"
+#include "screens/frmSonarSimulator.h"
 #include "screens/frmSonarTransducerType.h"
 #include "screens/frmSonarZoneAlarm.h"
-#include "screens/frmUnitsOfMeasure.h"
-#include "screens/frmSonarSimulator.h"
-#include "screens/frmSystemInformation.h"
 #include "screens/frmSounds.h"
+#include "screens/frmSystemInformation.h"
+#include "screens/frmUnitsOfMeasure.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ constexpr FactoryRow Rows[] = {
     SettingRow<frmSounds, SoundsScreenId>,
     SettingRow<frmCustomize, CustomizeScreenId>,
     SettingRow<frmLanguage, LanguageScreenId>,
+    {ViewTypeView, SoftwareUpdateViewId, SoftwareUpdateViewId, BuildScreen<frmSoftwareUpdate>},
 };
 
 }  // namespace

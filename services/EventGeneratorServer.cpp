@@ -44,18 +44,24 @@ void StartDemo(bool surfaceMade)
     if (sonar.startDemo) sonar.startDemo();
 }
 
-void ApplyVerifiedBlock(const ByteArrayRef& block, int32_t length)
+// The outcome of a complete block of length bytes, its CRC-16 in the last two.
+UploadBlockOutcome CheckBlock(const ByteArrayRef& block, int32_t length)
 {
-    if (block.Get() == nullptr || length <= 2) return;
+    if (block.Get() == nullptr) return UploadBlockNotStored;
+    if (length <= 2) return UploadBlockFailed;
     const uint8_t* bytes = block.Get();
     const uint16_t stored = static_cast<uint16_t>(bytes[length - 2] << 8 | bytes[length - 1]);
-    if (Crc16(bytes, static_cast<unsigned>(length - 2)) != stored) return;
-    if (links.applyUpload) links.applyUpload(bytes, length - 2);
+    return Crc16(bytes, static_cast<unsigned>(length - 2)) == stored ? UploadBlockVerified : UploadBlockFailed;
 }
 
 }  // namespace
 
 void SetEventGeneratorLinks(const EventGeneratorLinks& newLinks) { links = newLinks; }
+
+void EventGeneratorServer::ReceiveSerial(uint8_t* buffer, int32_t count, void*)
+{
+    UploadReceiverTake(Instance().upload, buffer, count, links.setSerialRate);
+}
 
 EventGeneratorServer& EventGeneratorServer::Instance()
 {
@@ -344,6 +350,7 @@ void EventGeneratorServer::RunDemoWatch(DemoSteps& steps)
 void EventGeneratorServer::OnTick()
 {
     bool startUpload = false;
+    bool blockTaken = false;
     ByteArrayRef block;
     int32_t blockLength = 0;
     bool blink = false;
@@ -361,14 +368,15 @@ void EventGeneratorServer::OnTick()
             if (upload.wrongProduct) {
                 upload.block.Release();
                 upload.headerReceived = 0;
+                upload.blockComplete = 0;
             }
         }
+        // Taken, not yet cleared: the header stays pending, so the callback leaves the block
+        // alone until FinishBlock has checked it.
         if (upload.blockComplete) {
+            blockTaken = true;
             block = upload.block;
             blockLength = upload.expectedLength;
-            upload.block.Release();
-            upload.headerReceived = 0;
-            upload.blockComplete = 0;
         }
         const bool headerPending = upload.headerReceived != 0;
         KernelUnlock();
@@ -417,7 +425,7 @@ void EventGeneratorServer::OnTick()
         const EventGeneratorSonarLink& sonar = CurrentEventGeneratorSonarLink();
         if (sonar.stopChart) sonar.stopChart();
     }
-    ApplyVerifiedBlock(block, blockLength);
+    if (blockTaken) FinishBlock(block, blockLength);
     block.Release();
     if (demo.startDemo) {
         if (links.resetAllOptions) links.resetAllOptions();
@@ -427,6 +435,21 @@ void EventGeneratorServer::OnTick()
     if (demo.raiseAlert && links.raiseAlert) links.raiseAlert(DemoAlertId);
     if (blink) RaiseEvent(EventBlinkToggled);
     if (refresh) RaiseEvent(EventRefresh);
+}
+
+void EventGeneratorServer::FinishBlock(const ByteArrayRef& block, int32_t length)
+{
+    const UploadBlockOutcome outcome = CheckBlock(block, length);
+    {
+        MutexGuard guard(mutex);
+        KernelLock();
+        upload.lastBlock = outcome;
+        upload.block.Release();
+        upload.headerReceived = 0;
+        upload.blockComplete = 0;
+        KernelUnlock();
+    }
+    if (outcome == UploadBlockVerified && links.applyUpload) links.applyUpload(block.Get(), length - 2);
 }
 
 void EventGeneratorReloadSettings()

@@ -12,7 +12,9 @@
 // every other server are called with it released, because the Sonar task calls into the
 // EventGenerator holding the engine's mutex. The demo watch's mutex nests inside the server's.
 // The upload receiver's fields are written by the serial callback on an interrupt path, so the
-// tick reads and clears them under the kernel lock, never with the mutex alone.
+// tick reads and clears them under the kernel lock, never with the mutex alone. A complete block
+// is checked with neither lock held: until the tick clears the header the callback leaves the
+// receiver alone.
 //
 // Limits: 50 timers and 45 subscribers; a timer start that does not fit reports false, a
 // subscriber that does not fit is ignored. The tick count is not expected to wrap (497 days).
@@ -29,6 +31,7 @@
 #include "services/EventGeneratorRecords.h"
 #include "services/SensorMonitor.h"
 #include "services/TimerList.h"
+#include "services/UploadReceiver.h"
 
 class Mailbox;
 class Message;
@@ -69,6 +72,9 @@ struct EventGeneratorLinks {
     void (*reopenSerial)() = nullptr;
     // Does what a device does with a verified upload image.
     void (*applyUpload)(const uint8_t* bytes, int length) = nullptr;
+    // Serial port 1 to a rate that arrived on the wire; false when the port refuses it. Unlike
+    // the others, called by the upload receiver on the port's thread inside its interrupt.
+    UploadRateHook setSerialRate = nullptr;
     // The Audio server's entries; default the Audio server's own.
     void (*playSound)(const SoundSequence& sequence, int yield) = AudioClient::Play;
     void (*getAudioSettings)(AudioSettings& out) = AudioGetSettings;
@@ -76,25 +82,6 @@ struct EventGeneratorLinks {
 };
 // Not locked: before the tasks start (or, in a test, while none runs).
 void SetEventGeneratorLinks(const EventGeneratorLinks& links);
-
-// The serial upload receiver's state; written by the serial callback on an interrupt path, read
-// and cleared by the tick under the kernel lock.
-struct UploadReceiver {
-    uint8_t window[9] = {};
-    uint8_t loopBackSeen = 0;
-    uint8_t headerReceived = 0;
-    uint8_t uploadHandled = 0;
-    uint8_t blockComplete = 0;
-    int32_t expectedLength = 0;
-    ByteArrayRef block;
-    int32_t bytesReceived = 0;
-    uint8_t wrongProduct = 0;
-    uint8_t productType = 0;
-    uint8_t productCode = 0;
-    uint8_t baudChangeActive = 0;
-    int32_t baudBytesExpected = 0;
-    uint8_t baudWindow[5] = {};
-};
 
 // The demo watch's state; its mutex nests inside the server's.
 struct DemoModeWatch {
@@ -131,6 +118,11 @@ public:
 
     // The task body of "EventGenerator".
     static void Task();
+
+    // Serial port 1's receive callback: the chunk (a counted buffer of count bytes whose
+    // reference the call takes over) goes to the upload receiver; context is unused. Runs on the
+    // port's thread inside its interrupt section; takes no mutex; never switches tasks.
+    static void ReceiveSerial(uint8_t* buffer, int32_t count, void* context);
 
     // Mutex: screens and views lock it to read or write the fields below.
     Mutex mutex;
@@ -179,6 +171,9 @@ private:
     }
     struct DemoSteps;
     void RunDemoWatch(DemoSteps& steps);
+    // Checks a complete block with no lock held, records the outcome in the receiver and clears
+    // the header, then hands a verified image to the apply link. Takes the mutex; task only.
+    void FinishBlock(const ByteArrayRef& block, int32_t length);
 };
 
 // One-shot timer for owner: after ms it gets a TimerExpiredNotice with id. False when the list

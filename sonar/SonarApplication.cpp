@@ -39,7 +39,6 @@ constexpr int32_t AnyLast = INT32_MAX;
 constexpr FactoryRow FactoryTable[] = {
     {ViewTypeView, 0, 0, BuildScreen<BlankView>},
     {ViewTypeView, 1, 1, BuildScreen<PlaceholderView>},                  // TestModePage
-    {ViewTypeView, 2, 2, BuildScreen<PlaceholderView>},                  // frmSoftwareUpdate
     {ViewTypeView, 1000, 1004, BuildScreen<SonarChartView>},
     {ViewTypeView, 1005, 1005, BuildScreen<DepthView>},
     {ViewTypeView, 1006, 1007, BuildScreen<FlasherView>},

@@ -13,6 +13,7 @@
 #include "kernel/Mailbox.h"
 #include "runtime/Crc.h"
 #include "services/EventGeneratorMessages.h"
+#include "tests/services/UploadFrames.h"
 
 namespace {
 
@@ -375,6 +376,56 @@ TEST_F(EventGenerator, CompleteBlockReachesTheHookOnlyWithAGoodChecksum)
         EXPECT_EQ(server.upload.headerReceived, 0);
         EXPECT_EQ(server.upload.blockComplete, 0);
         EXPECT_EQ(server.upload.block.Get(), nullptr);
+    }
+}
+
+// The receiver fed as serial port 1's callback feeds it, a tick after every chunk: the image
+// reaches the apply link once, after the tick that follows its last byte, and the receiver keeps
+// what the tick found.
+struct UploadCase {
+    const char* name;
+    Bytes stream;
+    bool applied;
+    uint8_t lastBlock;
+    uint8_t headerPending;
+};
+
+TEST_F(EventGenerator, TheTickAppliesOnlyAFinishedVerifiedBlockAndKeepsTheOutcome)
+{
+    const Bytes image = Pattern(100, 3);
+    const std::string applied = "apply 100 " + std::to_string(Crc16(image.data(), 100));
+    const UploadCase cases[] = {
+        {"verified", Header(100) + WithCrc(image), true, UploadBlockVerified, 0},
+        {"bad CRC-16", Header(100) + WithCrc(image, false), false, UploadBlockFailed, 0},
+        {"unfinished", Header(100) + image, false, UploadBlockNone, 1},
+        {"too large to store", Header(0xFFFFFF) + Bytes(0xFFFFFF + 2, 0x5A), false, UploadBlockNotStored, 0},
+    };
+    EventGeneratorLinks links;
+    links.loadGroup = [](int32_t, int32_t) {};
+    links.applyUpload = [](const uint8_t* bytes, int length) {
+        Record("apply " + std::to_string(length) + " " + std::to_string(Crc16(bytes, static_cast<unsigned>(length))));
+    };
+    SetEventGeneratorLinks(links);
+    SetEventGeneratorSonarLink(EventGeneratorSonarLink{});
+    for (const UploadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.upload.lastBlock = UploadBlockNone;
+        // The 16 MB block in one chunk, the others 25 bytes at a time.
+        const size_t chunk = c.stream.size() > 100000 ? c.stream.size() : 25;
+        for (size_t at = 0; at < c.stream.size(); at += chunk) {
+            EXPECT_EQ(Calls, std::vector<std::string>{}) << "before byte " << at;
+            Bytes bytes(c.stream.begin() + at, c.stream.begin() + std::min(at + chunk, c.stream.size()));
+            EventGeneratorServer::ReceiveSerial(bytes.data(), static_cast<int32_t>(bytes.size()), nullptr);
+            Tick();
+        }
+        Tick(5);
+        EXPECT_EQ(Calls, c.applied ? std::vector<std::string>{applied} : std::vector<std::string>{});
+        EXPECT_EQ(server.upload.lastBlock, c.lastBlock);
+        EXPECT_EQ(server.upload.headerReceived, c.headerPending);
+        EXPECT_EQ(server.upload.block.Get() != nullptr, c.headerPending != 0) << "the block goes with the header";
+        Calls.clear();
+        server.upload.headerReceived = 0;
+        server.upload.block.Release();
     }
 }
 

@@ -513,7 +513,7 @@ TEST(SonarApplication, ThePaneFactoryBuildsEveryViewKeyOfItsTableAndNoOther)
         int32_t last;
     };
     const std::vector<Range> built = {
-        {0, 0, 2},       {0, 1000, 1007}, {0, 2000, 2004}, {0, 2006, 2006}, {1, 0, 1},       {1, 14, 14},
+        {0, 0, 1},       {0, 1000, 1007}, {0, 2000, 2004}, {0, 2006, 2006}, {1, 0, 1},       {1, 14, 14},
         {1, 21, 21},     {1, 1015, 1015},
         {2, -1, 2},      {2, 9999, 9999}, {4, 0, 8},       {4, 11, 12},     {4, 1000, 1014}, {4, 1016, 1020},
     };
@@ -522,6 +522,7 @@ TEST(SonarApplication, ThePaneFactoryBuildsEveryViewKeyOfItsTableAndNoOther)
         {1, 8, 2},    {1, 8, 3},    {1, 8, 8},    {1, 8, 9},    {1, 8, 10},   {1, 8, 12},   {1, 8, 13},
         {1, 8, 15},   {1, 8, 20},   {1, 8, 22},   {1, 8, 999},  {1, 8, 1011}, {1, 8, 1013}, {1, 8, 1019},
         // Built by the screens library's rows, which this test does not install.
+        {0, 8, 2},
         {1, 8, 1001}, {1, 8, 1002}, {1, 8, 1003}, {1, 8, 1004}, {1, 8, 1005}, {1, 8, 1006}, {1, 8, 1007},
         {1, 8, 1010}, {1, 8, 1012}, {1, 8, 1018}, {1, 8, 1000}, {1, 8, 1008}, {1, 8, 1009}, {1, 8, 1016},
         {1, 8, 6},    {1, 8, 1014}, {1, 8, 1017}, {1, 8, 4},    {1, 8, 5},    {1, 8, 7},    {1, 8, 11},
@@ -679,7 +680,7 @@ TEST(SonarApplication, CreatePaneBuildsRegisteredViewsThatPaintOnTheDisplay)
         ASSERT_EQ(CreateFull(application, ViewKey{0, 8, 1}, second, onSecond), 0);
         EXPECT_EQ(ScreenOf(onSecond)->surface.Get(), secondScreen->surface.Get()) << "the second is still pooled";
         ViewRecord onFirst;
-        ASSERT_EQ(CreateFull(application, ViewKey{0, 8, 2}, display, onFirst), 0);
+        ASSERT_EQ(CreateFull(application, ViewKey{0, 8, 0}, display, onFirst), 0);
         EXPECT_NE(ScreenOf(onFirst)->surface.Get(), fullScreen->surface.Get()) << "the first left the pool";
         EXPECT_TRUE(ScreenOf(onFirst)->surface->GetHandle() == display);
     }));
