@@ -13,7 +13,6 @@
 #include "services/UnitsSettings.h"
 #include "sonar/OverlayDataSlots.h"
 #include "sonar/SonarApi.h"
-#include "ui/MenuServer.h"
 #include "ui/ResizeWindow.h"
 #include "windowing/GroupManagerClient.h"
 #include "windowing/KeyEventMessage.h"
@@ -43,16 +42,11 @@ constexpr uint8_t OffRing = 255;
 
 constexpr int32_t FlasherEvents[] = {EventChartColumn, EventBlinkToggled, EventAutoRange};
 
-struct MenuEntry {
-    int32_t item;
-    int32_t position;
-};
-
 // The page-menu entries before and after the Resize Window item; position 208 stays free.
-constexpr MenuEntry EntriesBeforeResize[] = {{1007, 200}, {1008, 201}, {1009, 202}, {1010, 203}, {1011, 204},
-                                             {1012, 205}, {1013, 206}, {1014, 207}, {11, 209}};
-constexpr MenuEntry ResizeEntry = {12, 210};
-constexpr MenuEntry EntriesAfterResize[] = {{1004, 211}, {1020, 212}};
+constexpr ResizeMenuEntry EntriesBeforeResize[] = {{1007, 200}, {1008, 201}, {1009, 202}, {1010, 203}, {1011, 204},
+                                                   {1012, 205}, {1013, 206}, {1014, 207}, {11, 209}};
+constexpr ResizeMenuEntry ResizeEntry = {12, 210};
+constexpr ResizeMenuEntry EntriesAfterResize[] = {{1004, 211}, {1020, 212}};
 
 Stream& WriteFlasherSetting(Stream& stream, const float& value) { return stream.WriteFloat(value); }
 Stream& ReadFlasherSetting(Stream& stream, float& value) { return stream.ReadFloat(value); }
@@ -282,10 +276,7 @@ void FlasherView::OnSideKey(bool pressed, int delta, bool left)
             Screen::OnRightKey(pressed);
         return;
     }
-    if (!pressed)
-        toneGiven = 0;
-    else if (!ResizeWindowSplit(owner, delta, ResizeMinimum))
-        RefuseKey();
+    ResizeWindowSideKey(*this, pressed, delta, ResizeMinimum);
 }
 
 void FlasherView::OnLeftKey(bool pressed) { OnSideKey(pressed, -ResizeStep, true); }
@@ -323,7 +314,5 @@ void FlasherView::SetKeyRepeat()
 
 void FlasherView::OnRegisterMenuEntries()
 {
-    for (const MenuEntry& entry : EntriesBeforeResize) MenuServerAddEntry(entry.item, entry.position);
-    if (GroupHasTwoWindows(size, owner)) MenuServerAddEntry(ResizeEntry.item, ResizeEntry.position);
-    for (const MenuEntry& entry : EntriesAfterResize) MenuServerAddEntry(entry.item, entry.position);
+    AddMenuEntriesAroundResize(EntriesBeforeResize, ResizeEntry, EntriesAfterResize, size, owner);
 }

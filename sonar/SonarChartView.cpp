@@ -10,7 +10,6 @@
 #include "sonar/OverlayDataSlots.h"
 #include "sonar/SonarApi.h"
 #include "ui/ChoiceDialog.h"
-#include "ui/MenuServer.h"
 #include "ui/MenuTexts.h"
 #include "ui/ResizeWindow.h"
 #include "windowing/GroupManagerClient.h"
@@ -34,16 +33,11 @@ constexpr int ZoomRepeatMs = 200;
 // {e, 1, 7}: e becomes EventChartColumn once a chart view has registered its images.
 int32_t sharedEvents[3] = {EventBlinkToggled, EventBlinkToggled, EventAutoRange};
 
-struct MenuEntry {
-    int32_t item;
-    int32_t position;
-};
-
 // The page-menu entries before and after the Resize Window item.
-constexpr MenuEntry EntriesBeforeResize[] = {{1007, 200}, {1008, 201}, {1009, 202}, {1010, 203},
-                                             {1011, 204}, {1013, 206}, {1014, 207}, {1006, 208}};
-constexpr MenuEntry ResizeEntry = {12, 210};
-constexpr MenuEntry EntriesAfterResize[] = {{11, 209}, {1004, 211}, {1020, 212}};
+constexpr ResizeMenuEntry EntriesBeforeResize[] = {{1007, 200}, {1008, 201}, {1009, 202}, {1010, 203},
+                                                   {1011, 204}, {1013, 206}, {1014, 207}, {1006, 208}};
+constexpr ResizeMenuEntry ResizeEntry = {12, 210};
+constexpr ResizeMenuEntry EntriesAfterResize[] = {{11, 209}, {1004, 211}, {1020, 212}};
 
 }  // namespace
 
@@ -439,10 +433,7 @@ void SonarChartView::OnLeftKey(bool pressed)
         Screen::OnLeftKey(pressed);
         return;
     }
-    if (!pressed)
-        toneGiven = 0;
-    else if (!ResizeWindowSplit(owner, -ResizeStep, ResizeMinimum))
-        RefuseKey();
+    ResizeWindowSideKey(*this, pressed, -ResizeStep, ResizeMinimum);
 }
 
 void SonarChartView::OnRightKey(bool pressed)
@@ -451,10 +442,7 @@ void SonarChartView::OnRightKey(bool pressed)
         Screen::OnRightKey(pressed);
         return;
     }
-    if (!pressed)
-        toneGiven = 0;
-    else if (!ResizeWindowSplit(owner, ResizeStep, ResizeMinimum))
-        RefuseKey();
+    ResizeWindowSideKey(*this, pressed, ResizeStep, ResizeMinimum);
 }
 
 void SonarChartView::SetKeyRepeat()
@@ -468,9 +456,7 @@ void SonarChartView::SetKeyRepeat()
 
 void SonarChartView::OnRegisterMenuEntries()
 {
-    for (const MenuEntry& entry : EntriesBeforeResize) MenuServerAddEntry(entry.item, entry.position);
-    if (GroupHasTwoWindows(size, owner)) MenuServerAddEntry(ResizeEntry.item, ResizeEntry.position);
-    for (const MenuEntry& entry : EntriesAfterResize) MenuServerAddEntry(entry.item, entry.position);
+    AddMenuEntriesAroundResize(EntriesBeforeResize, ResizeEntry, EntriesAfterResize, size, owner);
 }
 
 void SonarChartView::OnGeneratorEvent(int event)

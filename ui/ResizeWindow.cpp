@@ -11,6 +11,8 @@
 #include "graphics/Surface.h"
 #include "services/DataStorage.h"
 #include "services/ViewKey.h"
+#include "ui/MenuServer.h"
+#include "ui/Screen.h"
 #include "windowing/GroupManager.h"
 #include "windowing/GroupManagerClient.h"
 
@@ -103,6 +105,22 @@ bool GroupHasTwoWindows(Point viewSize, const MailboxAddress&)
     int mode = 0;
     int group = 0;
     return CurrentGroup(mode, group) && PaneCountOf(mode, group) == 2;
+}
+
+void ResizeWindowSideKey(Screen& view, bool pressed, int delta, int minimum)
+{
+    if (!pressed)
+        view.toneGiven = 0;
+    else if (!ResizeWindowSplit(view.owner, delta, minimum))
+        view.RefuseKey();
+}
+
+void AddMenuEntriesAroundResize(std::span<const ResizeMenuEntry> before, ResizeMenuEntry resize,
+                                std::span<const ResizeMenuEntry> after, Point viewSize, const MailboxAddress& owner)
+{
+    for (const ResizeMenuEntry& entry : before) MenuServerAddEntry(entry.item, entry.position);
+    if (GroupHasTwoWindows(viewSize, owner)) MenuServerAddEntry(resize.item, resize.position);
+    for (const ResizeMenuEntry& entry : after) MenuServerAddEntry(entry.item, entry.position);
 }
 
 void DrawResizeHandle(bool active, bool blinkOn, Point position, Point size, Surface& surface)

@@ -15,8 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "tests/graphics/PictureTool.h"
 #include "tests/host/HeadlessRun.h"
 
 namespace {
@@ -79,11 +78,4 @@ int Run(int argc, char** argv)
 
 }  // namespace
 
-// Ends with _exit: the firmware's task threads are still parked.
-int main(int argc, char** argv)
-{
-    const int result = Run(argc, argv);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(result);
-}
+int main(int argc, char** argv) { EndPictureTool(Run(argc, argv)); }

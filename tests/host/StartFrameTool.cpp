@@ -6,29 +6,21 @@
 //
 // The starts are fresh, test and lcdtest. One start a run: the kernel boots once per process.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
-#include <unistd.h>
-
+#include "tests/graphics/PictureTool.h"
 #include "tests/host/StartFrame.h"
 
 namespace {
 
 int Run(int argc, char** argv)
 {
-    std::string name;
-    std::string path;
-    if (argc == 3 && std::strncmp(argv[1], "--", 2) != 0) {
-        name = argv[1];
-        path = argv[2];
-    } else if (argc == 3 && std::strcmp(argv[1], "--write-golden") == 0) {
-        name = argv[2];
-        path = std::string(T7_GOLDEN_DIR) + "/" + name + ".pgm";
-    }
+    PictureToolRequest request;
     const StartFrameCase* start = nullptr;
-    for (const StartFrameCase& c : StartFrameCases) {
-        if (name == c.name) start = &c;
+    if (ParsePictureToolRequest(argc, argv, request)) {
+        for (const StartFrameCase& c : StartFrameCases) {
+            if (request.name == c.name) start = &c;
+        }
     }
     if (start == nullptr) {
         std::fprintf(stderr, "usage: %s <start> <file.pgm> | --write-golden <start>\nstarts: fresh test lcdtest\n",
@@ -40,21 +32,10 @@ int Run(int argc, char** argv)
         std::fprintf(stderr, "the display did not settle\n");
         return 1;
     }
-    if (!WritePgm(path, image)) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return 1;
-    }
-    std::printf("%s: %d x %d\n", path.c_str(), image.width, image.height);
-    return 0;
+    return WritePictureFile(request.golden ? std::string(T7_GOLDEN_DIR) + "/" + request.name + ".pgm" : request.target,
+                            image);
 }
 
 }  // namespace
 
-// Ends with _exit: the firmware's task threads are still parked.
-int main(int argc, char** argv)
-{
-    const int result = Run(argc, argv);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(result);
-}
+int main(int argc, char** argv) { EndPictureTool(Run(argc, argv)); }

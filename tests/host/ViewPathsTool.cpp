@@ -12,9 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include <unistd.h>
-
 #include "services/DataStorage.h"
+#include "tests/graphics/PictureTool.h"
 #include "tests/host/HeadlessRun.h"
 #include "tests/host/ViewPaths.h"
 #include "windowing/KeyEventMessage.h"
@@ -80,11 +79,4 @@ int Run(int argc, char** argv)
 
 }  // namespace
 
-// Ends with _exit: the firmware's task threads are still parked.
-int main(int argc, char** argv)
-{
-    const int result = Run(argc, argv);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(result);
-}
+int main(int argc, char** argv) { EndPictureTool(Run(argc, argv)); }

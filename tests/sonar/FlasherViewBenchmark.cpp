@@ -4,12 +4,11 @@
 // machine and its load. The goal is at most 1 ms a paint in a release build.
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "tests/sonar/FlasherViewScene.h"
+#include "tests/ui/PaintTimes.h"
 
 namespace {
 
@@ -31,20 +30,12 @@ double LoadAverage()
 int main()
 {
     constexpr int Paints = 1000;
-    std::vector<double> microseconds;
-    const bool ended = RunScreenScript([&](ScreenHarness& harness) {
+    const std::vector<double> microseconds = TimePaints(Paints, [](ScreenHarness& harness) {
         FlasherView* view = OpenFlasherView(harness, FlasherWorld());
-        harness.TakeCalls();
-        for (int i = 0; i < Paints; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            PaintFlasherView(*view);
-            const auto end = std::chrono::steady_clock::now();
-            microseconds.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        }
+        return [view] { PaintFlasherView(*view); };
     });
     int result = 1;
-    if (ended && !microseconds.empty()) {
-        std::sort(microseconds.begin(), microseconds.end());
+    if (!microseconds.empty()) {
         std::printf("Flasher paint, %d paints: median %.1f us, slowest %.1f us (goal %.0f us); load %.2f\n", Paints,
                     microseconds[microseconds.size() / 2], microseconds.back(), GoalMicroseconds, LoadAverage());
         result = 0;

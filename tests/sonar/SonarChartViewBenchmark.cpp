@@ -4,18 +4,16 @@
 // and its load. The target is at most 1 ms a paint in a release build.
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "tests/sonar/SonarChartViewScene.h"
+#include "tests/ui/PaintTimes.h"
 
 int main()
 {
     constexpr int Paints = 1000;
-    std::vector<double> microseconds;
-    const bool ended = RunScreenScript([&](ScreenHarness& harness) {
+    const std::vector<double> microseconds = TimePaints(Paints, [](ScreenHarness& harness) {
         ChartViewWorld world;
         world.zoom.zoomLevel = 1;
         world.zoom.cursorShown = true;
@@ -25,17 +23,10 @@ int main()
         world.options.flags[ChartFlagZoomBar] = true;
         world.options.flags[ChartFlagZoneAlarmBar] = true;
         SonarChartView* view = OpenChartView(harness, world);
-        harness.TakeCalls();
-        for (int i = 0; i < Paints; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            PaintChartView(*view);
-            const auto end = std::chrono::steady_clock::now();
-            microseconds.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        }
+        return [view] { PaintChartView(*view); };
     });
     int result = 1;
-    if (ended && !microseconds.empty()) {
-        std::sort(microseconds.begin(), microseconds.end());
+    if (!microseconds.empty()) {
         std::printf("Full Sonar Chart paint, %d paints: median %.1f us, slowest %.1f us\n", Paints,
                     microseconds[microseconds.size() / 2], microseconds.back());
         result = 0;

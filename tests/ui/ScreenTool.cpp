@@ -11,12 +11,11 @@
 // ScreensTool. A golden is
 // only ever replaced by the --write-golden form, run by hand after the new picture has been
 // looked at. The kernel boots once, so one picture is rendered per run.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "tests/graphics/PictureTool.h"
 #include "tests/ui/ScreenHarness.h"
 
 namespace {
@@ -57,21 +56,9 @@ int Run(int argc, char** argv)
         std::fprintf(stderr, "the picture's script did not end\n");
         return 1;
     }
-    if (!WritePgm(path, image)) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return 1;
-    }
-    std::printf("%s: %d x %d\n", path.c_str(), image.width, image.height);
-    return 0;
+    return WritePictureFile(path, image);
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    int result = Run(argc, argv);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // Task threads stay parked in the kernel; no static destructor may run under them.
-    _exit(result);
-}
+int main(int argc, char** argv) { EndPictureTool(Run(argc, argv)); }
