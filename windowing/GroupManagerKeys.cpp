@@ -9,7 +9,8 @@
 // even when its wait already delivered it. A release goes only to the view that took the press:
 // a view that a press opened (a menu row opens its screen on ENTER's press) never sees the
 // release of that press, which would otherwise act on it at once (end a slider's edit and close
-// the screen, say). Auto-repeat runs for the first held key (or every held
+// the screen, say), and neither does a pane selection that the press started (the release would
+// end it before an arrow could move it). Auto-repeat runs for the first held key (or every held
 // key of a multi-key view) whose view asked for it, first after 500 ms, then at the view's period.
 //
 // Limits: the backlight table has four steps; the pane selection moves only along a row or a
@@ -180,7 +181,7 @@ void GroupManager::KeyRelease(int32_t key)
         const int32_t release = KeyMapTable[row].release;
         const bool zoomKey = key == KeyZoomIn || key == KeyZoomOut;
         const uint32_t taker = RoutedView(release);
-        if (key == KeyPower || zoomKey || pressTarget[row] == 0 || taker == 0 || taker == pressTarget[row])
+        if (key == KeyPower || zoomKey || pressTarget[row] == 0 || taker == pressTarget[row])
             HandleKeyCode(release);
     }
     pressTarget[row] = 0;

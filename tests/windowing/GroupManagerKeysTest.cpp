@@ -248,6 +248,45 @@ TEST_F(GroupManagerKeysTest, AReleaseGoesOnlyToTheViewThatTookThePress)
     }
 }
 
+// A press that starts the pane selection (a menu row does on ENTER's press): its release must not
+// end the selection it did not start in, and the next tap of the key does end it.
+TEST_F(GroupManagerKeysTest, TheReleaseOfAPressThatStartedThePaneSelectionLeavesItRunning)
+{
+    struct Case {
+        const char* name;
+        int32_t key;
+        bool custom;
+        Strings afterRelease;
+        std::vector<int32_t> overlaysAfterTap;
+    };
+    const Case cases[] = {
+        {"ENTER into the pane selection", KeyEnter, false, {"101:9"}, {}},
+        {"EXIT into the pane selection", KeyExit, false, {"101:11"}, {}},
+        {"ENTER into the customisable pane selection", KeyEnter, true, {"101:9"}, {7}},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        Load({{101, 0, 0, {1, 1, 1}}, {102, 100, 0, {1, 1, 1}}});
+        ClearLogs();
+        Press(c.key);
+        if (c.custom) {
+            gm.ChooseCustomPane(Point(0, 0));
+        } else {
+            gm.ChoosePane();
+        }
+        Release(c.key);
+        EXPECT_EQ(Codes(), c.afterRelease) << c.name;
+        EXPECT_EQ(gm.selectionMode, 1) << c.name;
+        EXPECT_EQ(gm.overlayCount, 0) << c.name;
+
+        Tap(c.key);
+        EXPECT_EQ(gm.selectionMode, 0) << c.name;
+        std::vector<int32_t> overlays;
+        for (int i = 0; i < gm.overlayCount; ++i) overlays.push_back(gm.overlays[i].key.id);
+        EXPECT_EQ(overlays, c.overlaysAfterTap) << c.name;
+    }
+}
+
 TEST_F(GroupManagerKeysTest, AKeyOutsideTheMapIsIgnoredEntirely)
 {
     LoadOnePane();
