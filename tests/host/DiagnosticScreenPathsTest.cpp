@@ -4,21 +4,36 @@
 // automatic-range question, each by its hidden key sequence (read from the tables that arm them),
 // and the sonar simulator page pushed from a task of the run. A wrong key in mid-sequence starts
 // the sequence again. On the debug page "Show Parameters" and EXIT store record 16; on the
-// simulator page ENTER on its box stores record 8. The KeyCodes are those of the emulator's keys:
-// MENU is F2, WAYPOINT F3, ENTER Return, ZIN Z. Each case boots the kernel once, so runs in its
-// own process.
+// simulator page ENTER on its box stores record 8. After "Show Parameters" the chart lists the
+// engine's parameters: the frame is compared with tests/host/golden/sonar-debug-parameters.pgm,
+// replaced only on purpose with T7_WRITE_GOLDEN=1 DiagnosticScreenPathsTest. The system
+// information page's six labels show the live figures, and its plot gains a column for each
+// sample the system monitor takes once a second, counted in the frame. The KeyCodes are those of
+// the emulator's keys: MENU is F2, WAYPOINT F3, ENTER Return, ZIN Z. Each case boots the kernel
+// once, so runs in its own process.
+#include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "kernel/MailboxRegistry.h"
+#include "kernel/Mutex.h"
+#include "runtime/ArenaHeap.h"
 #include "screens/frmSonarAlarms.h"
+#include "screens/frmSystemInformation.h"
+#include "services/SharedHandle.h"
+#include "services/SystemMonitor.h"
 #include "sonar/SonarApi.h"
+#include "tests/graphics/Pgm.h"
 #include "tests/host/HeadlessRun.h"
 #include "ui/ChoiceDialog.h"
 #include "ui/Screen.h"
+#include "windowing/GroupManager.h"
 #include "windowing/GroupManagerClient.h"
 #include "windowing/KeyEventMessage.h"
 
@@ -108,6 +123,38 @@ ViewKey TopOverlay()
     return overlays.empty() ? ViewKey{-1, -1, -1} : overlays.back();
 }
 
+// Runs look on the GroupManager's top overlay, reached through its SharedHandle, under the screen
+// Mutex. At quiet the GroupManager waits and the run's task is above it, so its overlay stack
+// holds still while it is read. Task only; false when no screen is open.
+bool WithTopScreen(const std::function<void(Screen&)>& look)
+{
+    const GroupManager& manager = GroupManager::Instance();
+    if (manager.overlayCount <= 0) return false;
+    const ViewHolder* holder = manager.overlays[manager.overlayCount - 1].holder.Get();
+    if (holder == nullptr) return false;
+    const SharedHandle view = holder->view;
+    SharedObjectRef object;
+    HandleServerGetObject(object, view);
+    Screen* screen = dynamic_cast<Screen*>(object.Get());
+    if (screen == nullptr || screen->mutex == nullptr) return false;
+    MutexGuard guard(*screen->mutex);
+    look(*screen);
+    return true;
+}
+
+// Compares frame with the golden name.pgm, or writes it under T7_WRITE_GOLDEN=1.
+void ExpectFrameAsGolden(const std::string& name, const GreyImage& frame)
+{
+    const std::string golden = std::string(T7_GOLDEN_DIR) + "/" + name + ".pgm";
+    const char* write = std::getenv("T7_WRITE_GOLDEN");
+    if (write != nullptr && std::string(write) == "1") {
+        ASSERT_TRUE(WritePgm(golden, frame));
+        return;
+    }
+    const std::string failure = CompareWithGoldenFile(golden, frame, std::string(T7_FRAME_OUTPUT_DIR) + "/" + name);
+    EXPECT_TRUE(failure.empty()) << failure;
+}
+
 void Start()
 {
     ASSERT_TRUE(StartHeadlessRun(""));
@@ -155,7 +202,7 @@ TEST_P(DiagnosticSequencePath, AfterAWrongKeyTheWholeSequenceOpensItsScreen)
 INSTANTIATE_TEST_SUITE_P(Paths, DiagnosticSequencePath, testing::ValuesIn(Paths),
                          [](const testing::TestParamInfo<SequencePath>& info) { return info.param.name; });
 
-TEST(DiagnosticScreens, ShowParametersAndExitStoreTheDebugRecord)
+TEST(DiagnosticScreens, ShowParametersAndExitStoreTheDebugRecordAndListTheParametersOnTheChart)
 {
     Start();
     ASSERT_TRUE(RunHeadlessKeys(Join(SonarAlarms, AlarmsSequence())));
@@ -166,7 +213,12 @@ TEST(DiagnosticScreens, ShowParametersAndExitStoreTheDebugRecord)
     SonarDebugSettings stored;
     ASSERT_TRUE(RunOnHeadlessTask([&stored] { SonarGetDebugSettings(stored); }));
     const std::vector<ViewKey> overlays = HeadlessOverlayKeys();
+    // The page's close and the flag's change redraw the chart after their delay; the periodic
+    // redraw comes within a second.
+    ASSERT_TRUE(RunHeadlessFor(1200));
+    const GreyImage frame = HeadlessFrame();
     RemoveHeadlessFiles();
+    ExpectFrameAsGolden("sonar-debug-parameters", frame);
     EXPECT_TRUE(stored.flags[SonarDebugShowParameters]);
     for (int flag : {SonarDebugUnfilteredChart, SonarDebugFishKeepColumn, SonarDebugOverridePeriod,
                      SonarDebugOverrideDisc, SonarDebugDisableDigital})
@@ -189,6 +241,90 @@ TEST(DiagnosticScreens, ThePushedSimulatorPageStoresRecord8OnEnter)
     EXPECT_TRUE(stored.on);
     EXPECT_EQ(stored.chart, 0);
     EXPECT_EQ(top, SonarSimulatorKey);
+}
+
+// The six figures in slot order of the page's labels: used then peak of the mailboxes, the handles
+// and the heap.
+constexpr std::array<int, 6> FigureSlots = {
+    frmSystemInformation::SlotMailboxesUsed, frmSystemInformation::SlotMailboxPeak,
+    frmSystemInformation::SlotHandlesUsed,   frmSystemInformation::SlotHandlePeak,
+    frmSystemInformation::SlotHeapUsed,      frmSystemInformation::SlotHeapPeak};
+
+void OpenSystemInformation()
+{
+    Start();
+    ASSERT_TRUE(RunHeadlessKeys(Join(SoftwareInformation, DialogSequenceTo(SystemInformationScreenId))));
+    ASSERT_EQ(TopOverlay(), SystemInformationKey);
+}
+
+TEST(DiagnosticScreens, SystemInformationLabelsShowTheFiguresReadAtQuiet)
+{
+    OpenSystemInformation();
+    // The heap figure moves with every message, one of which is alive while the GroupManager
+    // paints, so the page is painted here, at quiet, right after the figures are read.
+    std::array<int, 6> figures{};
+    std::array<int, 6> labels{};
+    bool labelled = true;
+    ASSERT_TRUE(RunOnHeadlessTask([&] {
+        const bool open = WithTopScreen([&](Screen& screen) {
+            figures = {MailboxRegistry::MailboxCount(), MailboxRegistry::PeakMailboxCount(),
+                       HandleServerGetUsedCount(),      HandleServerGetPeakCount(),
+                       HeapBytesInUse(),                HeapPeakBytes()};
+            screen.HandleEvent(ScreenEventPaintActive);
+            for (size_t i = 0; i < FigureSlots.size(); ++i) {
+                const Control* label = screen.ControlAt(FigureSlots[i]);
+                labelled = labelled && label != nullptr;
+                if (label != nullptr) labels[i] = label->text.ToInt();
+            }
+        });
+        labelled = labelled && open;
+    }));
+    RemoveHeadlessFiles();
+    ASSERT_TRUE(labelled);
+    EXPECT_EQ(labels, figures);
+    EXPECT_GT(figures[0], 0) << "the run's tasks have mailboxes";
+    EXPECT_GT(figures[4], 0) << "the run's servers hold heap blocks";
+}
+
+// The samples in the system monitor's ring.
+int RingSamples()
+{
+    int16_t oldest = 0;
+    int16_t newest = 0;
+    SystemMonitor::GetHistoryIndices(oldest, newest);
+    return (newest - oldest + SystemMonitorHistorySize) % SystemMonitorHistorySize;
+}
+
+// The plot's columns in frame: the base row's pixels from the box's right inset leftwards that
+// differ from the empty plot at its left inset.
+int PlotColumns(const GreyImage& frame)
+{
+    const ControlDescriptor& box = frmSystemInformation::Form[frmSystemInformation::SlotHistoryBox];
+    const int right = box.x + box.width - 1;
+    const int left = box.x;
+    const int base = box.y + box.height - 1 - 2;
+    const auto at = [&frame](int x, int y) { return frame.levels[static_cast<size_t>(y) * frame.width + x]; };
+    int columns = 0;
+    for (int x = right - 2; x >= left + 2 && at(x, base) != at(left + 2, base); --x) ++columns;
+    return columns;
+}
+
+TEST(DiagnosticScreens, SystemInformationPlotGainsTenColumnsInTenSeconds)
+{
+    OpenSystemInformation();
+    // Half a second on, the redraw after the last sample has come and the next sample has not.
+    ASSERT_TRUE(RunHeadlessFor(500));
+    int samplesBefore = 0;
+    ASSERT_TRUE(RunOnHeadlessTask([&samplesBefore] { samplesBefore = RingSamples(); }));
+    const int columnsBefore = PlotColumns(HeadlessFrame());
+    ASSERT_TRUE(RunHeadlessFor(10000));
+    int samplesAfter = 0;
+    ASSERT_TRUE(RunOnHeadlessTask([&samplesAfter] { samplesAfter = RingSamples(); }));
+    const int columnsAfter = PlotColumns(HeadlessFrame());
+    RemoveHeadlessFiles();
+    EXPECT_EQ(columnsBefore, samplesBefore);
+    EXPECT_EQ(columnsAfter, samplesAfter);
+    EXPECT_EQ(columnsAfter - columnsBefore, 10);
 }
 
 }  // namespace
