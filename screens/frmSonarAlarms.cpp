@@ -4,6 +4,7 @@
 
 #include "runtime/Rounding.h"
 #include "runtime/TextMarkup.h"
+#include "screens/frmSonarDebug.h"
 #include "screens/frmSonarZoneAlarm.h"
 #include "services/DataStorage.h"
 #include "services/EventGeneratorRecords.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr Point SonarAlarmsSize(304, 304);
 constexpr ViewKey FullChartKey{ViewTypeView, ViewKeyMiddle, ChartViewFull};
-constexpr ViewKey SonarDebugKey{ViewTypeSetting, ViewKeyMiddle, 1014};
+constexpr ViewKey SonarDebugKey{ViewTypeSetting, ViewKeyMiddle, SonarDebugScreenId};
 // The depth fields take whole units up to this.
 constexpr int32_t DepthFieldMaximum = 1000;
 
