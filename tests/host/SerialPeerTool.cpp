@@ -1,6 +1,7 @@
 // The other end of the device's serial link on a pseudo terminal: makes a pair, prints the
 // device side's path on stdout and, once the device has written its first byte (every open
-// writes a zero) and then kept the line quiet for a second, plays one peer:
+// writes a zero) and, for an upload or a header, then kept the line quiet for a second, plays
+// one peer:
 //   SerialPeerTool upload <length> [bad-crc]   an upload header for this product, then the
 //                                              block of length bytes and its CRC-16 (spoilt
 //                                              with bad-crc)
@@ -116,7 +117,8 @@ int main(int argc, char** argv)
     }
     if (count != 1) return 1;
     std::vector<uint8_t> chunk(4096);
-    for (;;) {
+    // The loop-back plug answers from the first byte on, as a plug would.
+    while (mode != "echo") {
         pollfd line{master, POLLIN, 0};
         const int ready = poll(&line, 1, QuietMs);
         if (ready < 0 && errno == EINTR) continue;
