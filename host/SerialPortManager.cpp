@@ -46,6 +46,7 @@ int threadCount = 0;
 PlatformEvent allEnded;
 PortRef slots[SerialSlotCount];
 std::string devicePaths[SerialSlotCount];
+uint64_t bytesRead[SerialSlotCount] = {};
 
 bool SlotInRange(int slot) { return slot >= 0 && slot < SerialSlotCount; }
 
@@ -224,8 +225,13 @@ void ReadChunk(SerialPort& port)
         if (errno != EAGAIN && errno != EINTR) MarkHungUp(port);
         return;
     }
-    if (count == 0 || !buffer) return;
+    if (count == 0) return;
     InterruptEnter();
+    bytesRead[port.slot] += static_cast<uint64_t>(count);
+    if (!buffer) {
+        InterruptLeave();
+        return;
+    }
     if (port.callback != nullptr) port.callback(buffer, static_cast<int>(count), port.context);
     buffer.Release();
     InterruptLeave();
@@ -533,6 +539,15 @@ bool SerialPortManager::Settled()
     settled = settled && threadCount == open;
     KernelUnlock();
     return settled;
+}
+
+uint64_t SerialPortManager::BytesRead(int slot)
+{
+    if (!SlotInRange(slot)) return 0;
+    KernelLock();
+    const uint64_t count = bytesRead[slot];
+    KernelUnlock();
+    return count;
 }
 
 int SerialPortManager::QueuedRecords(int slot)

@@ -147,6 +147,9 @@ public:
     // opening or ending. Bytes a peer has written that the host has not yet passed on to the
     // device cannot be seen. Takes the kernel lock; never waits; any thread.
     static bool Settled();
+    // The bytes read from slot's devices since the start, over all its opens. Takes the kernel
+    // lock; any thread.
+    static uint64_t BytesRead(int slot);
     // The records queued on slot (0 when it is closed). Takes the kernel lock; any thread.
     static int QueuedRecords(int slot);
 };

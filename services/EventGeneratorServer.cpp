@@ -58,6 +58,8 @@ UploadBlockOutcome CheckBlock(const ByteArrayRef& block, int32_t length)
 
 void SetEventGeneratorLinks(const EventGeneratorLinks& newLinks) { links = newLinks; }
 
+const EventGeneratorLinks& CurrentEventGeneratorLinks() { return links; }
+
 void EventGeneratorServer::ReceiveSerial(uint8_t* buffer, int32_t count, void*)
 {
     UploadReceiverTake(Instance().upload, buffer, count, links.setSerialRate);

@@ -82,6 +82,8 @@ struct EventGeneratorLinks {
 };
 // Not locked: before the tasks start (or, in a test, while none runs).
 void SetEventGeneratorLinks(const EventGeneratorLinks& links);
+// The installed links. As SetEventGeneratorLinks.
+const EventGeneratorLinks& CurrentEventGeneratorLinks();
 
 // The demo watch's state; its mutex nests inside the server's.
 struct DemoModeWatch {

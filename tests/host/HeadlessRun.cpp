@@ -3,17 +3,22 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "host/CommandLine.h"
 #include "host/KernelStart.h"
 #include "host/Lcd.h"
+#include "host/SerialPortManager.h"
 #include "host/TaskTable.h"
 #include "host/TickThread.h"
 #include "kernel/ComponentRegistry.h"
@@ -62,6 +67,13 @@ bool stalled = false;
 std::optional<TickGrid> grid;
 
 HeadlessSettings seeded;
+constexpr int PeerSlot = 1;
+// The peer's end of serial port 1's pseudo terminal, and a device-side descriptor the run keeps
+// open so that the port may close and open again without the line hanging up.
+int peerMaster = -1;
+int peerSlave = -1;
+// The bytes the peer has written.
+uint64_t peerBytesWritten = 0;
 Mailbox* seedInbox = nullptr;
 // The work the main thread hands the run's task: written by the main thread before it pokes the
 // task, read by the task after the poke; done is set by the task and read at quiet.
@@ -93,6 +105,11 @@ void RunInitialization()
     workInbox = new Mailbox;
     ComponentRegistry::WatchPrimary(ServerDataStorage, seedInbox->Address());
     StartTask(170, TaskBody, "HeadlessTask");
+    if (seeded.applyUpload) {
+        EventGeneratorLinks links = CurrentEventGeneratorLinks();
+        links.applyUpload = seeded.applyUpload;
+        SetEventGeneratorLinks(links);
+    }
     Initialization();
 }
 
@@ -186,7 +203,8 @@ bool AwaitQuiet()
     for (;;) {
         InterruptEnter();
         const bool tasksQuiet = OnlyIdleCanRun();
-        const bool quiet = tasksQuiet && AudioSettled();
+        const bool quiet = tasksQuiet && AudioSettled() && SerialPortManager::Settled() &&
+                           SerialPortManager::BytesRead(PeerSlot) == peerBytesWritten;
         if (quiet) {
             IdleRan = 1;
             pingsSeen = SonarEngine::State().pingCounter;
@@ -270,6 +288,12 @@ bool StartHeadlessRun(const std::string& argument, const HeadlessSettings& setti
     soundSink = new WavFileSink(directory + "/sound.wav", SoundClock);
     WaveOutput::SetTestSink(soundSink);
     IdleQuietHook = SignQuiet;
+    char peerPath[256];
+    termios raw{};
+    cfmakeraw(&raw);
+    if (openpty(&peerMaster, &peerSlave, peerPath, &raw, nullptr) != 0) return false;
+    fcntl(peerMaster, F_SETFL, fcntl(peerMaster, F_GETFL) | O_NONBLOCK);
+    SerialPortManager::SetDevicePath(PeerSlot, peerPath);
     StartKernel(commandLine, RunInitialization, TickSource::Caller);
     grid.emplace(TickHost{Now, SleepUntil, InterruptEnter, InterruptLeave});
     return true;
@@ -341,6 +365,34 @@ GreyImage HeadlessFrame()
         image.levels[2 * i + 1] = picture.pixels[i] & 0x0F;
     }
     return image;
+}
+
+bool HeadlessPeerSend(std::span<const uint8_t> bytes)
+{
+    if (peerMaster < 0 || !RunHeadlessFor(0)) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = write(peerMaster, bytes.data() + done, bytes.size() - done);
+        if (count > 0) {
+            done += static_cast<std::size_t>(count);
+            peerBytesWritten += static_cast<uint64_t>(count);
+        } else if (count < 0 && errno != EAGAIN && errno != EINTR) {
+            return false;
+        } else if (!RunHeadlessFor(0)) {
+            // The line's buffer is full: quiet comes once the port has read what it holds.
+            return false;
+        }
+    }
+    return RunHeadlessFor(0);
+}
+
+std::vector<uint8_t> HeadlessPeerReceived()
+{
+    std::vector<uint8_t> received;
+    uint8_t chunk[256];
+    ssize_t count;
+    while (peerMaster >= 0 && (count = read(peerMaster, chunk, sizeof chunk)) > 0) received.insert(received.end(), chunk, chunk + count);
+    return received;
 }
 
 void RemoveHeadlessFiles()

@@ -27,6 +27,11 @@
 // to it. The run's own task (priority 170, above the EventGenerator) writes the seeded settings
 // at the start and later runs the work a test hands it, such as reading a record after keys.
 //
+// Serial port 1 (COM2) is the run's own pseudo terminal, whose other end the test plays: it
+// writes only between grid points (HeadlessPeerSend), and quiet also needs the ports settled and
+// every byte it wrote read by the port, so a byte arrives at the same point on every run. What the
+// device writes to the peer is read back only when asked for (HeadlessPeerReceived).
+//
 // Known limits: the kernel boots once per process, so a process holds one run. Only what goes
 // through the tick grid and the sound clock follows the virtual clock: the sensor monitor
 // integrates the distance on the host clock (the simulator sends no speed, so it stays 0). A task
@@ -57,6 +62,8 @@ struct HeadlessSettings {
     std::optional<SonarAlarmSettings> alarms;
     bool demo = false;
     void (*store)() = nullptr;
+    // Replaces the EventGenerator's applyUpload link when set.
+    void (*applyUpload)(const uint8_t* bytes, int length) = nullptr;
 };
 
 // StartHeadlessRun with the settings written by the run's own task as soon as DataStorage has
@@ -133,6 +140,14 @@ std::vector<ViewKey> HeadlessOverlayKeys();
 // going quiet or work had not returned within 10 s of virtual time; work may then still run, so
 // the test ends there. Main thread, after the start, outside the kernel lock.
 bool RunOnHeadlessTask(const std::function<void()>& work);
+
+// Writes bytes to serial port 1 from the peer's end and steps the grid until the port has read
+// them all and the system is quiet again. False when the write failed or the run stopped going
+// quiet. Main thread, after the start.
+bool HeadlessPeerSend(std::span<const uint8_t> bytes);
+
+// What the device has written to the peer since the last call. Main thread.
+std::vector<uint8_t> HeadlessPeerReceived();
 
 // Removes the run's settings file and its directory. Main thread, after the last step.
 void RemoveHeadlessFiles();

@@ -1,19 +1,25 @@
 // The other end of the device's serial link on a pseudo terminal: makes a pair, prints the
 // device side's path on stdout and, once the device has written its first byte (every open
-// writes a zero), plays one peer:
+// writes a zero) and, for an upload or a header, then kept the line quiet for a second, plays
+// one peer:
 //   SerialPeerTool upload <length> [bad-crc]   an upload header for this product, then the
 //                                              block of length bytes and its CRC-16 (spoilt
 //                                              with bad-crc)
 //   SerialPeerTool wrong-product               an upload header of product type 1, code 0x37
 //   SerialPeerTool echo                        the loop-back plug: everything comes back
-// Then it holds the line, reading what comes, until it is stopped. It keeps a device-side descriptor of its own open, so the device may close
-// and open its port again without the line hanging up. The README shows how to point the emulator's COM2 at it.
+// The quiet second is there because the device closes and opens the port again, clearing what it
+// has received, after each of its servers reports ready at start: an upload sent on the first
+// zero would be wiped by the next open. Then it holds the line, reading what comes, until it is
+// stopped. It keeps a device-side descriptor of its own open, so the device may close and open
+// its port again without the line hanging up. The README shows how to point the emulator's COM2
+// at it.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <string>
 #include <termios.h>
@@ -27,6 +33,8 @@ namespace {
 constexpr uint8_t ThisProductType = 2;
 constexpr uint8_t ThisProductCode = 0x37;
 constexpr uint8_t UploadHeaderType = 2;
+// How long the device's line stays quiet before the peer takes it as opened for good.
+constexpr int QuietMs = 1000;
 
 std::vector<uint8_t> UploadHeader(uint32_t length, uint8_t productType, uint8_t productCode)
 {
@@ -108,6 +116,15 @@ int main(int argc, char** argv)
     while ((count = read(master, &first, 1)) < 0 && errno == EINTR) {
     }
     if (count != 1) return 1;
+    std::vector<uint8_t> chunk(4096);
+    // The loop-back plug answers from the first byte on, as a plug would.
+    while (mode != "echo") {
+        pollfd line{master, POLLIN, 0};
+        const int ready = poll(&line, 1, QuietMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        if (read(master, chunk.data(), chunk.size()) <= 0 && errno != EINTR && errno != EAGAIN) return 1;
+    }
 
     if (mode == "upload") {
         if (!WriteAll(master, UploadHeader(length, ThisProductType, ThisProductCode))) return 1;
@@ -115,7 +132,6 @@ int main(int argc, char** argv)
     } else if (mode == "wrong-product") {
         if (!WriteAll(master, UploadHeader(1000, 1, ThisProductCode))) return 1;
     }
-    std::vector<uint8_t> chunk(4096);
     for (;;) {
         count = read(master, chunk.data(), chunk.size());
         if (count < 0 && errno == EINTR) continue;
