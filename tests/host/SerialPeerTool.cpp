@@ -2,11 +2,11 @@
 // device side's path on stdout and, once the device has written its first byte (every open
 // writes a zero) and, for an upload or a header, then kept the line quiet for a second, plays
 // one peer:
-//   SerialPeerTool upload <length> [bad-crc]   an upload header for this product, then the
-//                                              block of length bytes and its CRC-16 (spoilt
-//                                              with bad-crc)
-//   SerialPeerTool wrong-product               an upload header of product type 1, code 0x37
-//   SerialPeerTool echo                        the loop-back plug: everything comes back
+//   SerialPeerTool upload <length> [--bad-crc]  an upload header for this product, then the
+//                                               block of length bytes and its CRC-16 (spoilt
+//                                               with --bad-crc)
+//   SerialPeerTool wrong-product                an upload header of product type 1, code 0x37
+//   SerialPeerTool echo                         the loop-back plug: everything comes back
 // The quiet second is there because the device closes and opens the port again, clearing what it
 // has received, after each of its servers reports ready at start: an upload sent on the first
 // zero would be wiped by the next open. Then it holds the line, reading what comes, until it is
@@ -76,7 +76,7 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: SerialPeerTool upload <length> [bad-crc] | wrong-product | echo\n");
+    std::fprintf(stderr, "usage: SerialPeerTool upload <length> [--bad-crc] | wrong-product | echo\n");
     return 2;
 }
 
@@ -94,7 +94,8 @@ int main(int argc, char** argv)
         const unsigned long value = std::strtoul(argv[2], &end, 10);
         if (*end != '\0' || value > 0xFFFFFF) return Usage();
         length = static_cast<uint32_t>(value);
-        badCrc = argc > 3 && std::string(argv[3]) == "bad-crc";
+        if (argc > 4 || (argc == 4 && std::string(argv[3]) != "--bad-crc")) return Usage();
+        badCrc = argc == 4;
     } else if (mode != "wrong-product" && mode != "echo") {
         return Usage();
     }

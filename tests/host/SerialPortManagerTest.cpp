@@ -379,7 +379,7 @@ TEST(SerialPorts, ThePeerToolPlaysUploadsAWrongProductAndTheLoopBackPlug)
     };
     const Case cases[] = {
         {{"upload", "1000"}, 9 + 1002, 2, true},
-        {{"upload", "1000", "bad-crc"}, 9 + 1002, 2, false},
+        {{"upload", "1000", "--bad-crc"}, 9 + 1002, 2, false},
         {{"wrong-product"}, 9, 1, false},
         {{"echo"}, 9, 0, false},
     };
