@@ -30,6 +30,7 @@
 #include "services/SystemMonitor.h"
 #include "sonar/SonarApi.h"
 #include "tests/graphics/Pgm.h"
+#include "tests/host/FrameGolden.h"
 #include "tests/host/HeadlessRun.h"
 #include "ui/ChoiceDialog.h"
 #include "ui/Screen.h"
@@ -140,19 +141,6 @@ bool WithTopScreen(const std::function<void(Screen&)>& look)
     MutexGuard guard(*screen->mutex);
     look(*screen);
     return true;
-}
-
-// Compares frame with the golden name.pgm, or writes it under T7_WRITE_GOLDEN=1.
-void ExpectFrameAsGolden(const std::string& name, const GreyImage& frame)
-{
-    const std::string golden = std::string(T7_GOLDEN_DIR) + "/" + name + ".pgm";
-    const char* write = std::getenv("T7_WRITE_GOLDEN");
-    if (write != nullptr && std::string(write) == "1") {
-        ASSERT_TRUE(WritePgm(golden, frame));
-        return;
-    }
-    const std::string failure = CompareWithGoldenFile(golden, frame, std::string(T7_FRAME_OUTPUT_DIR) + "/" + name);
-    EXPECT_TRUE(failure.empty()) << failure;
 }
 
 void Start()

@@ -22,6 +22,7 @@
 #include "services/DataStorage.h"
 #include "sonar/SonarDefaultLayout.h"
 #include "tests/graphics/Pgm.h"
+#include "tests/host/FrameGolden.h"
 #include "tests/host/HeadlessRun.h"
 #include "tests/host/MenuPaths.h"
 #include "tests/host/ViewPaths.h"
@@ -48,19 +49,6 @@ void Press(int32_t key, int times = 1)
 {
     const std::vector<HeadlessKeyStep> steps(times, HeadlessKeyStep{key});
     ASSERT_TRUE(RunHeadlessKeys(steps));
-}
-
-// Compares frame with the golden name.pgm, or writes it under T7_WRITE_GOLDEN=1.
-void ExpectFrameAsGolden(const std::string& name, const GreyImage& frame)
-{
-    const std::string golden = std::string(T7_GOLDEN_DIR) + "/" + name + ".pgm";
-    const char* write = std::getenv("T7_WRITE_GOLDEN");
-    if (write != nullptr && std::string(write) == "1") {
-        ASSERT_TRUE(WritePgm(golden, frame));
-        return;
-    }
-    const std::string failure = CompareWithGoldenFile(golden, frame, std::string(T7_FRAME_OUTPUT_DIR) + "/" + name);
-    EXPECT_TRUE(failure.empty()) << failure;
 }
 
 struct SystemPath {

@@ -15,6 +15,7 @@
 
 #include "runtime/Crc.h"
 #include "tests/graphics/Pgm.h"
+#include "tests/host/FrameGolden.h"
 #include "tests/host/HeadlessRun.h"
 #include "windowing/GroupManager.h"
 
@@ -64,22 +65,6 @@ void Start()
     ASSERT_TRUE(RunHeadlessUntilStarted());
     // Past the port's reopens at start, each of which clears what has been received.
     ASSERT_TRUE(RunHeadlessFor(1000));
-}
-
-void ExpectFrameAsGolden(const std::string& name, const GreyImage& frame)
-{
-    const std::string golden = std::string(T7_GOLDEN_DIR) + "/" + name + ".pgm";
-    const char* write = std::getenv("T7_WRITE_GOLDEN");
-    if (write != nullptr && std::string(write) == "1") {
-        ASSERT_TRUE(WritePgm(golden, frame));
-        return;
-    }
-    GreyImage expected;
-    ASSERT_TRUE(ReadPgm(golden, expected)) << golden;
-    if (frame.levels != expected.levels) {
-        WritePgm(std::string(T7_FRAME_OUTPUT_DIR) + "/" + name + ".actual.pgm", frame);
-        FAIL() << name << " differs from its golden";
-    }
 }
 
 TEST(UploadRun, AnUploadShowsTheUpdatePageAndAppliesTheBlockOnce)

@@ -28,6 +28,7 @@
 #include "sonar/OverlayDataList.h"
 #include "sonar/SonarDefaultLayout.h"
 #include "tests/graphics/Pgm.h"
+#include "tests/host/FrameGolden.h"
 #include "tests/host/HeadlessRun.h"
 #include "tests/host/MenuPaths.h"
 #include "tests/host/ViewPaths.h"
@@ -71,19 +72,6 @@ int ExitStatus(pid_t pid)
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Compares frame with the golden name.pgm, or writes it under T7_WRITE_GOLDEN=1.
-void ExpectFrameAsGolden(const std::string& name, const GreyImage& frame)
-{
-    const std::string golden = std::string(T7_GOLDEN_DIR) + "/" + name + ".pgm";
-    const char* write = std::getenv("T7_WRITE_GOLDEN");
-    if (write != nullptr && std::string(write) == "1") {
-        ASSERT_TRUE(WritePgm(golden, frame));
-        return;
-    }
-    const std::string failure = CompareWithGoldenFile(golden, frame, std::string(T7_FRAME_OUTPUT_DIR) + "/" + name);
-    EXPECT_TRUE(failure.empty()) << failure;
 }
 
 // The list stored as record 84 of slot, and whether it was there and whole. Task only.
