@@ -60,6 +60,12 @@ GroupManagerCall Flatten(const Message& message)
         p.insert(p.end(), {m.keyCode, m.on, m.period});
         break;
     }
+    case GroupManagerSetViewByteCommand: {
+        const auto& m = static_cast<const GroupManagerSetViewByteMessage&>(message);
+        AppendKey(p, m.key);
+        p.push_back(m.value);
+        break;
+    }
     case GroupManagerLoadGroupCommand: {
         const auto& m = static_cast<const GroupManagerLoadGroupMessage&>(message);
         p.insert(p.end(), {m.mode, m.group});

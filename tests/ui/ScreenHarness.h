@@ -41,7 +41,7 @@ constexpr int HarnessCanvasSize = 320;
 // One command that reached the GroupManager: its number and its payload. Payloads: 1 the mode
 // and the group; 2 and 4 the ViewKey; 3 the ViewKey, the view's owner index and generation, its
 // tag, the focusable byte and 1 when the message carries a handle; 9 the point's x and y; 10 the
-// urgency; 12 and 18 nothing; 14 the ViewKey, the KeyCode, the on byte and the period; 19 the
+// urgency; 12 and 18 nothing; 14 the ViewKey, the KeyCode, the on byte and the period; 15 the ViewKey and the value; 19 the
 // language; 22 the sender index and generation, the tag and the urgency. Any other message is recorded as its command with its type as the payload.
 struct GroupManagerCall {
     int command = 0;
