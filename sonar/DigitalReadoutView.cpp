@@ -110,7 +110,7 @@ TextString ShownReading(Valid valid, Text text)
 
 }  // namespace
 
-const ReadoutSpec ReadoutTable[ReadoutRowCount] = {
+const ReadoutKind ReadoutTable[ReadoutRowCount] = {
     {1, ReadoutUnitDepth, &Labels[LabelDepth], &DigitalReadoutView::FormatDepth},
     {1, ReadoutUnitSpeed, &Labels[LabelWaterSpeed], &DigitalReadoutView::FormatSpeed},
     {1, ReadoutUnitDistance, &Labels[LabelWaterDistance], &DigitalReadoutView::FormatDistance},
@@ -123,12 +123,12 @@ const ReadoutSpec ReadoutTable[ReadoutRowCount] = {
 DigitalReadoutView::DigitalReadoutView(const ScreenCreateParams& params)
     : Screen(params), row(static_cast<int16_t>(params.viewKey.id - ReadoutFirstViewId))
 {
-    customisable = Spec().customisable;
+    customisable = Kind().customisable;
     eventList = ReadoutEvents;
     eventCount = static_cast<int16_t>(std::size(ReadoutEvents));
 }
 
-const ReadoutSpec& DigitalReadoutView::Spec() const
+const ReadoutKind& DigitalReadoutView::Kind() const
 {
     return ReadoutTable[std::clamp<int>(row, 0, ReadoutRowCount - 1)];
 }
@@ -142,8 +142,8 @@ const TextGroup& DigitalReadoutView::UnitText(int32_t unitKind, const UnitsRecor
 void DigitalReadoutView::Load()
 {
     choosable = 0;
-    const ReadoutSpec& spec = Spec();
-    const TextString label = spec.label->String(language);
+    const ReadoutKind& kind = Kind();
+    const TextString label = kind.label->String(language);
     int font = titleFont;
     TextString fitted;
     Point fittedSize;
@@ -154,13 +154,13 @@ void DigitalReadoutView::Load()
     } else {
         title = label;
     }
-    formatter = spec.format;
+    formatter = kind.format;
 }
 
 void DigitalReadoutView::OnRefresh()
 {
     LoadUnitsRecord(owner, units);
-    unitText = UnitText(Spec().unitKind, units).String(language);
+    unitText = UnitText(Kind().unitKind, units).String(language);
 }
 
 void DigitalReadoutView::Paint()

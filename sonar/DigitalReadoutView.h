@@ -43,7 +43,9 @@ enum ReadoutUnitKind : int32_t {
 // The value text of a readout for a field of digits places.
 using ReadoutFormatter = TextString (DigitalReadoutView::*)(int digits) const;
 
-struct ReadoutSpec {
+// What the readout of one view id shows: whether it is customisable, its unit, its label and
+// the formatter of its value.
+struct ReadoutKind {
     uint8_t customisable;
     int32_t unitKind;
     const TextGroup* label;
@@ -51,7 +53,7 @@ struct ReadoutSpec {
 };
 
 // Indexed by view id - 2000.
-extern const ReadoutSpec ReadoutTable[ReadoutRowCount];
+extern const ReadoutKind ReadoutTable[ReadoutRowCount];
 
 class DigitalReadoutView : public Screen {
 public:
@@ -86,6 +88,6 @@ protected:
     void Paint() override;
 
 private:
-    const ReadoutSpec& Spec() const;
+    const ReadoutKind& Kind() const;
     TextString FormatTemperature(int index) const;
 };

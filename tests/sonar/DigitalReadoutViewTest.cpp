@@ -195,8 +195,8 @@ TEST(DigitalReadoutView, TitlesAndUnitsFitTheirRoomInEveryLanguage)
         }
     }
     for (int language = 0; language < LanguageCount; ++language) {
-        for (const ReadoutSpec& spec : ReadoutTable) {
-            const TextString title = spec.label->String(language);
+        for (const ReadoutKind& kind : ReadoutTable) {
+            const TextString title = kind.label->String(language);
             EXPECT_LE(Width(TitleFont, title), narrowest - TitleMargin)
                 << '"' << Characters(title) << "\" in language " << language;
         }
