@@ -222,12 +222,7 @@ void FlasherView::OnRefresh()
     LoadFlasherSetting(owner, setting87);
 
     const float factor = UnitsDepthFactor(units.values[UnitsDepth]);
-    float keel = 0.0f;
-    {
-        SensorMonitor& monitor = Monitor();
-        MutexGuard guard(monitor.mutex);
-        keel = monitor.calibration.keelOffset;
-    }
+    const float keel = ChartKeelOffset();
     keelText = ChartKeelText(keel, factor);
     const ChartDepthBand band = ChartDepthBandOf(range, keel, factor);
     topDepth = band.top;

@@ -182,12 +182,7 @@ void SonarChartView::OnRefresh()
     RegisterCharts();
 
     const float factor = UnitsDepthFactor(units.values[UnitsDepth]);
-    float keel = 0.0f;
-    {
-        SensorMonitor& monitor = Monitor();
-        MutexGuard guard(monitor.mutex);
-        keel = monitor.calibration.keelOffset;
-    }
+    const float keel = ChartKeelOffset();
     keelText = ChartKeelText(keel, factor);
     maximumZoomLevel = ChartMaxZoomLevel;
     const ChartDepthBand band = ChartDepthBandOf(range, keel, factor);
@@ -208,6 +203,13 @@ void SonarChartView::MakeTitle()
     }
     title = ChartRunningTitle(ChartViewTexts[ChartTextTitle].String(language), keelText, simulatorOn != 0, language,
                               size.x - titleIconWidth - TitleIconMargin);
+}
+
+float ChartKeelOffset()
+{
+    SensorMonitor& monitor = EventGeneratorServer::Instance().sensorMonitor;
+    MutexGuard guard(monitor.mutex);
+    return monitor.calibration.keelOffset;
 }
 
 TextString ChartKeelText(float keelOffset, float factor)

@@ -75,6 +75,10 @@ const ChartScaleStep& ChartScaleStepFor(float perLabel);
 // a band far from zero (where a step no longer changes a float) cannot hold the paint.
 constexpr int ChartScaleStepLimit = 2000;
 
+// The keel offset (feet) the sensor monitor adds to its depths. Takes the monitor's mutex; task
+// only.
+float ChartKeelOffset();
+
 // " (K+2.0)" or " (K-1.5)" after a view's title for a keel offset (feet) shown in the depth unit
 // of factor; empty for no offset.
 TextString ChartKeelText(float keelOffset, float factor);
