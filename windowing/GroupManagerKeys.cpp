@@ -180,8 +180,7 @@ void GroupManager::KeyRelease(int32_t key)
         }
         const int32_t release = KeyMapTable[row].release;
         const bool zoomKey = key == KeyZoomIn || key == KeyZoomOut;
-        const uint32_t taker = RoutedView(release);
-        if (key == KeyPower || zoomKey || pressTarget[row] == 0 || taker == pressTarget[row])
+        if (key == KeyPower || zoomKey || pressTarget[row] == 0 || RoutedView(release) == pressTarget[row])
             HandleKeyCode(release);
     }
     pressTarget[row] = 0;
