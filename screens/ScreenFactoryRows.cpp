@@ -1,6 +1,8 @@
 #include "screens/ScreenFactoryRows.h"
 
+#include "screens/TestModePage.h"
 #include "screens/frmCustomize.h"
+#include "screens/frmDisplayTest.h"
 #include "screens/frmLanguage.h"
 #include "screens/frmScreen.h"
 #include "screens/frmSoftwareUpdate.h"
@@ -17,6 +19,7 @@
 #include "screens/frmSonarSensitivity.h"
 #include "screens/frmSonarShadeband.h"
 #include "screens/frmSonarSimulator.h"
+#include "screens/frmSonarTest.h"
 #include "screens/frmSonarTransducerType.h"
 #include "screens/frmSonarZoneAlarm.h"
 #include "screens/frmSounds.h"
@@ -50,7 +53,10 @@ constexpr FactoryRow Rows[] = {
     SettingRow<frmSounds, SoundsScreenId>,
     SettingRow<frmCustomize, CustomizeScreenId>,
     SettingRow<frmLanguage, LanguageScreenId>,
+    SettingRow<frmDisplayTest, DisplayTestKey.id>,
+    SettingRow<frmSonarTest, SonarTestKey.id>,
     {ViewTypeView, SoftwareUpdateViewId, SoftwareUpdateViewId, BuildScreen<frmSoftwareUpdate>},
+    {ViewTypeView, TestModePageKey.id, TestModePageKey.id, BuildScreen<TestModePage>},
 };
 
 }  // namespace

@@ -24,7 +24,6 @@
 #include "ui/MenuWindow.h"
 #include "ui/ModeList.h"
 #include "ui/ModeWindow.h"
-#include "ui/PlaceholderView.h"
 #include "windowing/GroupManagerClient.h"
 
 namespace {
@@ -34,11 +33,9 @@ namespace {
 constexpr int32_t AnyFirst = INT32_MIN;
 constexpr int32_t AnyLast = INT32_MAX;
 
-// Every ViewKey the system opens, after the installed rows. A row whose class is not written yet
-// builds the placeholder view; the comment names the class that will take its place.
+// Every ViewKey the system opens, after the installed rows.
 constexpr FactoryRow FactoryTable[] = {
     {ViewTypeView, 0, 0, BuildScreen<BlankView>},
-    {ViewTypeView, 1, 1, BuildScreen<PlaceholderView>},                  // TestModePage
     {ViewTypeView, 1000, 1004, BuildScreen<SonarChartView>},
     {ViewTypeView, 1005, 1005, BuildScreen<DepthView>},
     {ViewTypeView, 1006, 1007, BuildScreen<FlasherView>},
@@ -46,9 +43,7 @@ constexpr FactoryRow FactoryTable[] = {
     {ViewTypeView, 2006, 2006, BuildScreen<DigitalReadoutView>},
     {ViewTypeSetting, 0, 0, BuildScreen<MenuWindow>},
     {ViewTypeSetting, 1, 1, BuildScreen<ModeWindow>},
-    {ViewTypeSetting, 14, 14, BuildScreen<PlaceholderView>},             // frmDisplayTest
     {ViewTypeSetting, 21, 21, BuildScreen<frmOverlayDataShown>},
-    {ViewTypeSetting, 1015, 1015, BuildScreen<PlaceholderView>},         // frmSonarTest
     {ViewTypePopup, AnyFirst, AnyLast, BuildScreen<AlarmPopup>},
     {ViewTypeMenuRow, AnyFirst, AnyLast, CreateMenuItemControl},
 };

@@ -7,9 +7,8 @@
 // (10) and itself (11) ready, and once all three are in, the defaults are installed and the
 // GroupManager is started; it asks for panes; on a restart it has the defaults installed again.
 // The factory is a table of {view type, id range, builder}, after the rows the host installs for
-// the setup screens of the library above; an id a class has not been written for yet builds the
-// framed-box PlaceholderView. The neighbour duties of the MenuServer, the
-// ModeServer and the KeyServer are handed to them: the menu stack's close-all and page-menu
+// the setup screens of the library above. The neighbour duties of the MenuServer, the ModeServer
+// and the KeyServer are handed to them: the menu stack's close-all and page-menu
 // entries, the mode list, and the key subscriptions.
 //
 // Only the primary object (the one the program installs) watches servers. The application's own

@@ -40,7 +40,6 @@
 #include "ui/MenuWindow.h"
 #include "ui/ModeList.h"
 #include "ui/ModeWindow.h"
-#include "ui/PlaceholderView.h"
 #include "ui/Screen.h"
 #include "windowing/GroupManagerClient.h"
 #include "windowing/GroupManagerMessages.h"
@@ -237,13 +236,10 @@ int CreateFull(SonarApplication& application, const ViewKey& key, const SharedHa
     return application.CreatePane(key, display, Point(0, 0), Point(320, 320), language, bytes, view);
 }
 
-bool IsPlaceholder(Screen* screen) { return dynamic_cast<PlaceholderView*>(screen) != nullptr; }
-// What the chart ids (0, 8, 1000..1004) build: the placeholder until the chart view is written.
 bool IsChartView(Screen* screen) { return dynamic_cast<SonarChartView*>(screen) != nullptr; }
 
 // The class the factory builds for key: the chart, depth, readout, flasher and blank views, the
-// alarm pop-up, the menu and mode windows and the menu rows; every other key is still the
-// placeholder box.
+// alarm pop-up, the menu and mode windows, the overlay data list and the menu rows.
 bool IsBuiltClass(const ViewKey& key, Screen* screen)
 {
     if (key.type == 0 && key.id >= 1000 && key.id <= 1004) return IsChartView(screen);
@@ -256,7 +252,7 @@ bool IsBuiltClass(const ViewKey& key, Screen* screen)
     if (key.type == 1 && key.id == 1) return dynamic_cast<ModeWindow*>(screen) != nullptr;
     if (key.type == 1 && key.id == 21) return dynamic_cast<frmOverlayDataShown*>(screen) != nullptr;
     if (key.type == 4) return dynamic_cast<MenuItemControl*>(screen) != nullptr;
-    return IsPlaceholder(screen);
+    return false;
 }
 
 }  // namespace
@@ -513,8 +509,7 @@ TEST(SonarApplication, ThePaneFactoryBuildsEveryViewKeyOfItsTableAndNoOther)
         int32_t last;
     };
     const std::vector<Range> built = {
-        {0, 0, 1},       {0, 1000, 1007}, {0, 2000, 2004}, {0, 2006, 2006}, {1, 0, 1},       {1, 14, 14},
-        {1, 21, 21},     {1, 1015, 1015},
+        {0, 0, 0},       {0, 1000, 1007}, {0, 2000, 2004}, {0, 2006, 2006}, {1, 0, 1},       {1, 21, 21},
         {2, -1, 2},      {2, 9999, 9999}, {4, 0, 8},       {4, 11, 12},     {4, 1000, 1014}, {4, 1016, 1020},
     };
     const std::vector<ViewKey> refused = {
@@ -522,7 +517,7 @@ TEST(SonarApplication, ThePaneFactoryBuildsEveryViewKeyOfItsTableAndNoOther)
         {1, 8, 2},    {1, 8, 3},    {1, 8, 8},    {1, 8, 9},    {1, 8, 10},   {1, 8, 12},   {1, 8, 13},
         {1, 8, 15},   {1, 8, 20},   {1, 8, 22},   {1, 8, 999},  {1, 8, 1011}, {1, 8, 1013}, {1, 8, 1019},
         // Built by the screens library's rows, which this test does not install.
-        {0, 8, 2},
+        {0, 8, 1},    {0, 8, 2},    {1, 8, 14},   {1, 8, 1015},
         {1, 8, 1001}, {1, 8, 1002}, {1, 8, 1003}, {1, 8, 1004}, {1, 8, 1005}, {1, 8, 1006}, {1, 8, 1007},
         {1, 8, 1010}, {1, 8, 1012}, {1, 8, 1018}, {1, 8, 1000}, {1, 8, 1008}, {1, 8, 1009}, {1, 8, 1016},
         {1, 8, 6},    {1, 8, 1014}, {1, 8, 1017}, {1, 8, 4},    {1, 8, 5},    {1, 8, 7},    {1, 8, 11},
@@ -585,8 +580,8 @@ TEST(SonarApplication, InstalledRowsComeBeforeTheOwnTableAndMayAddKeys)
             EXPECT_NE(dynamic_cast<InstalledScreen*>(ScreenOf(view)), nullptr) << Key(key);
         }
         ViewRecord view;
-        ASSERT_EQ(CreateFull(application, ViewKey{1, 8, 1015}, display, view), 0);
-        EXPECT_TRUE(IsPlaceholder(ScreenOf(view))) << "keys of no installed row keep the own table";
+        ASSERT_EQ(CreateFull(application, ViewKey{1, 8, 21}, display, view), 0);
+        EXPECT_NE(dynamic_cast<frmOverlayDataShown*>(ScreenOf(view)), nullptr) << "keys of no installed row keep the own table";
         EXPECT_EQ(CreateFull(application, ViewKey{1, 8, 3002}, display, view), PaneNotBuilt);
         SonarApplicationInstallFactoryRows({});
     }));

@@ -1,0 +1,28 @@
+#include "screens/TestModePage.h"
+
+#include "screens/ScreenPlacement.h"
+#include "screens/TestSequencer.h"
+#include "services/AudioClient.h"
+#include "services/UnitsSettings.h"
+
+namespace {
+
+constexpr Point PageSize{320, 320};
+
+}  // namespace
+
+TestModePage::TestModePage(const ScreenCreateParams& params) : Screen(PlacedScreenParams(params, PageSize, 1)) {}
+
+void TestModePage::Next(Screen& page)
+{
+    if (auto* test = dynamic_cast<TestModePage*>(&page)) TestSequencer(*test, test->counter);
+}
+
+void TestModePage::Load()
+{
+    AudioSetSettings(AudioSettings{1, 1, 1024, 0});
+    SaveUnitsRecord(owner, UnitsRecord{});
+    Next(*this);
+}
+
+void TestModePage::Paint() {}

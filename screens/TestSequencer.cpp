@@ -1,0 +1,59 @@
+#include "screens/TestSequencer.h"
+
+#include "screens/TestModePage.h"
+#include "screens/frmBacklightAudioTest.h"
+#include "screens/frmCardTest.h"
+#include "screens/frmDisplayTest.h"
+#include "screens/frmKeyTest.h"
+#include "screens/frmSerialPortTest.h"
+#include "screens/frmSonarTest.h"
+#include "services/EventGeneratorRecords.h"
+#include "sonar/SonarApi.h"
+
+namespace {
+
+// The range every test starts from: 0 to 60 ft, fastest chart, no automatic range.
+void StoreTestRange()
+{
+    SonarRangeRecord range;
+    SonarGetRange(range);
+    range.chartRunning = false;
+    range.chartSpeed = 8;
+    range.rangeStart = 0.0f;
+    range.rangeEnd = 60.0f;
+    range.autoRange = false;
+    range.pingSpeed = 0.0f;
+    SonarSetRange(range);
+}
+
+void StoreTestState()
+{
+    StoreTestRange();
+    SonarSetDebugSettings(SonarDebugSettings{});
+    SonarSetFeatureFlags(SonarFeatureFlags{false, false, false, false});
+    EventGeneratorSetCalibration(SensorCalibration{0.0f, 0});
+    SonarSetColourScheme(0);
+}
+
+template <class Test>
+void Open(Screen& page)
+{
+    Screen::OpenChild<Test>(page, TestModePage::Next);
+}
+
+using Opener = void (*)(Screen&);
+
+constexpr Opener Screens[TestScreenCount] = {
+    Open<frmKeyTest>,  Open<frmDisplayTest>,     Open<frmBacklightAudioTest>,
+    Open<frmSonarTest>, Open<frmSerialPortTest>, Open<frmCardTest>,
+};
+
+}  // namespace
+
+void TestSequencer(Screen& page, int16_t& counter)
+{
+    StoreTestState();
+    if (counter < 0 || counter >= TestScreenCount) counter = 0;
+    Screens[counter](page);
+    counter = static_cast<int16_t>(counter + 1 < TestScreenCount ? counter + 1 : 0);
+}
