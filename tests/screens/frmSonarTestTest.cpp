@@ -485,7 +485,7 @@ TEST(SonarTest, ExitLeavesTestModeAndRunsThePagesStepOnlyInTheSequence)
     }));
 }
 
-// The GroupManager's part of a settings reload: each command 13 refreshes the screen once.
+// The GroupManager's side of a settings reload: each command 13 refreshes the screen once.
 // Returns how many reloads came, stopping after limit rounds.
 int ReloadRounds(ScreenHarness& harness, frmSonarTest& screen, int limit)
 {
