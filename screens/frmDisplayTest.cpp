@@ -78,12 +78,15 @@ void frmDisplayTest::Load()
     controls = slots;
     controlCount = DisplayTestSlotCount;
     neighbours = nullptr;
+    // Null when the heap had no room: the slot stays empty and the contrast keys still work.
     auto* slider = new Slider(position.Add(Point(80, 120)), Point(160, 40), surface);
     slots[DisplayTestContrastSlot] = slider;
-    slider->SetFont(ControlFont);
-    slider->SetText(DisplayTestTexts[DisplayTestTextContrast].String(language));
-    slider->SetRange(0, DisplayTestContrastMax);
-    slider->SetStep(DisplayTestContrastStep);
+    if (slider != nullptr) {
+        slider->SetFont(ControlFont);
+        slider->SetText(DisplayTestTexts[DisplayTestTextContrast].String(language));
+        slider->SetRange(0, DisplayTestContrastMax);
+        slider->SetStep(DisplayTestContrastStep);
+    }
     SetContrast(DisplayTestContrastStart);
     choosable = 1;
     focus = DisplayTestContrastSlot;
