@@ -100,7 +100,8 @@ void frmBacklightAudioTest::OnMenuKey(bool pressed)
 
 void frmBacklightAudioTest::OnExitKey(bool pressed)
 {
-    if (pressed) return;
+    // An EXIT queued before the GroupManager popped the screen must not open a second screen.
+    if (pressed || completed) return;
     uint8_t backlight = 0;
     GraphicsGetBacklight(backlight);
     GraphicsSetBacklight(backlight);

@@ -132,7 +132,8 @@ void frmCardTest::Paint()
 
 void frmCardTest::OnExitKey(bool pressed)
 {
-    if (pressed) return;
+    // An EXIT queued before the GroupManager popped the screen must not open a second screen.
+    if (pressed || completed) return;
     if (exitStep != nullptr && parent) exitStep(*parent);
     Complete();
 }

@@ -115,7 +115,8 @@ void frmKeyTest::OnSpareKey(bool) {}
 
 void frmKeyTest::OnExitKey(bool pressed)
 {
-    if (pressed) return;
+    // An EXIT queued before the GroupManager popped the screen must not open a second screen.
+    if (pressed || completed) return;
     if (exitStep != nullptr && parent) exitStep(*parent);
     Complete();
 }

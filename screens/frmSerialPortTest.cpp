@@ -127,7 +127,8 @@ void frmSerialPortTest::OnMenuKey(bool pressed)
 
 void frmSerialPortTest::OnExitKey(bool pressed)
 {
-    if (pressed) return;
+    // An EXIT queued before the GroupManager popped the screen must not open a second screen.
+    if (pressed || completed) return;
     if (exitStep != nullptr && parent) exitStep(*parent);
     Complete();
 }

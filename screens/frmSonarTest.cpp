@@ -472,7 +472,8 @@ void frmSonarTest::OnZoomInKey(bool pressed)
 
 void frmSonarTest::OnExitKey(bool pressed)
 {
-    if (pressed) return;
+    // An EXIT queued before the GroupManager popped the screen must not open a second screen.
+    if (pressed || completed) return;
     SonarSetTestMode(false);
     if (inSequence && exitStep != nullptr && parent) exitStep(*parent);
     Complete();

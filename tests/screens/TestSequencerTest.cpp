@@ -1,7 +1,8 @@
 // The factory test page on the harness: opening it pushes the key test over it at once, each EXIT
-// pushes the next test screen before the old one is popped, and six EXITs come back to the key
-// test; the sonar test state is stored again before every screen whatever the one before changed,
-// while the sound settings and the units are stored only as the page opens.
+// pushes the next test screen before the old one is popped (an EXIT more before the pop opens
+// nothing), and six EXITs come back to the key test; the sonar test state is stored again before
+// every screen whatever the one before changed, while the sound settings and the units are stored
+// only as the page opens.
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -63,13 +64,16 @@ struct TestPageOnHarness {
         if (top) top->HandleEvent(ScreenEventOpen);
     }
 
-    // EXIT pressed and released on the top screen; the screen is let go as its pop releases it.
+    // EXIT pressed and released on the top screen, twice: the second as one that was queued
+    // before the GroupManager popped the screen. The screen is let go as its pop releases it.
     void Exit()
     {
         ScreenRef leaving = top;
         top = nullptr;
-        leaving->HandleEvent(ScreenEventExitPress);
-        leaving->HandleEvent(ScreenEventExitRelease);
+        for (int exits = 0; exits < 2; ++exits) {
+            leaving->HandleEvent(ScreenEventExitPress);
+            leaving->HandleEvent(ScreenEventExitRelease);
+        }
     }
 
     RecordingViewFactory factory;
