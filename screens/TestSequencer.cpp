@@ -12,23 +12,9 @@
 
 namespace {
 
-// The range every test starts from: 0 to 60 ft, fastest chart, no automatic range.
-void StoreTestRange()
-{
-    SonarRangeRecord range;
-    SonarGetRange(range);
-    range.chartRunning = false;
-    range.chartSpeed = 8;
-    range.rangeStart = 0.0f;
-    range.rangeEnd = 60.0f;
-    range.autoRange = false;
-    range.pingSpeed = 0.0f;
-    SonarSetRange(range);
-}
-
 void StoreTestState()
 {
-    StoreTestRange();
+    StoreTestRange(false);
     SonarSetDebugSettings(SonarDebugSettings{});
     SonarSetFeatureFlags(SonarFeatureFlags{false, false, false, false});
     EventGeneratorSetCalibration(SensorCalibration{0.0f, 0});
@@ -49,6 +35,19 @@ constexpr Opener Screens[TestScreenCount] = {
 };
 
 }  // namespace
+
+void StoreTestRange(bool chartRunning)
+{
+    SonarRangeRecord range;
+    SonarGetRange(range);
+    range.chartRunning = chartRunning;
+    range.chartSpeed = 8;
+    range.rangeStart = 0.0f;
+    range.rangeEnd = 60.0f;
+    range.autoRange = false;
+    range.pingSpeed = 0.0f;
+    SonarSetRange(range);
+}
 
 void TestSequencer(Screen& page, int16_t& counter)
 {

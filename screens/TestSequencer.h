@@ -16,6 +16,10 @@ class Screen;
 
 constexpr int16_t TestScreenCount = 6;
 
+// Stores the range every test starts from: 0 to 60 ft, fastest chart, no automatic range, no
+// ping speed; the chart running or stopped.
+void StoreTestRange(bool chartRunning);
+
 // The stored test state, then the screen counter names opened over page; counter moves to the
 // next screen (0 after the last). The screen is not opened when the heap or the factory refuses
 // it; the counter moves on all the same.

@@ -96,42 +96,17 @@ void frmDisplayTest::Load()
 
 void frmDisplayTest::OnAfterOpen()
 {
-    StartTimer();
+    timer.Start(DisplayTestFrameMs);
     Screen::OnAfterOpen();
 }
 
-void frmDisplayTest::OnClose() { CancelTimer(); }
-
-void frmDisplayTest::StartTimer()
-{
-    timerArmed = 0;
-    if (!EventGeneratorServer::StartEventTimer(DisplayTestFrameMs)) return;
-    EventGeneratorServer& generator = EventGeneratorServer::Instance();
-    MutexGuard guard(generator.mutex);
-    timerArmed = 1;
-    timerId = generator.eventTimer.Id();
-}
-
-void frmDisplayTest::CancelTimer()
-{
-    if (!timerArmed) return;
-    timerArmed = 0;
-    bool stillOurs = false;
-    {
-        EventGeneratorServer& generator = EventGeneratorServer::Instance();
-        MutexGuard guard(generator.mutex);
-        stillOurs = generator.eventTimer.Armed() && generator.eventTimer.Id() == timerId;
-    }
-    // The event timer is armed only by screens, which run under the screen Mutex held here, so
-    // nobody re-arms it between the look and the cancel.
-    if (stillOurs) EventGeneratorServer::CancelEventTimer();
-}
+void frmDisplayTest::OnClose() { timer.Cancel(); }
 
 void frmDisplayTest::OnGeneratorEvent(int event)
 {
     if (event != EventTimerExpired || completed) return;
     offset = static_cast<int16_t>((offset + 1) % DisplayTestTileSize);
-    StartTimer();
+    timer.Start(DisplayTestFrameMs);
     RequestOverlayRedraw();
 }
 
@@ -187,7 +162,7 @@ void frmDisplayTest::OnExitKey(bool pressed)
     // An EXIT queued before the GroupManager popped the screen must not open a second screen.
     if (pressed || completed) return;
     if (inSequence && exitStep != nullptr && parent) exitStep(*parent);
-    CancelTimer();
+    timer.Cancel();
     Complete();
 }
 

@@ -31,6 +31,7 @@
 #include "graphics/Bitmap.h"
 #include "runtime/TextGroup.h"
 #include "screens/TestScreenExit.h"
+#include "services/EventTimerClaim.h"
 #include "ui/Screen.h"
 
 constexpr ViewKey DisplayTestKey{ViewTypeSetting, ViewKeyMiddle, 14};
@@ -102,12 +103,9 @@ private:
     void SetContrast(int16_t value);
     void StepContrast(bool pressed, bool up);
     void ShowPattern(int value);
-    void StartTimer();
-    void CancelTimer();
     // The tile with the stripes moved by shift, stored and selected as the fill pattern.
     void SelectTile(int shift);
     void PaintTextSamples();
 
-    uint8_t timerArmed = 0;
-    int16_t timerId = 0;
+    EventTimerClaim timer;
 };

@@ -10,6 +10,7 @@
 #include "runtime/Rounding.h"
 #include "runtime/Temperature.h"
 #include "runtime/TextMarkup.h"
+#include "screens/TestSequencer.h"
 #include "services/EventGeneratorServer.h"
 #include "services/UnitsSettings.h"
 #include "sonar/SonarApi.h"
@@ -242,15 +243,7 @@ void frmSonarTest::RunStage()
 {
     MakeValuesUnfocusable();
 
-    SonarRangeRecord range;
-    SonarGetRange(range);
-    range.chartRunning = true;
-    range.chartSpeed = 8;
-    range.rangeStart = 0.0f;
-    range.rangeEnd = 60.0f;
-    range.autoRange = false;
-    range.pingSpeed = 0.0f;
-    SonarSetRange(range);
+    StoreTestRange(true);
 
     SonarChannelSettings channel;
     channel.shadeband = 25;

@@ -234,34 +234,15 @@ void ChoiceDialog::OnButtonClicked(int slot)
 
 void ChoiceDialog::OnAfterOpen()
 {
-    if (awaitedTimerMs != 0 && EventGeneratorServer::StartEventTimer(awaitedTimerMs)) {
-        EventGeneratorServer& generator = EventGeneratorServer::Instance();
-        MutexGuard guard(generator.mutex);
-        timerArmed = 1;
-        timerId = generator.eventTimer.Id();
-    }
+    if (awaitedTimerMs != 0) timer.Start(awaitedTimerMs);
     Screen::OnAfterOpen();
 }
 
-void ChoiceDialog::OnClose()
-{
-    if (!timerArmed) return;
-    timerArmed = 0;
-    bool stillOurs = false;
-    {
-        EventGeneratorServer& generator = EventGeneratorServer::Instance();
-        MutexGuard guard(generator.mutex);
-        stillOurs = generator.eventTimer.Armed() && generator.eventTimer.Id() == timerId;
-    }
-    // The event timer is armed only by screens, which run under the screen Mutex held here, so
-    // nobody re-arms it between the look and the cancel.
-    if (stillOurs) EventGeneratorServer::CancelEventTimer();
-}
+void ChoiceDialog::OnClose() { timer.Cancel(); }
 
 void ChoiceDialog::OnGeneratorEvent(int event)
 {
-    // The expiry disarmed the timer; what is armed from now on is somebody else's.
-    if (event == EventTimerExpired) timerArmed = 0;
+    if (event == EventTimerExpired) timer.Expired();
     Complete();
 }
 

@@ -31,6 +31,7 @@
 #include <cstdint>
 
 #include "runtime/TextString.h"
+#include "services/EventTimerClaim.h"
 #include "ui/Control.h"
 #include "ui/Screen.h"
 
@@ -93,9 +94,7 @@ public:
     int16_t sequence = -1;
     int16_t sequencePosition = 0;
     int32_t awaitedTimerMs = 0;
-    // The event timer's id while this dialog holds it armed.
-    uint8_t timerArmed = 0;
-    int16_t timerId = 0;
+    EventTimerClaim timer;
 
     int ButtonCount() const { return controlCount; }
 
