@@ -362,14 +362,25 @@ bool RunHeadlessFor(uint32_t ms)
     return RunUntilWithin(ms + EventTickPeriodMs, [until] { return static_cast<int32_t>(virtualClock - until) >= 0; });
 }
 
+bool PressHeadlessKey(int32_t key)
+{
+    if (!RunHeadlessFor(0)) return false;
+    PublishKey(key, true);
+    return RunHeadlessFor(0);
+}
+
+bool ReleaseHeadlessKey(int32_t key)
+{
+    if (!RunHeadlessFor(0)) return false;
+    PublishKey(key, false);
+    return RunHeadlessFor(0);
+}
+
 bool RunHeadlessKeys(std::span<const HeadlessKeyStep> steps)
 {
     for (const HeadlessKeyStep& step : steps) {
-        if (!RunHeadlessFor(0)) return false;
-        PublishKey(step.key, true);
-        if (!RunHeadlessFor(step.holdMs)) return false;
-        PublishKey(step.key, false);
-        if (!RunHeadlessFor(step.restMs)) return false;
+        if (!PressHeadlessKey(step.key) || !RunHeadlessFor(step.holdMs)) return false;
+        if (!ReleaseHeadlessKey(step.key) || !RunHeadlessFor(step.restMs)) return false;
     }
     return true;
 }

@@ -142,6 +142,13 @@ struct HeadlessKeyStep {
     uint32_t restMs = 60;
 };
 
+// Presses (or releases) key at quiet, in an interrupt section of its own that publishes the
+// KeyCode as the window thread does, and runs until quiet again: a key pressed this way stays held
+// while the run goes on, so that two keys may be held at once. False when the run stopped going
+// quiet. Main thread, outside the kernel lock.
+bool PressHeadlessKey(int32_t key);
+bool ReleaseHeadlessKey(int32_t key);
+
 // Runs the steps in order, each starting at quiet; every press and release is an interrupt
 // section of its own that publishes the KeyCode as the window thread does. Returns at quiet after
 // the last step; false when the run stopped going quiet (the steps after it are not run). Main
