@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/BuiltinBitmaps.h"
+#include "graphics/DrawingConstants.h"
 #include "graphics/GraphicsServer.h"
 #include "kernel/ComponentRegistry.h"
 #include "kernel/KernelResult.h"
@@ -587,19 +588,45 @@ TEST(SonarApplication, InstalledRowsComeBeforeTheOwnTableAndMayAddKeys)
     }));
 }
 
+// A view of an installed row that paints its rectangle as an outlined box, with a second outline
+// inside while the paint is an active one: what the display shows tells which view painted and how.
+class BoxView : public Screen {
+public:
+    explicit BoxView(const ScreenCreateParams& params) : Screen(params)
+    {
+        choosable = 1;
+        customisable = 0;
+    }
+
+protected:
+    void Paint() override
+    {
+        Surface& s = *surface;
+        s.SetClip(ClipRect{position.x, position.y, bottomRight.x, bottomRight.y});
+        s.SetColour(ColourRoleForeground, 7);
+        s.DrawFramedBox(position.x, position.y, bottomRight.x, bottomRight.y, BoxStyleOutlineFilled);
+        if (active)
+            s.DrawFramedBox(position.x + 2, position.y + 2, bottomRight.x - 2, bottomRight.y - 2, BoxStyleOutline);
+    }
+};
+
+constexpr ViewKey BoxViewKey{ViewTypeView, 8, 3000};
+
 TEST(SonarApplication, CreatePaneBuildsRegisteredViewsThatPaintOnTheDisplay)
 {
+    static constexpr FactoryRow Rows[] = {{ViewTypeView, BoxViewKey.id, BoxViewKey.id, BuildScreen<BoxView>}};
     ASSERT_TRUE(RunScript([] {
         FreshStoreAndGroupManager();
         SharedHandle display = MakeDisplay();
         CanvasRef canvas = CanvasOfHandle(display);
         ASSERT_TRUE(canvas);
         SonarApplication application(true);
+        SonarApplicationInstallFactoryRows(Rows);
 
         PaneBytes full;
         ViewRecord fullView;
-        // Two views that are still the placeholder box, to see their painting on the display.
-        ASSERT_EQ(application.CreatePane(ViewKey{0, 8, 1}, display, Point(0, 0), Point(320, 320), 2, full, fullView), 0);
+        // Two boxes, to see their painting on the display.
+        ASSERT_EQ(application.CreatePane(BoxViewKey, display, Point(0, 0), Point(320, 320), 2, full, fullView), 0);
         EXPECT_EQ((std::vector<int>{full.choosable, full.customisable, full.focusable}), (std::vector<int>{1, 0, 1}));
         EXPECT_FALSE(fullView.view.IsEmpty());
         EXPECT_TRUE(fullView.owner.Equals(MailboxAddress(0, 0)));
@@ -607,8 +634,7 @@ TEST(SonarApplication, CreatePaneBuildsRegisteredViewsThatPaintOnTheDisplay)
 
         PaneBytes small;
         ViewRecord smallView;
-        ASSERT_EQ(
-            application.CreatePane(ViewKey{0, 8, 1}, display, Point(0, 92), Point(90, 46), 2, small, smallView), 0);
+        ASSERT_EQ(application.CreatePane(BoxViewKey, display, Point(0, 92), Point(90, 46), 2, small, smallView), 0);
         EXPECT_EQ((std::vector<int>{small.choosable, small.customisable, small.focusable}),
                   (std::vector<int>{1, 0, 0}));
         EXPECT_EQ(smallView.tag, 1);
@@ -625,7 +651,7 @@ TEST(SonarApplication, CreatePaneBuildsRegisteredViewsThatPaintOnTheDisplay)
         EXPECT_NE(fullScreen->mutex, nullptr);
         EXPECT_EQ(fullScreen->mutex, smallScreen->mutex) << "one screen Mutex for all";
 
-        // The GroupManager's opening events draw nothing; a paint draws the box and its label.
+        // The GroupManager's opening events draw nothing; a paint draws the box.
         application.DispatchEvent(fullView.view, ScreenEventOpen);
         application.DispatchEvent(fullView.view, ScreenEventRegisterMenuEntries);
         EXPECT_EQ(canvas->PixelAt(0, 0), Untouched);
@@ -634,10 +660,6 @@ TEST(SonarApplication, CreatePaneBuildsRegisteredViewsThatPaintOnTheDisplay)
         EXPECT_NE(outline, Untouched);
         EXPECT_EQ(canvas->PixelAt(319, 319), outline);
         EXPECT_EQ(canvas->PixelAt(2, 2), outline) << "the active outline";
-        int label = 0;
-        for (int y = 140; y < 180; ++y)
-            for (int x = 120; x < 200; ++x) label += canvas->PixelAt(x, y) != canvas->PixelAt(1, 1) ? 1 : 0;
-        EXPECT_GT(label, 20) << "\"0 8 1\" in the middle";
 
         SonarApplicationDispatchEvent(smallView.view, ScreenEventPaintInactive);
         EXPECT_EQ(canvas->PixelAt(0, 92), outline);
@@ -658,7 +680,7 @@ TEST(SonarApplication, CreatePaneBuildsRegisteredViewsThatPaintOnTheDisplay)
         // third display takes the oldest one's place in the pool.
         SharedHandle second = MakeDisplay();
         ViewRecord secondView;
-        ASSERT_EQ(CreateFull(application, ViewKey{1, 8, 1015}, second, secondView), 0);
+        ASSERT_EQ(CreateFull(application, BoxViewKey, second, secondView), 0);
         Screen* secondScreen = ScreenOf(secondView);
         ASSERT_NE(secondScreen, nullptr);
         EXPECT_NE(secondScreen->surface.Get(), fullScreen->surface.Get());
@@ -672,12 +694,13 @@ TEST(SonarApplication, CreatePaneBuildsRegisteredViewsThatPaintOnTheDisplay)
         ViewRecord thirdView;
         ASSERT_EQ(CreateFull(application, ViewKey{0, 8, 0}, third, thirdView), 0);
         ViewRecord onSecond;
-        ASSERT_EQ(CreateFull(application, ViewKey{0, 8, 1}, second, onSecond), 0);
+        ASSERT_EQ(CreateFull(application, BoxViewKey, second, onSecond), 0);
         EXPECT_EQ(ScreenOf(onSecond)->surface.Get(), secondScreen->surface.Get()) << "the second is still pooled";
         ViewRecord onFirst;
         ASSERT_EQ(CreateFull(application, ViewKey{0, 8, 0}, display, onFirst), 0);
         EXPECT_NE(ScreenOf(onFirst)->surface.Get(), fullScreen->surface.Get()) << "the first left the pool";
         EXPECT_TRUE(ScreenOf(onFirst)->surface->GetHandle() == display);
+        SonarApplicationInstallFactoryRows({});
     }));
 }
 

@@ -1,5 +1,6 @@
-// What one full composition of the "Digital Data" group costs: its seven placeholder panes painted
-// on the display surface and the frame flushed into the emulated display's picture, 1000 times.
+// What one full composition of the "Digital Data" group costs: its seven panes (the depth view,
+// five digital readouts and the chart) painted on the display surface and the frame flushed into
+// the emulated display's picture, 1000 times.
 // Prints the median and the 99th percentile in milliseconds (the goal is 4 ms or less at the 99th
 // percentile), and how many compositions posted a repaint to the window thread; once the display
 // drops frames equal to the one it shows, only the first composition posts.
