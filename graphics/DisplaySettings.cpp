@@ -142,6 +142,12 @@ int GraphicsSetUserColours(const ColourCodeList& colours)
     return status;
 }
 
+void GraphicsSetContrast(int16_t contrast)
+{
+    MutexGuard guard(GraphicsResourceLock());
+    if (sinks.setContrast != nullptr) sinks.setContrast(contrast);
+}
+
 void GraphicsSetBacklight(uint8_t on)
 {
     MutexGuard guard(GraphicsResourceLock());

@@ -76,6 +76,11 @@ bool GraphicsLoadUserColours(ColourCodeList& out);
 // Resource lock, then DataStorage's mutex; may switch tasks; task only.
 int GraphicsSetUserColours(const ColourCodeList& colours);
 
+// Passes contrast to the display's contrast sink and nothing more: record 1 and the settings in
+// force stay as they are, so the next apply puts the stored contrast back. Resource lock; may
+// switch tasks; task only.
+void GraphicsSetContrast(int16_t contrast);
+
 // Keeps the backlight flag and passes it to the display's switch, then calls the backlight hook.
 // Resource lock; may switch tasks; task only.
 void GraphicsSetBacklight(uint8_t on);

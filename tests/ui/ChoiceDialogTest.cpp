@@ -19,6 +19,7 @@
 #include "runtime/TextMarkup.h"
 #include "services/EventGeneratorServer.h"
 #include "services/SharedHandle.h"
+#include "tests/ui/GeneratorClock.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/ChoiceDialog.h"
 #include "windowing/GroupManagerMessages.h"
@@ -120,59 +121,6 @@ int CountPushes(const Commands& commands, int32_t viewId)
     for (const GroupManagerCall& call : commands) n += call == GroupManagerCall{2, {1, ViewKeyMiddle, viewId}} ? 1 : 0;
     return n;
 }
-
-// The EventGenerator's timers in virtual time: the server's notices come to a mailbox of the
-// test, each tick runs the timer step as the server's tick does, and the notices go back to the
-// server as its task would hand them over.
-class GeneratorClock {
-public:
-    GeneratorClock() { saved_ = SetOwnAddress(notices_.Address()); }
-    ~GeneratorClock() { SetOwnAddress(saved_); }
-    GeneratorClock(const GeneratorClock&) = delete;
-    GeneratorClock& operator=(const GeneratorClock&) = delete;
-
-    void Advance(int ticks)
-    {
-        EventGeneratorServer& server = EventGeneratorServer::Instance();
-        for (int i = 0; i < ticks; ++i) {
-            {
-                MutexGuard guard(server.mutex);
-                server.timers.RunTimers(++server.tickCount);
-            }
-            MessageRef notice;
-            while (notices_.Get(notice) == KernelSuccess) server.HandleMessage(*notice);
-        }
-    }
-
-    static bool TimerArmed()
-    {
-        EventGeneratorServer& server = EventGeneratorServer::Instance();
-        MutexGuard guard(server.mutex);
-        return server.eventTimer.Armed();
-    }
-
-    static int16_t TimerId()
-    {
-        EventGeneratorServer& server = EventGeneratorServer::Instance();
-        MutexGuard guard(server.mutex);
-        return server.eventTimer.Id();
-    }
-
-private:
-    static MailboxAddress SetOwnAddress(const MailboxAddress& address)
-    {
-        EventGeneratorServer& server = EventGeneratorServer::Instance();
-        MutexGuard guard(server.mutex);
-        KernelLock();
-        const MailboxAddress old = server.ownAddress;
-        server.ownAddress = address;
-        KernelUnlock();
-        return old;
-    }
-
-    Mailbox notices_;
-    MailboxAddress saved_;
-};
 
 }  // namespace
 
