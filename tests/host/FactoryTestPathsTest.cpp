@@ -2,7 +2,8 @@
 // started with "TEST", the keys as the window thread sends them and the serial peer echoing as a
 // loop-back plug does:
 // - the key test takes every key and lights two held keys' buttons at once; EXIT;
-// - the display test: UP, DOWN, LEFT five times (the contrast down to 0), EXIT;
+// - the display test: UP, DOWN (back on the first pattern, as the display test's start frame,
+//   tests/host/golden/lcdtest.pgm), LEFT five times (the contrast down to 0), EXIT;
 // - the backlight-audio test: LEFT, after which the key click is softer; EXIT;
 // - the sonar test: DOWN to stage 5, whose digital check fails on the host's 14.70 V supply with
 //   "Voltage out of spec"; EXIT closes the error, EXIT;
@@ -188,12 +189,45 @@ void WalkTheKeyTest()
     Press(KeyExit);
 }
 
+struct DisplayTestState {
+    int pattern = 0;
+    int contrast = -1;
+};
+
+// The display test's pattern and contrast; false when it is not on top.
+bool ReadDisplayTest(DisplayTestState& state)
+{
+    bool read = false;
+    return RunOnHeadlessTask([&] {
+        WithTopScreen([&](Screen& screen) {
+            if (auto* test = dynamic_cast<frmDisplayTest*>(&screen)) {
+                state = {test->pattern, test->contrast};
+                read = true;
+            }
+        });
+    }) && read;
+}
+
+// UP goes round from the first pattern to the last, DOWN back to the first, which shows as the
+// display test's start frame; five LEFTs take the contrast from 10 to 0.
 void WalkTheDisplayTest()
 {
     EXPECT_EQ(HeadlessOverlayKeys(), std::vector<ViewKey>{DisplayTestKey});
+    DisplayTestState state;
     Press(KeyUpArrow);
+    ASSERT_TRUE(ReadDisplayTest(state));
+    EXPECT_EQ(state.pattern, 4);
     Press(KeyDownArrow);
+    ASSERT_TRUE(ReadDisplayTest(state));
+    EXPECT_EQ(state.pattern, 1);
+    EXPECT_EQ(state.contrast, 10);
+    const std::string golden = std::string(T7_GOLDEN_DIR) + "/lcdtest.pgm";
+    const std::string failure =
+        CompareWithGoldenFile(golden, HeadlessFrame(), std::string(T7_FRAME_OUTPUT_DIR) + "/factory-display-test");
+    EXPECT_TRUE(failure.empty()) << failure;
     Press(KeyLeftArrow, 5);
+    ASSERT_TRUE(ReadDisplayTest(state));
+    EXPECT_EQ(state.contrast, 0);
     Press(KeyExit);
 }
 
