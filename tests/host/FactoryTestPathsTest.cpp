@@ -31,7 +31,6 @@
 #include <gtest/gtest.h>
 
 #include "kernel/Mutex.h"
-#include "screens/TestModePage.h"
 #include "screens/frmBacklightAudioTest.h"
 #include "screens/frmCardTest.h"
 #include "screens/frmDisplayTest.h"
@@ -164,7 +163,8 @@ void Press(int32_t key, int times = 1)
 }
 
 // The key test: every key but EXIT changes the picture while it is held (its button lights) and
-// its release puts the start frame back; UP and ENTER held together light both buttons.
+// its release puts the start frame back; UP and ENTER held together light both buttons, and UP
+// stays lit once ENTER is released.
 void WalkTheKeyTest()
 {
     const GreyImage start = HeadlessFrame();
@@ -184,6 +184,8 @@ void WalkTheKeyTest()
     ASSERT_TRUE(RunHeadlessFor(60));
     ExpectFrameAsGolden("factory-key-test-two-held", HeadlessFrame());
     ASSERT_TRUE(ReleaseHeadlessKey(KeyEnter));
+    ASSERT_TRUE(RunHeadlessFor(60));
+    EXPECT_NE(CountDifferences(start, HeadlessFrame()), 0) << "UP went out with ENTER";
     ASSERT_TRUE(ReleaseHeadlessKey(KeyUpArrow));
     ASSERT_TRUE(RunHeadlessFor(60));
     Press(KeyExit);
@@ -312,15 +314,16 @@ TEST(FactoryTestPaths, TheSixTestsWalkedToTheCardTestsWipeLeaveTheDemoForTheNext
     ASSERT_TRUE(RunHeadlessUntilStarted());
     ASSERT_EQ(HeadlessOverlayKeys(), std::vector<ViewKey>{KeyTestKey});
 
-    WalkTheKeyTest();
-    WalkTheDisplayTest();
-    WalkTheBacklightAudioTest();
-    WalkTheSonarTest();
-    WalkTheSerialPortTest();
+    ASSERT_NO_FATAL_FAILURE(WalkTheKeyTest());
+    ASSERT_NO_FATAL_FAILURE(WalkTheDisplayTest());
+    ASSERT_NO_FATAL_FAILURE(WalkTheBacklightAudioTest());
+    ASSERT_NO_FATAL_FAILURE(WalkTheSonarTest());
+    ASSERT_NO_FATAL_FAILURE(WalkTheSerialPortTest());
 
     ASSERT_EQ(HeadlessOverlayKeys(), std::vector<ViewKey>{CardTestKey});
     ExpectFrameAsGolden("factory-card-test", HeadlessFrame());
     EXPECT_FALSE(HeadlessPoweredOff());
+    // Both end early, with false, at the quiet that sees the power-off.
     const HeadlessKeyStep zoomOut[] = {{KeyZoomOut}};
     RunHeadlessKeys(zoomOut);
     RunHeadlessFor(1000);
