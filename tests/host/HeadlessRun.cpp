@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 
@@ -21,6 +22,7 @@
 #include "host/SerialPortManager.h"
 #include "host/TaskTable.h"
 #include "host/TickThread.h"
+#include "host/WindowWake.h"
 #include "kernel/ComponentRegistry.h"
 #include "kernel/IdleTask.h"
 #include "kernel/Mailbox.h"
@@ -64,6 +66,8 @@ std::array<ViewKey, OverlayLimit> overlayKeys;
 int overlayCount = 0;
 bool started = false;
 bool stalled = false;
+// The quit flag as read at the last quiet.
+bool poweredOff = false;
 std::optional<TickGrid> grid;
 
 HeadlessSettings seeded;
@@ -74,6 +78,10 @@ int peerMaster = -1;
 int peerSlave = -1;
 // The bytes the peer has written.
 uint64_t peerBytesWritten = 0;
+// The bytes read from the device that HeadlessPeerReceived has not handed out yet, and those an
+// echoing peer has not written back yet.
+std::vector<uint8_t> peerReceived;
+std::vector<uint8_t> echoPending;
 Mailbox* seedInbox = nullptr;
 // The work the main thread hands the run's task: written by the main thread before it pokes the
 // task, read by the task after the poke; done is set by the task and read at quiet.
@@ -132,6 +140,7 @@ void ReadState()
     alerts.position = SonarSimulator::Instance().Position();
     eventTicks = static_cast<uint32_t>(EventGeneratorServer::Instance().tickCount);
     workDoneSeen = workDone.load();
+    poweredOff = HostQuitRequested();
     ReadScreens();
 }
 
@@ -226,10 +235,39 @@ bool AwaitQuiet()
 
 uint32_t Now() { return virtualClock.load(); }
 
+// Reads what the device has written to the peer so far; an echoing peer keeps it to write back.
+void ReadFromDevice()
+{
+    uint8_t chunk[256];
+    ssize_t count;
+    while (peerMaster >= 0 && (count = read(peerMaster, chunk, sizeof chunk)) > 0) {
+        peerReceived.insert(peerReceived.end(), chunk, chunk + count);
+        if (seeded.peerEcho) echoPending.insert(echoPending.end(), chunk, chunk + count);
+    }
+}
+
+// At quiet, so every byte the device has sent is readable: writes back what it has written, as
+// far as the line takes it (the rest at a later gap). True when it wrote any.
+bool EchoPeer()
+{
+    ReadFromDevice();
+    std::size_t done = 0;
+    while (done < echoPending.size()) {
+        const ssize_t count = write(peerMaster, echoPending.data() + done, echoPending.size() - done);
+        if (count <= 0) break;
+        done += static_cast<std::size_t>(count);
+    }
+    echoPending.erase(echoPending.begin(), echoPending.begin() + static_cast<std::ptrdiff_t>(done));
+    peerBytesWritten += done;
+    return done > 0;
+}
+
 // The sound due by the new point is played out before the tick runs there, so the two never race.
+// An echoing peer writes back before it, and the port reads the bytes by the next quiet.
 void SleepUntil(uint32_t tick)
 {
     if (!AwaitQuiet()) stalled = true;
+    if (seeded.peerEcho && !stalled && EchoPeer() && !AwaitQuiet()) stalled = true;
     if (static_cast<int32_t>(tick - virtualClock.load()) <= 0) return;
     {
         std::lock_guard lock(soundMutex);
@@ -247,7 +285,7 @@ bool RunUntilWithin(uint32_t allowanceMs, Reached reached)
     if (!grid) return false;
     const uint32_t deadline = virtualClock + allowanceMs;
     for (;;) {
-        if (!AwaitQuiet()) return false;
+        if (!AwaitQuiet() || poweredOff) return false;
         if (reached()) return true;
         if (static_cast<int32_t>(virtualClock - deadline) >= 0) return false;
         grid->RunStep(FirmwareTickTargets);
@@ -283,6 +321,11 @@ bool StartHeadlessRun(const std::string& argument, const HeadlessSettings& setti
     directory = name;
     std::string commandLine = "\"" + directory + "/t7emu\"";
     if (!argument.empty()) commandLine += " " + argument;
+    if (!settings.settingsFile.empty()) {
+        std::error_code error;
+        std::filesystem::copy_file(settings.settingsFile, DeriveFileNames(commandLine).settings, error);
+        if (error) return false;
+    }
     ApplyCommandLineSwitches(commandLine);
     seeded = settings;
     soundSink = new WavFileSink(directory + "/sound.wav", SoundClock);
@@ -319,14 +362,25 @@ bool RunHeadlessFor(uint32_t ms)
     return RunUntilWithin(ms + EventTickPeriodMs, [until] { return static_cast<int32_t>(virtualClock - until) >= 0; });
 }
 
+bool PressHeadlessKey(int32_t key)
+{
+    if (!RunHeadlessFor(0)) return false;
+    PublishKey(key, true);
+    return RunHeadlessFor(0);
+}
+
+bool ReleaseHeadlessKey(int32_t key)
+{
+    if (!RunHeadlessFor(0)) return false;
+    PublishKey(key, false);
+    return RunHeadlessFor(0);
+}
+
 bool RunHeadlessKeys(std::span<const HeadlessKeyStep> steps)
 {
     for (const HeadlessKeyStep& step : steps) {
-        if (!RunHeadlessFor(0)) return false;
-        PublishKey(step.key, true);
-        if (!RunHeadlessFor(step.holdMs)) return false;
-        PublishKey(step.key, false);
-        if (!RunHeadlessFor(step.restMs)) return false;
+        if (!PressHeadlessKey(step.key) || !RunHeadlessFor(step.holdMs)) return false;
+        if (!ReleaseHeadlessKey(step.key) || !RunHeadlessFor(step.restMs)) return false;
     }
     return true;
 }
@@ -349,6 +403,10 @@ bool RunOnHeadlessTask(const std::function<void()>& work)
 }
 
 uint32_t HeadlessTime() { return virtualClock.load(); }
+
+std::string HeadlessSettingsPath() { return directory.empty() ? std::string() : std::string(FileNames.settings); }
+
+bool HeadlessPoweredOff() { return poweredOff; }
 
 std::string HeadlessSoundPath() { return soundSink != nullptr ? soundSink->Path() : std::string(); }
 
@@ -388,10 +446,9 @@ bool HeadlessPeerSend(std::span<const uint8_t> bytes)
 
 std::vector<uint8_t> HeadlessPeerReceived()
 {
+    ReadFromDevice();
     std::vector<uint8_t> received;
-    uint8_t chunk[256];
-    ssize_t count;
-    while (peerMaster >= 0 && (count = read(peerMaster, chunk, sizeof chunk)) > 0) received.insert(received.end(), chunk, chunk + count);
+    received.swap(peerReceived);
     return received;
 }
 

@@ -30,7 +30,13 @@
 // Serial port 1 (COM2) is the run's own pseudo terminal, whose other end the test plays: it
 // writes only between grid points (HeadlessPeerSend), and quiet also needs the ports settled and
 // every byte it wrote read by the port, so a byte arrives at the same point on every run. What the
-// device writes to the peer is read back only when asked for (HeadlessPeerReceived).
+// device writes to the peer is read back only when asked for (HeadlessPeerReceived). A peer that
+// echoes, as a loop-back plug does, writes back what the device wrote by the quiet before each
+// grid point, once a gap: what the device writes in answer comes back at the next gap.
+//
+// The system monitor's power-off (the emulator's quit flag) is read at quiet too. Once it is seen
+// the run is over: no grid point, key or work follows, and the run functions return false at once
+// (HeadlessPoweredOff tells this end from a stall). The settings file stays for the test to read.
 //
 // Known limits: the kernel boots once per process, so a process holds one run. Only what goes
 // through the tick grid and the sound clock follows the virtual clock: the sensor monitor
@@ -54,21 +60,33 @@
 // per process, before any other kernel use; false when the directory cannot be made.
 bool StartHeadlessRun(const std::string& argument);
 
-// What a run stores into its fresh settings before the EventGenerator reads them: record 9 when
-// alarms is set (through its setter), and record 85 when demo is. Then store, when set, runs on
-// the same task to write records as they are or the stored layout and the current mode and group
-// with the DataStorage functions, before the sonar application installs its defaults over them.
+// What a run stores into its settings before the EventGenerator reads them: record 9 when alarms
+// is set (through its setter), and record 85 when demo is. Then store, when set, runs on the same
+// task to write records as they are or the stored layout and the current mode and group with the
+// DataStorage functions, before the sonar application installs its defaults over them.
 struct HeadlessSettings {
+    // When not empty, this file (the settings file another run left) is copied in as the run's
+    // settings file before the boot, in place of an erased one.
+    std::string settingsFile;
     std::optional<SonarAlarmSettings> alarms;
     bool demo = false;
     void (*store)() = nullptr;
     // Replaces the EventGenerator's applyUpload link when set.
     void (*applyUpload)(const uint8_t* bytes, int length) = nullptr;
+    // The serial peer writes back what the device writes to it.
+    bool peerEcho = false;
 };
 
 // StartHeadlessRun with the settings written by the run's own task as soon as DataStorage has
-// loaded the store.
+// loaded the store. False also when settingsFile cannot be copied in.
 bool StartHeadlessRun(const std::string& argument, const HeadlessSettings& settings);
+
+// The run's settings file (the flash image the firmware loads and saves); empty before the start.
+// Main thread.
+std::string HeadlessSettingsPath();
+
+// Whether the system monitor's power-off had been asked for at the last quiet. Main thread.
+bool HeadlessPoweredOff();
 
 // What the run's quiet interrupt reads of the alert queue: the head's alert id (-1 when empty)
 // and whether the pop-up is shown, together with the simulator's course position.
@@ -124,6 +142,13 @@ struct HeadlessKeyStep {
     uint32_t restMs = 60;
 };
 
+// Presses (or releases) key at quiet, in an interrupt section of its own that publishes the
+// KeyCode as the window thread does, and runs until quiet again: a key pressed this way stays held
+// while the run goes on, so that two keys may be held at once. False when the run stopped going
+// quiet. Main thread, outside the kernel lock.
+bool PressHeadlessKey(int32_t key);
+bool ReleaseHeadlessKey(int32_t key);
+
 // Runs the steps in order, each starting at quiet; every press and release is an interrupt
 // section of its own that publishes the KeyCode as the window thread does. Returns at quiet after
 // the last step; false when the run stopped going quiet (the steps after it are not run). Main
@@ -146,7 +171,8 @@ bool RunOnHeadlessTask(const std::function<void()>& work);
 // quiet. Main thread, after the start.
 bool HeadlessPeerSend(std::span<const uint8_t> bytes);
 
-// What the device has written to the peer since the last call. Main thread.
+// What the device has written to the peer since the last call (with an echoing peer, also what it
+// has written back). Main thread.
 std::vector<uint8_t> HeadlessPeerReceived();
 
 // Removes the run's settings file and its directory. Main thread, after the last step.

@@ -3,6 +3,8 @@
 // file, and both frames must equal the golden byte for byte, however the host shares its cores
 // between them. On a difference the frame and a difference image are written beside the test
 // program; replace the golden only on purpose, with HeadlessRunTool --write-golden.
+// The run's own cases, each in a process of its own: the power-off ends the run where it is seen,
+// and the echoing peer writes the device's loop-back frame back at the next grid point.
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,7 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include "kernel/KernelLock.h"
+#include "screens/frmSerialPortTest.h"
+#include "services/EventGeneratorServer.h"
+#include "services/SerialLinks.h"
+#include "services/SystemMonitor.h"
 #include "tests/graphics/Pgm.h"
+#include "tests/host/HeadlessRun.h"
+#include "windowing/KeyEventMessage.h"
 
 extern char** environ;
 
@@ -73,6 +82,74 @@ TEST(HeadlessRun, TwoProcessesGiveTheGoldenFrameAfter300Pings)
     }
     for (const std::string& output : outputs) unlink(output.c_str());
     rmdir(directory);
+}
+
+TEST(HeadlessRun, APowerOffEndsTheRunAtTheQuietThatSeesIt)
+{
+    ASSERT_TRUE(StartHeadlessRun(""));
+    ASSERT_TRUE(RunHeadlessUntilStarted());
+    ASSERT_TRUE(RunHeadlessFor(100));
+    EXPECT_FALSE(HeadlessPoweredOff());
+    const bool powerOffReturned = RunOnHeadlessTask([] { SystemMonitor::PowerOff(); });
+    const bool poweredOff = HeadlessPoweredOff();
+    const uint32_t time = HeadlessTime();
+    const uint32_t ticks = HeadlessEventTicks();
+    bool workRan = false;
+    const HeadlessKeyStep key[] = {{KeyPages}};
+    const bool ranOn[] = {RunHeadlessFor(1000), RunHeadlessTicks(ticks + 10), RunHeadlessKeys(key),
+                          RunOnHeadlessTask([&workRan] { workRan = true; })};
+    const uint32_t timeAfter = HeadlessTime();
+    const uint32_t ticksAfter = HeadlessEventTicks();
+    RemoveHeadlessFiles();
+
+    EXPECT_FALSE(powerOffReturned);
+    EXPECT_TRUE(poweredOff);
+    for (const bool ran : ranOn) EXPECT_FALSE(ran);
+    EXPECT_FALSE(workRan);
+    EXPECT_EQ(timeAfter, time);
+    EXPECT_EQ(ticksAfter, ticks);
+}
+
+// The upload receiver's loop-back flag. Task only (the kernel lock).
+bool LoopBackSeen()
+{
+    KernelLock();
+    const bool seen = EventGeneratorServer::Instance().upload.loopBackSeen != 0;
+    KernelUnlock();
+    return seen;
+}
+
+TEST(HeadlessRun, AnEchoingPeerWritesTheLoopBackFrameBackAtTheNextGridPoint)
+{
+    HeadlessSettings settings;
+    settings.peerEcho = true;
+    ASSERT_TRUE(StartHeadlessRun("", settings));
+    ASSERT_TRUE(RunHeadlessUntilStarted());
+    // Past the port's reopens at start; what they wrote is read and echoed by then.
+    ASSERT_TRUE(RunHeadlessFor(1000));
+    HeadlessPeerReceived();
+    uint8_t frame[SerialLoopBackFrameLength];
+    SerialLoopBackFrame(frame);
+    bool sent = false;
+    bool seenAtSend = true;
+    bool seenAfterPoint = false;
+    ASSERT_TRUE(RunOnHeadlessTask([&] {
+        sent = SerialSend(SerialLoopBackSlot, frame, SerialLoopBackFrameLength);
+        seenAtSend = LoopBackSeen();
+    }));
+    const uint32_t sentAt = HeadlessTime();
+    ASSERT_TRUE(RunOnHeadlessTask([&seenAtSend] { seenAtSend = seenAtSend || LoopBackSeen(); }));
+    ASSERT_TRUE(RunHeadlessFor(20));
+    ASSERT_TRUE(RunOnHeadlessTask([&seenAfterPoint] { seenAfterPoint = LoopBackSeen(); }));
+    const uint32_t seenAt = HeadlessTime();
+    const std::vector<uint8_t> received = HeadlessPeerReceived();
+    RemoveHeadlessFiles();
+
+    EXPECT_TRUE(sent);
+    EXPECT_FALSE(seenAtSend) << "back before a grid point";
+    EXPECT_TRUE(seenAfterPoint);
+    EXPECT_EQ(seenAt - sentAt, 20u);
+    EXPECT_EQ(received, std::vector<uint8_t>(frame, frame + SerialLoopBackFrameLength));
 }
 
 }  // namespace

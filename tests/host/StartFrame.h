@@ -7,8 +7,9 @@
 
 #include "tests/graphics/Pgm.h"
 
-// The start modes by the name of their pictures: "fresh" (no argument), "test" ("TEST", the
-// factory test page) and "lcdtest" ("LCDTEST", the display test over it).
+// The start modes by the name of their pictures: "fresh" (no argument), "test" ("TEST", the key
+// test over the factory test page) and "lcdtest" ("LCDTEST", the display test alone over the
+// stored group).
 struct StartFrameCase {
     const char* name;
     const char* argument;

@@ -1,8 +1,8 @@
-// t7emu itself from a fresh settings file, started on the factory test page (whose display stays
-// still, unlike the scrolling chart of a normal start): the Screen Copy of its display, once the
-// GroupManager has composed the first group, is the golden start frame of that start
-// (tests/host/golden/test.pgm) seen through the display's colour table: every level of the golden
-// shows as one colour, and two levels never as the same one.
+// t7emu itself from a fresh settings file, started on the factory test page with its key test
+// (whose display stays still, unlike the scrolling chart of a normal start): the Screen Copy of
+// its display, once the GroupManager has composed the first group, is the golden start frame of
+// that start (tests/host/golden/test.pgm) seen through the display's colour table: every level of
+// the golden shows as one colour, and two levels never as the same one.
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>

@@ -173,8 +173,8 @@ bool SamePictureInOtherColours(const std::vector<unsigned long>& start, const st
     return true;
 }
 
-// The factory test page: a display that stays as it is until a key changes it, unlike the
-// scrolling chart.
+// The factory test page, which opens the key test over itself: a display that stays as it is
+// until a key changes it, unlike the scrolling chart.
 class ShutdownOnTheTestPage : public Shutdown {
 protected:
     std::string Argument() const override { return "TEST"; }
@@ -189,14 +189,26 @@ TEST_F(ShutdownOnTheTestPage, AShortPowerPressRepaintsTheDisplayThroughAnotherCo
     EXPECT_TRUE(emulator_.Running()) << "a short press is no shutdown";
 }
 
-TEST_F(ShutdownOnTheTestPage, PagesOpensTheModeBoxAndExitClosesIt)
+// PAGES held lights its button on the key test and its release puts the start frame back; EXIT
+// moves on to the display test, which shows neither.
+TEST_F(ShutdownOnTheTestPage, PagesLightsItsButtonWhileHeldAndExitMovesOnToTheDisplayTest)
 {
-    Keys("F1");
-    EXPECT_TRUE(DisplayShows([&](const std::vector<unsigned long>& pixels) { return pixels != start_; }))
-        << "no box opened";
-    Keys("Escape");
+    Focus();
+    RunCommand("xdotool keydown F1");
+    std::vector<unsigned long> lit;
+    const bool lights = DisplayShows([&](const std::vector<unsigned long>& pixels) {
+        lit = pixels;
+        return pixels != start_;
+    });
+    RunCommand("xdotool keyup F1");
+    EXPECT_TRUE(lights) << "no button lit";
     EXPECT_TRUE(DisplayShows([&](const std::vector<unsigned long>& pixels) { return pixels == start_; }))
         << "the start frame did not come back";
+    Keys("Escape");
+    EXPECT_TRUE(DisplayShows([&](const std::vector<unsigned long>& pixels) {
+        return pixels != start_ && pixels != lit;
+    })) << "the key test did not make way for the next test";
+    EXPECT_TRUE(emulator_.Running());
 }
 
 // With the recorder in the GroupManager's place nothing shuts down: the first signal shows as the
