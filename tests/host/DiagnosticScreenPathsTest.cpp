@@ -32,6 +32,7 @@
 #include "tests/graphics/Pgm.h"
 #include "tests/host/FrameGolden.h"
 #include "tests/host/HeadlessRun.h"
+#include "tests/host/TopScreen.h"
 #include "ui/ChoiceDialog.h"
 #include "ui/Screen.h"
 #include "windowing/GroupManager.h"
@@ -117,31 +118,6 @@ const SequencePath Paths[] = {
     {"SonarDebugFromSonarAlarms", SonarAlarms, AlarmsSequence(), SonarAlarmsScreenKey, SonarDebugKey},
     {"SonarDebugFromTheRangeQuestion", RangeQuestion, DialogSequenceTo(1014), ChoiceDialogKey, SonarDebugKey},
 };
-
-ViewKey TopOverlay()
-{
-    const std::vector<ViewKey> overlays = HeadlessOverlayKeys();
-    return overlays.empty() ? ViewKey{-1, -1, -1} : overlays.back();
-}
-
-// Runs look on the GroupManager's top overlay, reached through its SharedHandle, under the screen
-// Mutex. At quiet the GroupManager waits and the run's task is above it, so its overlay stack
-// holds still while it is read. Task only; false when no screen is open.
-bool WithTopScreen(const std::function<void(Screen&)>& look)
-{
-    const GroupManager& manager = GroupManager::Instance();
-    if (manager.overlayCount <= 0) return false;
-    const ViewHolder* holder = manager.overlays[manager.overlayCount - 1].holder.Get();
-    if (holder == nullptr) return false;
-    const SharedHandle view = holder->view;
-    SharedObjectRef object;
-    HandleServerGetObject(object, view);
-    Screen* screen = dynamic_cast<Screen*>(object.Get());
-    if (screen == nullptr || screen->mutex == nullptr) return false;
-    MutexGuard guard(*screen->mutex);
-    look(*screen);
-    return true;
-}
 
 void Start()
 {

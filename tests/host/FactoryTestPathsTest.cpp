@@ -45,6 +45,7 @@
 #include "tests/host/FactoryTestPaths.h"
 #include "tests/host/FrameGolden.h"
 #include "tests/host/HeadlessRun.h"
+#include "tests/host/TopScreen.h"
 #include "tests/services/AudioRender.h"
 #include "ui/AlertQueue.h"
 #include "ui/ChoiceDialog.h"
@@ -79,30 +80,6 @@ constexpr double SteppedVolume = 922;
 constexpr double ScaledRounding = 2;
 // More than the serial test's redraws need: the blink redraws it every 0.4 to 0.8 s.
 constexpr uint32_t SerialPassMs = 1500;
-
-ViewKey TopOverlay()
-{
-    const std::vector<ViewKey> overlays = HeadlessOverlayKeys();
-    return overlays.empty() ? ViewKey{-1, -1, -1} : overlays.back();
-}
-
-// Runs look on the GroupManager's top overlay under the screen Mutex. At quiet the GroupManager
-// waits and the run's task is above it, so its overlay stack holds still. Task only; false when
-// no screen is open.
-bool WithTopScreen(const std::function<void(Screen&)>& look)
-{
-    const GroupManager& manager = GroupManager::Instance();
-    if (manager.overlayCount <= 0) return false;
-    const ViewHolder* holder = manager.overlays[manager.overlayCount - 1].holder.Get();
-    if (holder == nullptr) return false;
-    SharedObjectRef object;
-    HandleServerGetObject(object, holder->view);
-    Screen* screen = dynamic_cast<Screen*>(object.Get());
-    if (screen == nullptr || screen->mutex == nullptr) return false;
-    MutexGuard guard(*screen->mutex);
-    look(*screen);
-    return true;
-}
 
 // The cells of a page-0 text as characters.
 std::string Characters(const TextString& text)
