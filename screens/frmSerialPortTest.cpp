@@ -6,6 +6,7 @@
 #include "runtime/TextMarkup.h"
 #include "services/EventGeneratorServer.h"
 #include "services/SerialLinks.h"
+#include "ui/FieldEditor.h"
 
 const TextGroup SerialPortTestTexts[SerialPortTestTextCount] = {
     {{Markup<"Serial Port Test">}},
@@ -102,7 +103,7 @@ void frmSerialPortTest::SendAndRedraw()
 void frmSerialPortTest::Paint()
 {
     if (!passed && LoopBackSeen()) {
-        if (Control* port0 = ControlAt(SerialPortTestPort0Slot))
+        if (auto* port0 = dynamic_cast<FieldEditor*>(ControlAt(SerialPortTestPort0Slot)))
             port0->SetText(SerialPortTestTexts[SerialPortTestTextPassed].String(language));
         passed = 1;
         GraphicsToggleBacklight();

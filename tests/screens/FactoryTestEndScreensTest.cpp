@@ -13,6 +13,7 @@
 #include "services/FlashImage.h"
 #include "services/SystemMonitor.h"
 #include "tests/screens/FactoryTestEndScreensFixture.h"
+#include "ui/FieldEditor.h"
 
 namespace {
 
@@ -37,7 +38,13 @@ void RecordExitStep(Screen& page)
     popsBeforeExitStep = CountCommand(exitHarness->TakeCalls(), CommandPop);
 }
 
-std::string PortText(const frmSerialPortTest& screen, int slot) { return Plain(screen.ControlAt(slot)->text); }
+// The caption of a port field, and what the field shows in its box.
+std::string PortCaption(const frmSerialPortTest& screen, int slot) { return Plain(screen.ControlAt(slot)->text); }
+std::string PortText(const frmSerialPortTest& screen, int slot)
+{
+    const auto* field = dynamic_cast<const FieldEditor*>(screen.ControlAt(slot));
+    return field != nullptr ? Plain(field->GetText()) : "(no field)";
+}
 
 TEST(SerialPortTest, SendsTheLoopBackFrameOnTheHostLinkAtLoadAndOnUpDownAndMenu)
 {
@@ -96,15 +103,18 @@ TEST(SerialPortTest, ShowsPassedOnlyAfterAnEchoAndThenBlinksTheBacklightOnEachSe
         Press(*screen, ScreenEventDownPress);
         screen->HandleEvent(ScreenEventPaintActive);
         EXPECT_FALSE(screen->passed) << "no echo since the last send";
-        EXPECT_EQ(PortText(*screen, SerialPortTestPort0Slot), "Port 0");
+        EXPECT_EQ(PortText(*screen, SerialPortTestPort0Slot), "");
         EXPECT_EQ(Backlight(), 1);
 
         EchoLoopBack();
         screen->HandleEvent(ScreenEventPaintActive);
         EXPECT_TRUE(screen->passed);
         EXPECT_EQ(PortText(*screen, SerialPortTestPort0Slot), "Passed");
-        EXPECT_EQ(PortText(*screen, SerialPortTestPort1Slot), "Port 1");
-        EXPECT_EQ(PortText(*screen, SerialPortTestPort2Slot), "Port 2");
+        EXPECT_EQ(PortText(*screen, SerialPortTestPort1Slot), "");
+        EXPECT_EQ(PortText(*screen, SerialPortTestPort2Slot), "");
+        EXPECT_EQ(PortCaption(*screen, SerialPortTestPort0Slot), "Port 0") << "shown in the Port 0 field";
+        EXPECT_EQ(PortCaption(*screen, SerialPortTestPort1Slot), "Port 1");
+        EXPECT_EQ(PortCaption(*screen, SerialPortTestPort2Slot), "Port 2");
         EXPECT_EQ(Backlight(), 0) << "the pass toggles it";
 
         for (uint8_t expected : {1, 0, 1}) {
