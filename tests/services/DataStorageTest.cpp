@@ -623,7 +623,7 @@ void PutSettings(int version)
 }  // namespace
 
 // The pairs of a fault in the first save and one in the second, sliced into shards.
-constexpr int InterruptionShards = 7;
+constexpr int InterruptionShards = 14;
 
 class DataStorageInterruptionTest : public DataStorageTest, public testing::WithParamInterface<int> {};
 
