@@ -97,7 +97,36 @@ TEST(TaskOnlyCalls, BeforeTheFirstTaskRunsTheyPassThrough)
     KernelRunning = 0;
 }
 
-TEST(TaskOnlyCallsDeathTest, FailLoudlyFromAHostThreadOrAnInterrupt)
+namespace {
+
+// Each call is a case of its own: its death test starts the program again, which boots a kernel
+// of its own, so the nine in one case made it one of the longest cases.
+struct TaskOnlyCall {
+    const char* name;
+    void (*call)();
+    const char* message;
+};
+
+const TaskOnlyCall taskOnlyCalls[] = {
+    {"MutexLock", [] { mutex.Lock(); }, "Mutex::Lock was called from a host thread that is not a task"},
+    {"MutexUnlock", [] { mutex.Unlock(); }, "Mutex::Unlock was called from a host thread that is not a task"},
+    {"EventGroupWait", [] { group.Wait(); }, "EventGroup::Wait was called from a host thread that is not a task"},
+    {"EventGroupSet", [] { group.Set(0b11); }, "EventGroup::Set was called from a host thread that is not a task"},
+    {"Send", SendToReceiver, "Reschedule \\(by a send or an event-group set\\) was called from a host thread"},
+    {"WakeTask", WakeReceiver, "WakeTask was called from a host thread that is not a task"},
+    {"MutexLockInAnInterrupt", LockInAnInterrupt, "Mutex::Lock was called inside an interrupt"},
+    {"EventGroupWaitInAnInterrupt", WaitInAnInterrupt, "EventGroup::Wait was called inside an interrupt"},
+    {"EventGroupSetInAnInterrupt", SetInAnInterrupt, "EventGroup::Set was called inside an interrupt"},
+};
+
+// The case's name in ctest's list, instead of the bytes of the pointers.
+void PrintTo(const TaskOnlyCall& call, std::ostream* out) { *out << call.name; }
+
+class TaskOnlyCallsDeathTest : public testing::TestWithParam<TaskOnlyCall> {};
+
+}  // namespace
+
+TEST_P(TaskOnlyCallsDeathTest, FailLoudlyFromAHostThreadOrAnInterrupt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     BootKernel(Boot);
@@ -105,20 +134,8 @@ TEST(TaskOnlyCallsDeathTest, FailLoudlyFromAHostThreadOrAnInterrupt)
         return owner != nullptr && mutex.Owner() == owner && owner->state == TaskWaiting && receiver != nullptr &&
                receiverInbox != nullptr && receiver->state == TaskWaiting;
     }));
-
-    const struct {
-        void (*call)();
-        const char* message;
-    } cases[] = {
-        {[] { mutex.Lock(); }, "Mutex::Lock was called from a host thread that is not a task"},
-        {[] { mutex.Unlock(); }, "Mutex::Unlock was called from a host thread that is not a task"},
-        {[] { group.Wait(); }, "EventGroup::Wait was called from a host thread that is not a task"},
-        {[] { group.Set(0b11); }, "EventGroup::Set was called from a host thread that is not a task"},
-        {SendToReceiver, "Reschedule \\(by a send or an event-group set\\) was called from a host thread"},
-        {WakeReceiver, "WakeTask was called from a host thread that is not a task"},
-        {LockInAnInterrupt, "Mutex::Lock was called inside an interrupt"},
-        {WaitInAnInterrupt, "EventGroup::Wait was called inside an interrupt"},
-        {SetInAnInterrupt, "EventGroup::Set was called inside an interrupt"},
-    };
-    for (const auto& c : cases) EXPECT_DEATH(c.call(), c.message);
+    EXPECT_DEATH(GetParam().call(), GetParam().message);
 }
+
+INSTANTIATE_TEST_SUITE_P(Calls, TaskOnlyCallsDeathTest, testing::ValuesIn(taskOnlyCalls),
+                         [](const testing::TestParamInfo<TaskOnlyCall>& info) { return info.param.name; });

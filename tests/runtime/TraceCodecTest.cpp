@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 
 #include "runtime/D4Transform.h"
 #include "runtime/RecordStream.h"
+#include "tests/ArenaHeld.h"
+#include "tests/CaseShard.h"
 
 namespace {
 
@@ -148,8 +151,19 @@ Bytes ReferenceDecode(const Ints& coefficients, int32_t scale)
 // Every test leaves the heap as it found it: the codec's scratch rows and records are released.
 class TraceCodecTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(HeapBytesInUse(), 0); }
-    void TearDown() override { EXPECT_EQ(HeapBytesInUse(), 0) << "the codec left blocks behind"; }
+    void SetUp() override
+    {
+        ASSERT_EQ(HeapBytesInUse(), 0);
+        held_.emplace();
+    }
+    void TearDown() override
+    {
+        held_.reset();
+        EXPECT_EQ(HeapBytesInUse(), 0) << "the codec left blocks behind";
+    }
+
+    // The budget and hostile-input cases empty the heap after every encode or decode.
+    std::optional<ArenaHeld> held_;
 };
 
 using WaveletTest = TraceCodecTest;
@@ -221,7 +235,12 @@ TEST_F(WaveletTest, ExtremeValuesSaturateInsteadOfOverflowing)
     EXPECT_EQ(ScaleOf(encoded.form), INT32_MAX / 63);
 }
 
-TEST_F(TraceEncoderTest, EveryBudgetGivesAFormOfExactlyBudgetBytesThatDescribesEverySample)
+// Every budget from the scale alone to past the full form, for each trace, sliced into shards.
+constexpr int BudgetShards = 8;
+
+class TraceEncoderBudgetTest : public TraceCodecTest, public testing::WithParamInterface<int> {};
+
+TEST_P(TraceEncoderBudgetTest, EveryBudgetGivesAFormOfExactlyBudgetBytesThatDescribesEverySample)
 {
     struct Trace {
         const char* name;
@@ -233,32 +252,56 @@ TEST_F(TraceEncoderTest, EveryBudgetGivesAFormOfExactlyBudgetBytesThatDescribesE
                             {"flat", Ints(1024, 0)},
                             {"impulses", impulses},
                             {"two blocks", EchoTrace(2048, 2)}};
+    struct Case {
+        const Trace* trace;
+        int budget;
+    };
+    std::vector<Case> cases;
     for (const Trace& trace : traces) {
-        const int count = static_cast<int>(trace.samples.size());
-        int keptBefore = 0;
-        for (int budget = 4; budget <= count + 12; ++budget) {
-            SCOPED_TRACE(std::string(trace.name) + " budget " + std::to_string(budget));
-            Encoded encoded = Encode(trace.samples, budget);
-            ASSERT_TRUE(encoded.ok);
-            ASSERT_EQ(static_cast<int>(encoded.form.size()), budget);
-            if (budget == TraceScaleBytes) continue;
-            Layout layout = ReadLayout(encoded.form, count);
-            EXPECT_TRUE(layout.faults.empty()) << layout.faults.front();
-            // A form is cut short only when not even the first coefficient and one run to the
-            // end fit; otherwise its values and runs fit in the budget, and dropping stopped as
-            // soon as they did (one drop saves at most 2 bytes).
-            int smallest = 1 + (count - 1 + 127) / 128;
-            EXPECT_EQ(layout.cutAtBudget, budget - TraceScaleBytes < smallest);
-            if (!layout.cutAtBudget && layout.kept < count) {
-                EXPECT_GE(layout.used, budget - TraceScaleBytes - 1);
-            }
-            // A larger budget keeps every coefficient a smaller one kept, and perhaps more.
-            EXPECT_GE(layout.kept, keptBefore);
-            keptBefore = layout.kept;
+        for (int budget = TraceScaleBytes; budget <= static_cast<int>(trace.samples.size()) + 12; ++budget) {
+            cases.push_back({&trace, budget});
         }
-        EXPECT_EQ(keptBefore, count) << trace.name;
+    }
+    const CaseShard shard = ShardOf(static_cast<int>(cases.size()), GetParam(), BudgetShards);
+
+    int keptBefore = 0;
+    for (int i = shard.begin; i < shard.end; ++i) {
+        const Trace& trace = *cases[static_cast<size_t>(i)].trace;
+        const int budget = cases[static_cast<size_t>(i)].budget;
+        const int count = static_cast<int>(trace.samples.size());
+        SCOPED_TRACE(std::string(trace.name) + " budget " + std::to_string(budget));
+        if (budget == TraceScaleBytes) {
+            keptBefore = 0;
+        } else if (i == shard.begin) {
+            // A shard that starts inside a trace's budgets compares with the budget below its first.
+            Encoded below = Encode(trace.samples, budget - 1);
+            ASSERT_TRUE(below.ok);
+            keptBefore = ReadLayout(below.form, count).kept;
+        }
+        Encoded encoded = Encode(trace.samples, budget);
+        ASSERT_TRUE(encoded.ok);
+        ASSERT_EQ(static_cast<int>(encoded.form.size()), budget);
+        if (budget == TraceScaleBytes) continue;
+        Layout layout = ReadLayout(encoded.form, count);
+        EXPECT_TRUE(layout.faults.empty()) << layout.faults.front();
+        // A form is cut short only when not even the first coefficient and one run to the end
+        // fit; otherwise its values and runs fit in the budget, and dropping stopped as soon as
+        // they did (one drop saves at most 2 bytes).
+        int smallest = 1 + (count - 1 + 127) / 128;
+        EXPECT_EQ(layout.cutAtBudget, budget - TraceScaleBytes < smallest);
+        if (!layout.cutAtBudget && layout.kept < count) {
+            EXPECT_GE(layout.used, budget - TraceScaleBytes - 1);
+        }
+        // A larger budget keeps every coefficient a smaller one kept, and perhaps more.
+        EXPECT_GE(layout.kept, keptBefore);
+        keptBefore = layout.kept;
+        if (budget == count + 12) {
+            EXPECT_EQ(keptBefore, count) << trace.name;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, TraceEncoderBudgetTest, testing::Range(0, BudgetShards));
 
 TEST_F(TraceEncoderTest, AFullBudgetKeepsEveryCoefficientAndTheRoundTripLosesOnlyTheQuantising)
 {

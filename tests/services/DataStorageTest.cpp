@@ -20,6 +20,8 @@
 #include "services/DataStorageServer.h"
 #include "services/FlashImage.h"
 #include "services/RecordStore.h"
+#include "tests/ArenaHeld.h"
+#include "tests/CaseShard.h"
 
 namespace {
 
@@ -620,8 +622,15 @@ void PutSettings(int version)
 
 }  // namespace
 
-TEST_F(DataStorageTest, EveryInterruptionOfTwoSavesInARowLoadsTheOldOrTheNewSettings)
+// The pairs of a fault in the first save and one in the second, sliced into shards.
+constexpr int InterruptionShards = 14;
+
+class DataStorageInterruptionTest : public DataStorageTest, public testing::WithParamInterface<int> {};
+
+TEST_P(DataStorageInterruptionTest, EveryInterruptionOfTwoSavesInARowLoadsTheOldOrTheNewSettings)
 {
+    // Every case empties the store, and with it the heap, several times.
+    const ArenaHeld held;
     FlashImage::SetFaultSeam(FaultSeam);
     std::string versions[3];
     for (int v = 0; v < 3; ++v) {
@@ -672,36 +681,42 @@ TEST_F(DataStorageTest, EveryInterruptionOfTwoSavesInARowLoadsTheOldOrTheNewSett
         return text + " at " + std::to_string(c.at) + (calls[static_cast<std::size_t>(c.at)] < 0 ? " (sync)" : "");
     };
 
+    ASSERT_EQ(faults.size(), 35u) << "a kill and an error at every call, a tear at every write";
+
+    const int pairs = static_cast<int>(faults.size() * faults.size());
+    const CaseShard shard = ShardOf(pairs, GetParam(), InterruptionShards);
     std::vector<std::string> wrong;
     int nothing = 0;
-    for (const Case& first : faults) {
-        for (const Case& second : faults) {
-            WriteFile(saved);
-            start();
-            PutSettings(1);
-            Arm(first.fault, first.at);
-            int result = DataStorageSave();
-            bool ok = (result == DataStorageDone) == (first.fault == FlashFault::None);
-            if (first.fault == FlashFault::Kill || first.fault == FlashFault::Torn) start();
-            const Bytes afterFirst = File();
-            PutSettings(2);
-            Arm(second.fault, second.at);
-            result = DataStorageSave();
-            ok = ok && (result == DataStorageDone) == (second.fault == FlashFault::None);
-            const Bytes afterSecond = File();
+    for (int pair = shard.begin; pair < shard.end; ++pair) {
+        const Case& first = faults[static_cast<std::size_t>(pair) / faults.size()];
+        const Case& second = faults[static_cast<std::size_t>(pair) % faults.size()];
+        WriteFile(saved);
+        start();
+        PutSettings(1);
+        Arm(first.fault, first.at);
+        int result = DataStorageSave();
+        bool ok = (result == DataStorageDone) == (first.fault == FlashFault::None);
+        if (first.fault == FlashFault::Kill || first.fault == FlashFault::Torn) start();
+        const Bytes afterFirst = File();
+        PutSettings(2);
+        Arm(second.fault, second.at);
+        result = DataStorageSave();
+        ok = ok && (result == DataStorageDone) == (second.fault == FlashFault::None);
+        const Bytes afterSecond = File();
 
-            int old = loads(afterFirst);
-            int now = loads(afterSecond);
-            ok = ok && (old == 1 || (old == 0 && first.fault != FlashFault::None));
-            ok = ok && (now == 2 || (now == old && second.fault != FlashFault::None));
-            nothing += !ok && (old == -1 || now == -1);
-            if (!ok)
-                wrong.push_back(describe(first) + ", then " + describe(second) + ": loads " + std::to_string(old) +
-                                ", then " + std::to_string(now));
-        }
+        int old = loads(afterFirst);
+        int now = loads(afterSecond);
+        ok = ok && (old == 1 || (old == 0 && first.fault != FlashFault::None));
+        ok = ok && (now == 2 || (now == old && second.fault != FlashFault::None));
+        nothing += !ok && (old == -1 || now == -1);
+        if (!ok)
+            wrong.push_back(describe(first) + ", then " + describe(second) + ": loads " + std::to_string(old) +
+                            ", then " + std::to_string(now));
     }
     std::string shown;
     for (std::size_t i = 0; i < wrong.size() && i < 8; ++i) shown += "\n  " + wrong[i];
-    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << faults.size() * faults.size() << " cases, " << nothing
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << shard.end - shard.begin << " cases, " << nothing
                                << " of them loading nothing:" << shown;
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, DataStorageInterruptionTest, testing::Range(0, InterruptionShards));

@@ -17,6 +17,7 @@
 
 #include "runtime/RunningAverage.h"
 #include "sonar/SonarEngine.h"
+#include "tests/CaseShard.h"
 
 namespace {
 
@@ -730,9 +731,16 @@ TEST_F(BottomTrackerTest, ANoisyCountRaisesTheChartThreshold)
 // plain random bytes), ping samples, noise windows, column spans and sample sizes (0, negative,
 // NaN, infinite and huge among them), noise averages and settings through both steps. Nothing
 // may read outside its buffer (the sanitizer build checks), and every state stays in its range.
-TEST(BottomTrackerFuzz, RandomColumnsWindowsAndRangesStayInBounds)
+// The pings come in shards, each with a tracker and a random stream of its own.
+constexpr int FuzzPings = 100000;
+constexpr int FuzzShards = 8;
+
+class BottomTrackerFuzz : public testing::TestWithParam<int> {};
+
+TEST_P(BottomTrackerFuzz, RandomColumnsWindowsAndRangesStayInBounds)
 {
-    std::mt19937 random(20240613);
+    const CaseShard shard = ShardOf(FuzzPings, GetParam(), FuzzShards);
+    std::mt19937 random(20240613 + static_cast<unsigned>(GetParam()));
     auto below = [&random](uint32_t n) { return static_cast<int>(random() % n); };
     auto anyFloat = [&random] {
         const uint32_t bits = random();
@@ -779,7 +787,7 @@ TEST(BottomTrackerFuzz, RandomColumnsWindowsAndRangesStayInBounds)
     int locked = 0;
     int acquiring = 0;
     int regimes[BottomRegimeCount] = {};
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = shard.begin; i < shard.end; ++i) {
         if (scenePings-- <= 0) {
             scenePings = below(60);
             span = spans[below(std::size(spans))];
@@ -842,10 +850,14 @@ TEST(BottomTrackerFuzz, RandomColumnsWindowsAndRangesStayInBounds)
         if (tracker.Acquiring()) ++acquiring;
         ++regimes[tracker.RegimeIndex()];
     }
-    // The scenes reach every state, so the bounds above were checked in each.
-    EXPECT_GT(locked, 1000);
-    EXPECT_GT(acquiring, 100);
-    for (int count : regimes) EXPECT_GT(count, 1000);
+    // The scenes reach every state, so the bounds above were checked in each: locked and in each
+    // regime for more than one ping in a hundred, acquiring for more than one in a thousand.
+    const int pings = shard.end - shard.begin;
+    EXPECT_GT(locked, pings / 100);
+    EXPECT_GT(acquiring, pings / 1000);
+    for (int count : regimes) EXPECT_GT(count, pings / 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, BottomTrackerFuzz, testing::Range(0, FuzzShards));
 
 }  // namespace

@@ -229,7 +229,7 @@ TEST_F(MainWindow, KeyHelpOpensModalAndClosesWithOk)
     ExpectEventsThenSentinel({});
 }
 
-TEST_F(MainWindow, PositionIsSavedAtPowerOffAndUsedAtTheNextStart)
+TEST_F(MainWindow, PositionIsSavedAtPowerOff)
 {
     int x = 0;
     int y = 0;
@@ -256,23 +256,43 @@ TEST_F(MainWindow, PositionIsSavedAtPowerOffAndUsedAtTheNextStart)
     EXPECT_NE(text.str().find("[WINDOW POSITION]"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("X=100\n"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("Y=120\n"), std::string::npos) << text.str();
-
-    WindowProbe second;
-    ASSERT_TRUE(second.Start(stem_));
-    ASSERT_TRUE(second.Position(x, y));
-    EXPECT_EQ(x, 100);
-    EXPECT_EQ(y, 120);
-    second.Send("poweroff");
-    EXPECT_EQ(second.WaitForExit(), 0);
-
-    // A position off the work area is centred again.
-    std::ofstream(IniPath()) << "[WINDOW POSITION]\nX=5000\nY=120\n";
-    WindowProbe third;
-    ASSERT_TRUE(third.Start(stem_));
-    ASSERT_TRUE(third.Position(x, y));
-    EXPECT_EQ(x, 304);
-    EXPECT_EQ(y, 260);
 }
+
+// The next start reads the position from the INI file. Each start is a case of its own: a start
+// of the probe is most of a window test's time.
+struct SavedPosition {
+    const char* name;
+    const char* ini;
+    int x;
+    int y;
+};
+
+void PrintTo(const SavedPosition& position, std::ostream* out) { *out << position.name; }
+
+class MainWindowStart : public testing::TestWithParam<SavedPosition> {};
+
+TEST_P(MainWindowStart, PutsTheWindowWhereTheSavedPositionSays)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
+    TemporaryFolder folder;
+    const std::string stem = folder.Path() + "/t7probe";
+    std::ofstream(stem + ".ini") << GetParam().ini;
+    WindowProbe probe;
+    ASSERT_TRUE(probe.Start(stem));
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(probe.Position(x, y));
+    EXPECT_EQ(x, GetParam().x);
+    EXPECT_EQ(y, GetParam().y);
+    probe.Send("poweroff");
+    EXPECT_EQ(probe.WaitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, MainWindowStart,
+                         testing::Values(SavedPosition{"AsSaved", "[WINDOW POSITION]\nX=100\nY=120\n", 100, 120},
+                                         // Off the work area: centred again.
+                                         SavedPosition{"OffTheWorkArea", "[WINDOW POSITION]\nX=5000\nY=120\n", 304, 260}),
+                         [](const testing::TestParamInfo<SavedPosition>& info) { return info.param.name; });
 
 long VoluntarySwitches(const std::string& statusPath)
 {
