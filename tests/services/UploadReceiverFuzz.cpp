@@ -10,7 +10,7 @@
 // - when the stream leaves the receiver idle (no header pending, no baud block open), a
 //   loop-back frame and then a header that follow are both taken, unless the stream's last bytes
 //   and the frame's first ones make a frame of their own.
-// Built into the ctest driver (UploadReceiverFuzzDriver) and, with clang, into a libFuzzer
+// Built into the ctest driver (UploadReceiverFuzzDriver) and, in the fuzz build, into a libFuzzer
 // program (UploadReceiverFuzzer).
 #include <cstdint>
 #include <cstdio>
