@@ -9,22 +9,14 @@
 // Built into the ctest driver (TextMarkupFuzzDriver) and, in the fuzz build, into a libFuzzer
 // program (TextMarkupFuzzer).
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "runtime/FontPage.h"
 #include "runtime/TextMarkup.h"
+#include "tests/FuzzCheck.h"
 
 namespace {
-
-void Check(bool ok, const char* what)
-{
-    if (ok) return;
-    std::fprintf(stderr, "text markup fuzz: %s\n", what);
-    std::abort();
-}
 
 // The code points of UTF-8 the markup takes (sequences of one to three bytes, none overlong);
 // false for anything else.
@@ -54,40 +46,47 @@ std::vector<Cell> Decode(const std::string& markup)
     return cells;
 }
 
+int Encode(std::vector<char>& out, const std::vector<Cell>& cells)
+{
+    return EncodeFontMarkup(out.data(), static_cast<int>(out.size()), cells.data(), static_cast<int>(cells.size()));
+}
+
 void CheckUtf8(const std::string& text)
 {
     std::string markup = "left";
     if (!Utf8ToMarkup(text, markup)) {
-        Check(markup.empty(), "a refused text leaves output");
+        FuzzCheck(markup.empty(), "a refused text leaves output");
         return;
     }
     std::vector<uint32_t> characters;
-    Check(CodePoints(text, characters), "malformed UTF-8 is taken");
+    FuzzCheck(CodePoints(text, characters), "malformed UTF-8 is taken");
     const std::vector<Cell> cells = Decode(markup);
-    Check(cells.size() == characters.size(), "the markup reads back as more or fewer cells than characters");
+    FuzzCheck(cells.size() == characters.size(), "the markup reads back as more or fewer cells than characters");
     for (size_t i = 0; i < cells.size(); ++i) {
         const text_markup::Placed placed = text_markup::Place(characters[i]);
-        Check(placed.page >= 0, "a character no font has is taken");
-        Check(cells[i] == MakeCell(placed.byte, static_cast<uint8_t>(placed.page)), "a character reads back as another cell");
+        FuzzCheck(placed.page >= 0, "a character no font has is taken");
+        FuzzCheck(cells[i] == MakeCell(placed.byte, static_cast<uint8_t>(placed.page)),
+                  "a character reads back as another cell");
     }
     std::vector<char> again(markup.size() + 1);
-    const int written = EncodeFontMarkup(again.data(), static_cast<int>(again.size()), cells.data(), static_cast<int>(cells.size()));
-    Check(std::string(again.data(), static_cast<size_t>(written)) == markup, "the cells are written as other markup");
+    const int written = Encode(again, cells);
+    FuzzCheck(std::string(again.data(), static_cast<size_t>(written)) == markup,
+              "the cells are written as other markup");
 }
 
 void CheckMarkup(const std::string& text, uint8_t control)
 {
     const std::vector<Cell> cells = Decode(text);
-    Check(cells.size() <= text.size(), "markup reads as more cells than bytes");
-    for (Cell cell : cells) Check(CellPage(cell) < FontPageCount, "a cell on a page no font has");
+    FuzzCheck(cells.size() <= text.size(), "markup reads as more cells than bytes");
+    for (Cell cell : cells) FuzzCheck(CellPage(cell) < FontPageCount, "a cell on a page no font has");
     const size_t room = 4 * cells.size() + 1;
     std::vector<char> out(control % (room + 1));
-    const int written = EncodeFontMarkup(out.data(), static_cast<int>(out.size()), cells.data(), static_cast<int>(cells.size()));
+    const int written = Encode(out, cells);
     if (out.empty())
-        Check(written == 0, "markup is written into no room");
+        FuzzCheck(written == 0, "markup is written into no room");
     else
-        Check(written >= 0 && static_cast<size_t>(written) < out.size() && out[static_cast<size_t>(written)] == 0,
-              "written markup passes its buffer or lacks its terminator");
+        FuzzCheck(written >= 0 && static_cast<size_t>(written) < out.size() && out[static_cast<size_t>(written)] == 0,
+                  "written markup passes its buffer or lacks its terminator");
 }
 
 }  // namespace

@@ -12,21 +12,13 @@
 // program (BankImageFuzzer).
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "runtime/ArenaHeap.h"
 #include "services/RecordStore.h"
+#include "tests/FuzzCheck.h"
 
 namespace {
-
-void Check(bool ok, const char* what)
-{
-    if (ok) return;
-    std::fprintf(stderr, "bank image fuzz: %s\n", what);
-    std::abort();
-}
 
 uint8_t bank[FlashBankSize];
 uint8_t written[FlashBankSize];
@@ -37,7 +29,7 @@ bool ReadsBack(const TextString& name)
 {
     CharArrayRef markup;
     const int bytes = name.ToCString(markup);
-    Check(bytes >= 0, "no room for a name's markup");
+    FuzzCheck(bytes >= 0, "no room for a name's markup");
     return TextString::FromCString(markup.Get(), bytes).Equals(name);
 }
 
@@ -66,10 +58,10 @@ Loaded LoadAndWrite(const uint8_t (&image)[FlashBankSize], uint8_t (&out)[FlashB
 {
     RecordStore store;
     store.LoadBankImage(image);
-    Check(store.Charged() >= 0 && store.Charged() <= RecordBudget, "a loaded store passes its budget");
+    FuzzCheck(store.Charged() >= 0 && store.Charged() <= RecordBudget, "a loaded store passes its budget");
     const Loaded loaded{store.BuildBankImage(out), NamesReadBack(store)};
     store.Clear();
-    Check(store.Charged() == 0, "a cleared store keeps charges");
+    FuzzCheck(store.Charged() == 0, "a cleared store keeps charges");
     return loaded;
 }
 
@@ -84,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int heapBefore = HeapBytesInUse();
     const Loaded first = LoadAndWrite(bank, written);
     if (first.fits) {
-        Check(LoadAndWrite(written, rewritten).fits, "a bank the store wrote does not fit when written again");
-        Check(!first.namesReadBack || std::memcmp(written, rewritten, sizeof written) == 0,
-              "a written bank loads into a different store");
+        FuzzCheck(LoadAndWrite(written, rewritten).fits, "a bank the store wrote does not fit when written again");
+        FuzzCheck(!first.namesReadBack || std::memcmp(written, rewritten, sizeof written) == 0,
+                  "a written bank loads into a different store");
     }
-    Check(HeapBytesInUse() == heapBefore, "a cleared store leaves blocks in the heap");
+    FuzzCheck(HeapBytesInUse() == heapBefore, "a cleared store leaves blocks in the heap");
     return 0;
 }

@@ -10,22 +10,14 @@
 // program (SoundSequenceFuzzer).
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "runtime/ArenaHeap.h"
 #include "runtime/RecordStream.h"
 #include "services/SoundSequence.h"
+#include "tests/FuzzCheck.h"
 
 namespace {
-
-void Check(bool ok, const char* what)
-{
-    if (ok) return;
-    std::fprintf(stderr, "sound sequence fuzz: %s\n", what);
-    std::abort();
-}
 
 void Put(std::vector<uint8_t>& out, int value)
 {
@@ -56,7 +48,7 @@ void PutElement(std::vector<uint8_t>& out, const SoundElement& e)
         for (int field : {int(g.startHz), int(g.endHz), int(g.durationMs)}) Put(out, field);
         break;
     }
-    default: Check(false, "an element of an unknown type"); break;
+    default: FuzzCheck(false, "an element of an unknown type"); break;
     }
 }
 
@@ -69,32 +61,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int heapBefore = HeapBytesInUse();
     {
         RecordStream stream;
-        Check(stream.Load(data, static_cast<int>(size)), "the stream takes no record");
+        FuzzCheck(stream.Load(data, static_cast<int>(size)), "the stream takes no record");
         SoundSequenceRef sequence;
         ReadSoundSequence(stream, sequence);
-        Check(static_cast<bool>(sequence), "no sequence");
+        FuzzCheck(static_cast<bool>(sequence), "no sequence");
 
         std::vector<uint8_t> written;
         int linked = 0;
         const SoundElement* before = nullptr;
         for (const SoundElement* e = sequence->Next(nullptr); e != nullptr; e = sequence->Next(e)) {
-            Check(e->previous.Get() == before, "an element is not linked back to the one before it");
+            FuzzCheck(e->previous.Get() == before, "an element is not linked back to the one before it");
             PutElement(written, *e);
             before = e;
             ++linked;
         }
-        Check(sequence->tail.Get() == before, "the tail is not the last element");
-        Check(linked == sequence->count, "the count differs from the elements linked");
-        Check(written.size() <= size && std::equal(written.begin(), written.end(), data),
-              "the elements are not the stream's first bytes");
+        FuzzCheck(sequence->tail.Get() == before, "the tail is not the last element");
+        FuzzCheck(linked == sequence->count, "the count differs from the elements linked");
+        FuzzCheck(written.size() <= size && std::equal(written.begin(), written.end(), data),
+                  "the elements are not the stream's first bytes");
         // Where reading stopped: the end, a closing or unknown type, or an element cut short.
         const size_t rest = size - written.size();
         if (rest >= 2) {
             const int type = static_cast<int16_t>(data[written.size()] | data[written.size() + 1] << 8);
             constexpr size_t Fields[] = {2, 0, 1, 5, 3};
-            Check(type < SoundTone || type >= SoundEnd || rest < 2 + 2 * Fields[type], "reading stopped early");
+            FuzzCheck(type < SoundTone || type >= SoundEnd || rest < 2 + 2 * Fields[type], "reading stopped early");
         }
     }
-    Check(HeapBytesInUse() == heapBefore, "a released sequence leaves blocks in the heap");
+    FuzzCheck(HeapBytesInUse() == heapBefore, "a released sequence leaves blocks in the heap");
     return 0;
 }
