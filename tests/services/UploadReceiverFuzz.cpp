@@ -10,25 +10,17 @@
 // - when the stream leaves the receiver idle (no header pending, no baud block open), a
 //   loop-back frame and then a header that follow are both taken, unless the stream's last bytes
 //   and the frame's first ones make a frame of their own.
-// Built into the ctest driver (UploadReceiverFuzzDriver) and, with clang, into a libFuzzer
+// Built into the ctest driver (UploadReceiverFuzzDriver) and, in the fuzz build, into a libFuzzer
 // program (UploadReceiverFuzzer).
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <algorithm>
 #include <vector>
 
 #include "runtime/ArenaHeap.h"
+#include "tests/FuzzCheck.h"
 #include "tests/services/UploadFrames.h"
 
 namespace {
-
-void Check(bool ok, const char* what)
-{
-    if (ok) return;
-    std::fprintf(stderr, "upload receiver fuzz: %s\n", what);
-    std::abort();
-}
 
 struct State {
     uint8_t loopBackSeen, headerReceived, blockComplete, wrongProduct, productType, productCode, baudChangeActive;
@@ -50,9 +42,9 @@ State StateOf(const UploadReceiver& r)
 void CheckBounds(const UploadReceiver& r)
 {
     if (!r.headerReceived) return;
-    Check(r.bytesReceived >= 0 && r.bytesReceived <= r.expectedLength, "received passes expected");
-    Check(r.blockComplete == (r.bytesReceived == r.expectedLength && (r.expectedLength > 0 || r.blockComplete)),
-          "a block is complete exactly when its last byte has arrived");
+    FuzzCheck(r.bytesReceived >= 0 && r.bytesReceived <= r.expectedLength, "received passes expected");
+    FuzzCheck(r.blockComplete == (r.bytesReceived == r.expectedLength && (r.expectedLength > 0 || r.blockComplete)),
+              "a block is complete exactly when its last byte has arrived");
 }
 
 // Chunk sizes 0 to 64 from a small generator seeded by the split byte.
@@ -86,9 +78,9 @@ State FeedBytes(const uint8_t* data, size_t size)
         if (!pending && r.headerReceived) blockStart = at + 1;
         if (!complete && r.headerReceived && r.blockComplete && r.block.Get() != nullptr) {
             const size_t expected = static_cast<size_t>(r.expectedLength);
-            Check(blockStart + expected <= size, "a block completes past the end of the stream");
-            Check(Bytes(r.block.Get(), r.block.Get() + expected) == Bytes(data + blockStart, data + blockStart + expected),
-                  "a block differs from the bytes after its header");
+            FuzzCheck(blockStart + expected <= size, "a block completes past the end of the stream");
+            FuzzCheck(std::equal(r.block.Get(), r.block.Get() + expected, data + blockStart),
+                      "a block differs from the bytes after its header");
         }
     }
     return StateOf(r);
@@ -117,16 +109,17 @@ void CheckOneChunkAndFramesAfter(const uint8_t* data, size_t size, const State& 
     FakePort::rate = FakePort::StartRate;
     UploadReceiver r;
     TakeChunk(r, data, size);
-    Check(StateOf(r) == byByte, "one chunk and byte by byte end differently");
+    FuzzCheck(StateOf(r) == byByte, "one chunk and byte by byte end differently");
     if (r.headerReceived || r.baudChangeActive) return;
     const Bytes loopBack = LoopBack();
     if (OverlapMakesAFrame(data, size, loopBack)) return;
     r.loopBackSeen = 0;
     TakeChunk(r, loopBack.data(), loopBack.size());
-    Check(r.loopBackSeen == 1, "a loop-back frame after the stream is missed");
+    FuzzCheck(r.loopBackSeen == 1, "a loop-back frame after the stream is missed");
     const Bytes header = Header(16);
     TakeChunk(r, header.data(), header.size());
-    Check(r.headerReceived == 1 && r.wrongProduct == 0 && r.expectedLength == 18, "a header after the stream is missed");
+    FuzzCheck(r.headerReceived == 1 && r.wrongProduct == 0 && r.expectedLength == 18,
+              "a header after the stream is missed");
 }
 
 }  // namespace
@@ -139,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t length = size - 1;
     const State bySplit = FeedSplit(stream, length, split);
     const State byByte = FeedBytes(stream, length);
-    Check(bySplit == byByte, "a split and byte by byte end differently");
+    FuzzCheck(bySplit == byByte, "a split and byte by byte end differently");
     CheckOneChunkAndFramesAfter(stream, length, byByte);
     return 0;
 }
