@@ -4,7 +4,6 @@
 #include "graphics/GraphicsServer.h"
 #include "graphics/Surface.h"
 #include "host/SerialPortManager.h"
-#include "kernel/MailboxRegistry.h"
 #include "services/EventGeneratorServer.h"
 #include "services/SensorMonitorLinks.h"
 #include "services/SerialLinks.h"
@@ -37,12 +36,7 @@ void BacklightOn() { GraphicsSetBacklight(1); }
 
 void LoadGroup(int32_t mode, int32_t group) { GroupManagerClient().LoadGroup(mode, group); }
 
-void RequestRedraw(const MailboxAddress& owner, int32_t urgency)
-{
-    MessageRef message = new GroupManagerRedrawMessage(urgency);
-    if (!message) return;
-    MailboxRegistry::Send(owner, message, 12000);
-}
+void RequestRedraw(int32_t urgency) { GroupManagerClient().Redraw(urgency); }
 
 void RaiseAlert(int32_t id) { RaiseAlertById(id, ""); }
 

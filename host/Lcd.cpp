@@ -1,5 +1,6 @@
 #include "host/Lcd.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "host/WindowWake.h"
@@ -19,6 +20,9 @@ LcdBlock* display = nullptr;
 int16_t contrast = 10;
 int16_t backlightLevel = 10;
 uint8_t backlightOn = 0;
+uint32_t framesShown = 0;
+// A frame or a colour table that the window has not converted yet.
+bool pictureNew = false;
 bool clipboardCopyPending = false;
 bool clipboardPictureReady = false;
 LcdPicture clipboardPicture;
@@ -65,7 +69,9 @@ bool RebuildPaletteLocked()
 // post its own: the settings are applied with or without a frame after them.
 void RepaintIfPaletteChangedLocked()
 {
-    if (RebuildPaletteLocked()) WindowWake::Post(WindowWorkFrame);
+    if (!RebuildPaletteLocked()) return;
+    pictureNew = true;
+    WindowWake::Post(WindowWorkFrame);
 }
 
 void CopyPictureLocked(LcdPicture& out)
@@ -82,6 +88,7 @@ void LcdBitmap()
     if (display != nullptr) return;
     display = new LcdBlock{};
     RebuildPaletteLocked();
+    pictureNew = true;
     WindowWake::Post(WindowWorkFrame);
 }
 
@@ -126,6 +133,7 @@ int LcdUpdate(uint8_t*& bits)
     {
         DisplayLockScope scope;
         if (display == nullptr) return 0;
+        ++framesShown;
         // Pixels drawn straight into the picture cannot be told from what the window last
         // painted, so that frame is always repainted.
         if (bits == display->pixels) {
@@ -134,6 +142,7 @@ int LcdUpdate(uint8_t*& bits)
             std::memcpy(display->pixels, bits, LcdFrameBytes);
             work = WindowWorkFrame;
         }
+        if (work != 0) pictureNew = true;
         if (clipboardCopyPending) {
             CopyPictureLocked(clipboardPicture);
             clipboardPictureReady = true;
@@ -143,6 +152,12 @@ int LcdUpdate(uint8_t*& bits)
     }
     if (work != 0) WindowWake::Post(work);
     return 1;
+}
+
+uint32_t LcdFramesShown()
+{
+    DisplayLockScope scope;
+    return framesShown;
 }
 
 void LcdBacklightHook() {}
@@ -156,6 +171,27 @@ bool LcdCopyPicture(LcdPicture& out)
     DisplayLockScope scope;
     if (display == nullptr) return false;
     CopyPictureLocked(out);
+    return true;
+}
+
+bool LcdConvertNewPicture(unsigned char* rgb, int strideBytes)
+{
+    DisplayLockScope scope;
+    if (display == nullptr || !pictureNew) return false;
+    pictureNew = false;
+    uint32_t colours[LcdGreyCount];
+    for (int i = 0; i < LcdGreyCount; ++i) {
+        const LcdColour& c = display->colours[i];
+        colours[i] = static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
+    }
+    for (int y = 0; y < LcdHeight; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(rgb + static_cast<std::ptrdiff_t>(y) * strideBytes);
+        const uint8_t* in = display->pixels + y * LcdRowBytes;
+        for (int x = 0; x < LcdRowBytes; ++x) {
+            out[2 * x] = colours[in[x] >> 4];
+            out[2 * x + 1] = colours[in[x] & 0x0F];
+        }
+    }
     return true;
 }
 

@@ -3,7 +3,8 @@
 //
 // The picture is kept in the frame buffer's own format (two pixels a byte, the left one in the
 // high nibble, rows of 160 bytes, top row first), so a frame is one copy and the grey mapping
-// happens only when the window paints. A frame equal to the picture asks the window for no
+// happens only when the window paints, once for each new frame, straight from the picture under
+// the lock. A frame equal to the picture asks the window for no
 // repaint, so views that compose the same picture again cost the window thread nothing; a change
 // of the colour table asks for its own. The display lock guards the picture, the colour table,
 // the settings and the clipboard snapshot; it is held only for copies and comparisons, is never
@@ -65,13 +66,23 @@ void LcdGetBackBufferBits(uint8_t*& bits);
 // does not exist yet. Any task; takes the display lock; never enters the kernel.
 int LcdUpdate(uint8_t*& bits);
 
+// How many frames LcdUpdate has shown since the start, changed or not: one a composition of the
+// display. For tests and diagnostics. Any thread; takes the display lock.
+uint32_t LcdFramesShown();
+
 // Places for target hardware; nothing to do on the host.
 void LcdBacklightHook();
 void LcdDisplayHook();
 void LcdKeyHook();
 
-// Window thread. A copy of what to paint; false before the picture exists.
+// A copy of what the display shows; false before the picture exists. Any thread; takes the
+// display lock.
 bool LcdCopyPicture(LcdPicture& out);
+// Window thread. Writes the picture through its colour table into rgb, cairo's RGB24 words in
+// rows of strideBytes, when a frame or a colour table has come since the last call; false when
+// nothing new came (rgb is then left as it is) or the picture does not exist yet. Takes the
+// display lock for the conversion itself, so the window makes no copy of its own.
+bool LcdConvertNewPicture(unsigned char* rgb, int strideBytes);
 // The next frame shown copies the picture, with that frame in it, for the clipboard.
 void LcdRequestClipboardCopy();
 // The copy that a frame made, once; false when none waits.

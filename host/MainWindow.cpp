@@ -57,7 +57,8 @@ cairo_surface_t* faceplate = nullptr;
 cairo_surface_t* displaySurface = nullptr;
 int windowX = 0;
 int windowY = 0;
-LcdPicture paintPicture;
+// The display surface holds a picture (the window has converted one).
+bool displayConverted = false;
 
 struct PngReader {
     const unsigned char* next;
@@ -119,49 +120,47 @@ void RepaintButton(const KeyButton& button)
 
 KeyButtonInput buttonInput(RepaintButton);
 
-// The picture through its colour table, as cairo's RGB24 words.
-void ConvertPicture(const LcdPicture& picture, unsigned char* data, int stride)
+// Whether area lies within the display's rectangle, which the picture covers whole.
+bool WithinDisplay(const GdkRectangle& area)
 {
-    uint32_t colours[LcdGreyCount];
-    for (int i = 0; i < LcdGreyCount; ++i) {
-        const LcdColour& c = picture.colours[i];
-        colours[i] = static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
-    }
-    for (int y = 0; y < LcdHeight; ++y) {
-        auto* out = reinterpret_cast<uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        const uint8_t* in = picture.pixels + y * LcdRowBytes;
-        for (int x = 0; x < LcdRowBytes; ++x) {
-            out[2 * x] = colours[in[x] >> 4];
-            out[2 * x + 1] = colours[in[x] & 0x0F];
-        }
-    }
+    return area.x >= LcdLeft && area.y >= LcdTop && area.x + area.width <= LcdLeft + LcdWidth &&
+           area.y + area.height <= LcdTop + LcdHeight;
 }
 
+// A new frame repaints only the display's rectangle; the faceplate and the buttons under it are
+// then left out, as the picture covers them. The picture is converted only when a new one came,
+// so other repaints (an expose, a button) only paint the last one again.
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer)
 {
-    cairo_set_source_rgb(cr, 0x40 / 255.0, 0x40 / 255.0, 0x40 / 255.0);
-    cairo_paint(cr);
-    if (faceplate != nullptr) {
-        cairo_set_source_surface(cr, faceplate, 0, 0);
+    GdkRectangle clip{};
+    const bool displayOnly = gdk_cairo_get_clip_rectangle(cr, &clip) && WithinDisplay(clip);
+    if (!displayOnly) {
+        cairo_set_source_rgb(cr, 0x40 / 255.0, 0x40 / 255.0, 0x40 / 255.0);
         cairo_paint(cr);
+        if (faceplate != nullptr) {
+            cairo_set_source_surface(cr, faceplate, 0, 0);
+            cairo_paint(cr);
+        }
+        for (int i = 0; i <= LogoButtonIndex; ++i) {
+            const KeyButton& button = KeyButtonTable[i];
+            cairo_surface_t* face = button.pressed != 0 ? buttonFaces[i].down : buttonFaces[i].up;
+            if (face == nullptr) continue;
+            cairo_set_source_surface(cr, face, button.x, button.y);
+            cairo_rectangle(cr, button.x, button.y, button.width, button.height);
+            cairo_fill(cr);
+        }
     }
-    for (int i = 0; i <= LogoButtonIndex; ++i) {
-        const KeyButton& button = KeyButtonTable[i];
-        cairo_surface_t* face = button.pressed != 0 ? buttonFaces[i].down : buttonFaces[i].up;
-        if (face == nullptr) continue;
-        cairo_set_source_surface(cr, face, button.x, button.y);
-        cairo_rectangle(cr, button.x, button.y, button.width, button.height);
-        cairo_fill(cr);
-    }
-    if (displaySurface != nullptr && LcdCopyPicture(paintPicture)) {
-        cairo_surface_flush(displaySurface);
-        ConvertPicture(paintPicture, cairo_image_surface_get_data(displaySurface),
-                       cairo_image_surface_get_stride(displaySurface));
+    if (displaySurface == nullptr) return TRUE;
+    cairo_surface_flush(displaySurface);
+    if (LcdConvertNewPicture(cairo_image_surface_get_data(displaySurface), cairo_image_surface_get_stride(displaySurface))) {
         cairo_surface_mark_dirty(displaySurface);
-        cairo_set_source_surface(cr, displaySurface, LcdLeft, LcdTop);
-        cairo_rectangle(cr, LcdLeft, LcdTop, LcdWidth, LcdHeight);
-        cairo_fill(cr);
+        displayConverted = true;
     }
+    if (!displayConverted) return TRUE;
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, displaySurface, LcdLeft, LcdTop);
+    cairo_rectangle(cr, LcdLeft, LcdTop, LcdWidth, LcdHeight);
+    cairo_fill(cr);
     return TRUE;
 }
 

@@ -73,12 +73,23 @@ EventGeneratorServer& EventGeneratorServer::Instance()
 
 void EventGeneratorServer::PostTick()
 {
+    // The tick message is sent again once the task has let it go (only this reference is left),
+    // so an on-time tick allocates nothing; a tick that finds it still queued or being handled
+    // makes a new one. One reference is kept for the program's life. Kernel lock.
+    static Message* spare = nullptr;
+    constexpr int32_t OnlyTheSpareReference = -2;
     EventGeneratorServer& server = Instance();
+    MessageRef tick;
     KernelLock();
     const MailboxAddress to = server.ownAddress;
+    if (to.index >= 0 && spare == nullptr) {
+        spare = new EventGeneratorTickMessage();
+        AddRef(spare);
+    }
+    if (to.index >= 0 && spare != nullptr && *CountWordOf(spare) == OnlyTheSpareReference) tick = spare;
     KernelUnlock();
     if (to.index < 0) return;
-    MessageRef tick = new EventGeneratorTickMessage();
+    if (!tick) tick = new EventGeneratorTickMessage();
     if (!tick) return;
     MailboxRegistry::Send(to, tick, TimerNoticeTimeoutMs);
 }
@@ -174,7 +185,7 @@ void EventGeneratorServer::RaiseEvent(int32_t event)
             for (int s = 0; s < servedCount && !known; ++s) known = served[s].Equals(owner);
             if (known) continue;
             served[servedCount++] = owner;
-            if (links.requestRedraw) links.requestRedraw(owner, urgency);
+            if (links.requestRedraw) links.requestRedraw(urgency);
         }
     }
 }

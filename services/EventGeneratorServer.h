@@ -6,7 +6,9 @@
 // the demo watch and the load-adaptive refresh event. Timers and subscribers are direct calls
 // under the server's mutex from any task. Generator events are delivered to a copy of the
 // subscriber list with the mutex released, since a screen's event operation may call back in
-// (timers, subscriptions) and the screen's owner is then asked to redraw, once per owner a raise.
+// (timers, subscriptions); then the GroupManager is asked to redraw, once a raise for each owner
+// among the screens served. The owner a pane carries is not a mailbox anyone serves, so the
+// request goes to the GroupManager, never to the owner.
 //
 // Locks: the server's mutex guards its own fields only. The sonar engine, the sensor monitor and
 // every other server are called with it released, because the Sonar task calls into the
@@ -62,8 +64,9 @@ struct EventGeneratorLinks {
     void (*backlightOn)() = nullptr;
     // GroupManager command 1: load group (mode, group).
     void (*loadGroup)(int32_t mode, int32_t group) = nullptr;
-    // GroupManager command 10 to owner with urgency.
-    void (*requestRedraw)(const MailboxAddress& owner, int32_t urgency) = nullptr;
+    // GroupManager command 10 (redraw) with urgency, sent to the GroupManager, which paints
+    // every screen: a raise asks once for each distinct owner of the screens it served.
+    void (*requestRedraw)(int32_t urgency) = nullptr;
     void (*raiseAlert)(int32_t alertId) = nullptr;
     // Reads and clears the KeyServer's key-activity flag.
     bool (*takeKeyActivity)() = nullptr;
@@ -100,8 +103,9 @@ public:
     // The one server object.
     static EventGeneratorServer& Instance();
 
-    // Interrupt path: allocates a tick message from the arena heap and sends it to the own
-    // mailbox; sends nothing until the task has made its mailbox. Never switches tasks.
+    // Interrupt path: sends a tick message to the own mailbox, the one kept for it when the task
+    // has let it go, else a new one from the arena heap; sends nothing until the task has made
+    // its mailbox. Never switches tasks.
     static void PostTick();
 
     // The shared event timer that raises event 0. Take the server's mutex; task only.
@@ -113,7 +117,8 @@ public:
     static void AddSubscriber(EventSubscriber& screen);
     static void RemoveSubscriber(EventSubscriber& screen);
 
-    // Delivers event to every subscriber that lists it, then asks each owner once to redraw.
+    // Delivers event to every subscriber that lists it; the GroupManager is asked to redraw once
+    // for each distinct owner among them.
     // Takes the server's mutex only to copy the list; runs the screens' event operations with
     // it released. Task only; may switch tasks.
     static void RaiseEvent(int32_t event);

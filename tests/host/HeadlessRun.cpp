@@ -30,6 +30,7 @@
 #include "kernel/ServerId.h"
 #include "kernel/Task.h"
 #include "platform/WavFileSink.h"
+#include "runtime/ArenaHeap.h"
 #include "platform/WaveOutput.h"
 #include "services/EventGeneratorServer.h"
 #include "services/ToneGenerator.h"
@@ -60,6 +61,7 @@ uint32_t pingsSeen = 0;
 // The EventGenerator's ticks and the alerts, as read at the last quiet.
 uint32_t eventTicks = 0;
 HeadlessAlerts alerts;
+int heapBytesInUse = 0;
 // The overlay stack and whether the GroupManager shows a group and takes keys, as read at the
 // last quiet.
 std::array<ViewKey, OverlayLimit> overlayKeys;
@@ -139,6 +141,7 @@ void ReadState()
     alerts.popupShown = queue.popupShown != 0;
     alerts.position = SonarSimulator::Instance().Position();
     eventTicks = static_cast<uint32_t>(EventGeneratorServer::Instance().tickCount);
+    heapBytesInUse = HeapBytesInUse();
     workDoneSeen = workDone.load();
     poweredOff = HostQuitRequested();
     ReadScreens();
@@ -349,6 +352,10 @@ bool RunHeadlessTicks(uint32_t ticks) { return RunUntil(eventTicks, ticks, Event
 uint32_t HeadlessEventTicks() { return eventTicks; }
 
 HeadlessAlerts HeadlessAlertState() { return alerts; }
+
+uint32_t HeadlessFramesShown() { return LcdFramesShown(); }
+
+int HeadlessHeapBytesInUse() { return heapBytesInUse; }
 
 bool RunHeadlessUntilStarted()
 {

@@ -125,6 +125,13 @@ std::string HeadlessSoundPath();
 // the display lock.
 GreyImage HeadlessFrame();
 
+// The frames flushed to the display since the start (one a composition). Main thread; takes the
+// display lock.
+uint32_t HeadlessFramesShown();
+
+// The arena heap's bytes in use as read at the last quiet. Main thread.
+int HeadlessHeapBytesInUse();
+
 // Steps the grid until the GroupManager shows a group on its display surface and takes the keys
 // (it subscribed to the KeyServer), and the system is quiet again. False when it stopped going
 // quiet, or when that did not come within the start's allowance of 10 s of virtual time. Main

@@ -68,7 +68,7 @@ void Setup()
 int main()
 {
     EventGeneratorLinks links;
-    links.requestRedraw = [](const MailboxAddress&, int32_t) { redraws.fetch_add(1, std::memory_order_relaxed); };
+    links.requestRedraw = [](int32_t) { redraws.fetch_add(1, std::memory_order_relaxed); };
     SetEventGeneratorLinks(links);
     BootKernel(Setup);
     if (!WaitUntil([] { return ready.load(); })) return 1;

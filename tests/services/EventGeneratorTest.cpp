@@ -29,9 +29,7 @@ void InstallRecorders()
     links.loadGroup = [](int32_t mode, int32_t group) {
         Record("group " + std::to_string(mode) + "," + std::to_string(group));
     };
-    links.requestRedraw = [](const MailboxAddress& owner, int32_t urgency) {
-        Record("redraw " + std::to_string(owner.index) + " " + std::to_string(urgency));
-    };
+    links.requestRedraw = [](int32_t urgency) { Record("redraw " + std::to_string(urgency)); };
     links.raiseAlert = [](int32_t id) { Record("alert " + std::to_string(id)); };
     links.takeKeyActivity = [] {
         const bool pressed = KeyPressed;
@@ -247,17 +245,20 @@ TEST_F(EventGenerator, EventsReachListedScreensAndEachOwnerRedrawsOnce)
 {
     RecordingScreen* twice = Subscribe({3, 3}, MailboxAddress(1, 1));
     RecordingScreen* sameOwner = Subscribe({3}, MailboxAddress(1, 1));
-    RecordingScreen* otherOwner = Subscribe({3, 2}, MailboxAddress(2, 1));
+    RecordingScreen* otherOwner = Subscribe({3, 2, 13}, MailboxAddress(2, 1));
     RecordingScreen* notListed = Subscribe({4}, MailboxAddress(3, 1));
     EventGeneratorServer::RaiseEvent(3);
     EXPECT_EQ(twice->delivered, (std::vector<int>{3, 3}));
     EXPECT_EQ(sameOwner->delivered, std::vector<int>{3});
     EXPECT_EQ(otherOwner->delivered, std::vector<int>{3});
     EXPECT_TRUE(notListed->delivered.empty());
-    EXPECT_EQ(Calls, (std::vector<std::string>{"redraw 1 2", "redraw 2 2"}));
+    EXPECT_EQ(Calls, (std::vector<std::string>{"redraw 2", "redraw 2"}));
     Calls.clear();
     EventGeneratorServer::RaiseEvent(2);
-    EXPECT_EQ(Calls, std::vector<std::string>{"redraw 2 1"});
+    EXPECT_EQ(Calls, std::vector<std::string>{"redraw 1"});
+    Calls.clear();
+    EventGeneratorServer::RaiseEvent(13);
+    EXPECT_EQ(Calls, std::vector<std::string>{"redraw 0"});
 }
 
 TEST_F(EventGenerator, RemovingOneOfThreeSubscribersLeavesTheOtherTwoTheirEvents)

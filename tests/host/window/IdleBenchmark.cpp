@@ -2,12 +2,18 @@
 // a temporary folder, so that its settings file goes there), waits until its window shows and
 // start-up has settled, then measures over some seconds the CPU time of each thread (the
 // scheduler's run time from /proc, in nanoseconds) and its wakes a second (voluntary context
-// switches). Prints the tick thread, Idle, the window thread and the total, then every other
-// thread, with the goals and the machine's load (the figures mean little on a busy machine). The
-// project's goals for a quiet machine: at most 1 % of a core and at most 200 wakes a second in
-// total. A benchmark, not a test: run it from a release build.
+// switches), and counts the frames that reach the window: each damage report of the window whose
+// display area, read back, differs from the one before. Prints the tick thread, Idle, the window
+// thread and the total, then every other thread, and the frames a second, with the goals and the
+// machine's load (the figures mean little on a busy machine). The project's goals for a quiet
+// machine, with the sonar chart running: at least 15 frames a second, at most 1 % of a core and
+// at most 200 wakes a second in total. With --digital-data the keys PAGES, DOWN, DOWN, ENTER put
+// "Digital Data" (readouts beside the chart, some of them blinking) on the display first. A
+// benchmark, not a test: run it from a release build.
 //
-// Usage: IdleBenchmark [seconds, default 20]
+// Usage: IdleBenchmark [seconds, default 20] [--digital-data]
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -22,6 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/host/window/DisplayWatch.h"
 #include "tests/host/window/WindowDriver.h"
 
 namespace {
@@ -71,6 +78,28 @@ std::string MachineLoad()
     return one + " " + five + " " + fifteen;
 }
 
+// The frames that reach window within ms: damage reports whose display area differs from the last
+// one read. The display is read only when it reports damage, so an unchanged display costs the
+// X server nothing.
+int CountFrames(Display* display, int damageEvent, Window window, int ms)
+{
+    DisplayWatch watch(display, window, damageEvent);
+    Picture last, now;
+    watch.Read(last);
+    watch.Forget();
+    int frames = 0;
+    const DisplayWatch::Clock::time_point end = DisplayWatch::Clock::now() + std::chrono::milliseconds(ms);
+    DisplayWatch::Clock::time_point when;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - DisplayWatch::Clock::now()).count();
+        if (left <= 0) break;
+        if (!watch.WaitForDamage(static_cast<int>(left), when) || !watch.Read(now)) continue;
+        if (now != last) ++frames;
+        last.swap(now);
+    }
+    return frames;
+}
+
 void PrintRow(const std::string& label, double cpuShare, double wakesPerSecond)
 {
     std::printf("  %-26s %7.3f %%   %8.1f wakes/s\n", label.c_str(), 100.0 * cpuShare, wakesPerSecond);
@@ -80,9 +109,16 @@ void PrintRow(const std::string& label, double cpuShare, double wakesPerSecond)
 
 int main(int argc, char** argv)
 {
-    int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
+    int seconds = 20;
+    bool digitalData = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--digital-data")
+            digitalData = true;
+        else
+            seconds = std::atoi(argv[i]);
+    }
     if (seconds <= 0) {
-        std::fprintf(stderr, "usage: %s [seconds]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [seconds] [--digital-data]\n", argv[0]);
         return 2;
     }
     if (std::getenv("DISPLAY") == nullptr) {
@@ -104,21 +140,35 @@ int main(int argc, char** argv)
     }
     if (pid < 0) return 1;
 
-    std::string search = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name 'Tarnwell T7' >/dev/null 2>&1";
-    bool shown = PollUntil([&] { return RunCommand(search).status == 0; }, 20000);
-    if (!shown) {
-        std::fprintf(stderr, "IdleBenchmark: the window did not show\n");
+    std::string search = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name 'Tarnwell T7' 2>/dev/null";
+    Window window = 0;
+    bool shown = PollUntil([&] {
+        const CommandResult found = RunCommand(search);
+        window = found.status == 0 ? std::strtoul(found.output.c_str(), nullptr, 10) : 0;
+        return window != 0;
+    }, 20000);
+    Display* display = shown ? XOpenDisplay(nullptr) : nullptr;
+    int damageEvent = 0;
+    int damageError = 0;
+    if (display == nullptr || !XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "IdleBenchmark: %s\n", shown ? "the X server has no damage extension" : "the window did not show");
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         return 1;
     }
     // Start-up ends with GTK's one-shot timers and the servers' first rounds.
     std::this_thread::sleep_for(std::chrono::seconds(3));
+    if (digitalData) {
+        const std::string id = std::to_string(window);
+        RunCommand("xdotool windowfocus --sync " + id + " key --delay 400 F1 Down Down Return");
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
 
     const std::string loadBefore = MachineLoad();
     std::map<int, ThreadSample> before = Sample(pid);
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const int frames = CountFrames(display, damageEvent, window, seconds * 1000);
     std::map<int, ThreadSample> after = Sample(pid);
+    XCloseDisplay(display);
     const std::string loadAfter = MachineLoad();
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -150,16 +200,20 @@ int main(int argc, char** argv)
         else
             others.push_back({last.name + " (" + std::to_string(tid) + ")", share, wakes});
     }
-    std::printf("t7emu idle for %d s under DISPLAY=%s: CPU in %% of one core, wakes a second\n", seconds,
-                std::getenv("DISPLAY"));
+    std::printf("t7emu idle for %d s under DISPLAY=%s, %s shown: CPU in %% of one core, wakes a second\n", seconds,
+                std::getenv("DISPLAY"), digitalData ? "Digital Data" : "the sonar chart");
     for (const char* label : {"tick", "Idle", "window (main thread)"})
         for (const Row& row : named)
             if (row.label == label) PrintRow(row.label, row.share, row.wakes);
     PrintRow("total", totalShare, totalWakes);
     std::printf("  of which the other threads:\n");
     for (const Row& row : others) PrintRow(row.label, row.share, row.wakes);
-    std::printf("goal: a total of at most 1 %% of a core and at most 200 wakes/s on a quiet machine: %s, %s\n",
-                totalShare <= 0.01 ? "met" : "missed", totalWakes <= 200 ? "met" : "missed");
+    const double framesPerSecond = frames / interval;
+    std::printf("  display frames reaching the window: %.1f a second\n", framesPerSecond);
+    std::printf("goal: at least 15 frames/s, a total of at most 1 %% of a core and at most 200 wakes/s on a quiet "
+                "machine: %s, %s, %s\n",
+                framesPerSecond >= 15 ? "met" : "missed", totalShare <= 0.01 ? "met" : "missed",
+                totalWakes <= 200 ? "met" : "missed");
     std::printf("machine load (1, 5, 15 min): %s before, %s after\n", loadBefore.c_str(), loadAfter.c_str());
     return 0;
 }

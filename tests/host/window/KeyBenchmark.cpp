@@ -20,8 +20,6 @@
 //
 // Usage: KeyBenchmark [taps, default 50]
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <algorithm>
@@ -29,14 +27,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <poll.h>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "host/Lcd.h"
+#include "tests/host/window/DisplayWatch.h"
 #include "tests/host/window/WindowDriver.h"
 
 namespace {
@@ -54,8 +50,6 @@ constexpr std::size_t MinimumSignature = 100;
 // 0 is the chart's start level, 1 one step zoomed in.
 constexpr int LevelCount = 2;
 
-using Picture = std::vector<uint32_t>;
-
 std::string MachineLoad()
 {
     std::ifstream file("/proc/loadavg");
@@ -63,76 +57,6 @@ std::string MachineLoad()
     file >> one >> five >> fifteen;
     return one + " " + five + " " + fifteen;
 }
-
-class DisplayWatch {
-public:
-    DisplayWatch(Display* display, Window window, int damageEvent)
-        : display_(display), window_(window), damageEvent_(damageEvent)
-    {
-        damage_ = XDamageCreate(display_, window_, XDamageReportNonEmpty);
-        XSync(display_, False);
-    }
-    ~DisplayWatch() { XDamageDestroy(display_, damage_); }
-    DisplayWatch(const DisplayWatch&) = delete;
-    DisplayWatch& operator=(const DisplayWatch&) = delete;
-
-    // Waits until the window reports damage; when, the time the report was read. False after
-    // timeoutMs. The damage is taken away, so the next report is of a later drawing.
-    bool WaitForDamage(int timeoutMs, Clock::time_point& when)
-    {
-        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            while (XPending(display_) > 0) {
-                XEvent event;
-                XNextEvent(display_, &event);
-                if (event.type != damageEvent_ + XDamageNotify) continue;
-                when = Clock::now();
-                XDamageSubtract(display_, damage_, None, None);
-                return true;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) return false;
-            pollfd descriptor{ConnectionNumber(display_), POLLIN, 0};
-            poll(&descriptor, 1, static_cast<int>(left));
-        }
-    }
-
-    // Every damage report read so far is dropped.
-    void Forget()
-    {
-        XDamageSubtract(display_, damage_, None, None);
-        XSync(display_, False);
-        while (XPending(display_) > 0) {
-            XEvent event;
-            XNextEvent(display_, &event);
-        }
-    }
-
-    // The display area's pixels as 0xRRGGBB, rows top first.
-    bool Read(Picture& out)
-    {
-        XImage* image = XGetImage(display_, window_, LcdLeft, LcdTop, LcdWidth, LcdHeight, AllPlanes, ZPixmap);
-        if (image == nullptr) return false;
-        out.resize(static_cast<std::size_t>(LcdWidth) * LcdHeight);
-        for (int y = 0; y < LcdHeight; ++y) {
-            uint32_t* row = out.data() + static_cast<std::ptrdiff_t>(y) * LcdWidth;
-            if (image->bits_per_pixel == 32) {
-                std::memcpy(row, image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line, 4 * LcdWidth);
-                for (int x = 0; x < LcdWidth; ++x) row[x] &= 0xFFFFFF;
-            } else {
-                for (int x = 0; x < LcdWidth; ++x) row[x] = static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
-            }
-        }
-        XDestroyImage(image);
-        return true;
-    }
-
-private:
-    Display* display_;
-    Window window_;
-    int damageEvent_;
-    Damage damage_;
-};
 
 // What the display shows at one zoom level: the last picture, and which pixels stayed the same
 // over the whole watch.
