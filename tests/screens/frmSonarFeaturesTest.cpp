@@ -322,6 +322,54 @@ TEST(SonarFeatures, AStoredSchemeSelectsItsPositionAndAnUnknownOneTheFirst)
     }));
 }
 
+// A stored scheme shows as the item that names it, a user scheme even when its palette is not in
+// use; opening and closing the list without choosing another item stores nothing, and moving
+// away and back stores the scheme of the item chosen.
+TEST(SonarFeatures, AStoredSchemeIsShownAsItIsAndOnlyAChoiceStoresOne)
+{
+    struct Case {
+        bool userPalette;
+        bool regionsPalette;
+        int32_t scheme;
+        int items;
+        const char* item;
+    };
+    const Case cases[] = {
+        {false, false, 5, 5, "User Defined"},
+        {false, false, 7, 5, "User Defined Regions"},
+        {true, false, 7, 6, "User Defined Regions"},
+        {false, true, 5, 6, "User Defined"},
+        {false, false, 3, 4, "Grayscale"},
+        {false, false, 42, 4, "Grayscale"},
+    };
+    ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("scheme " + std::to_string(c.scheme));
+            Records records;
+            records.scheme = c.scheme;
+            records.userPalette = c.userPalette;
+            records.regionsPalette = c.regionsPalette;
+            Store(records);
+            FeaturesRef screen = Open(harness);
+            DropDownList& list = List(*screen, Features::SlotChartMode);
+            EXPECT_EQ(list.list.itemCount, c.items);
+            EXPECT_TRUE(list.GetSelectedItem()->caption.Equals(TextString::FromCString(c.item)));
+            const int shown = list.GetIndex();
+            Choose(*screen, Features::SlotChartMode, shown);
+            int32_t stored = -1;
+            SonarGetColourScheme(stored);
+            EXPECT_EQ(stored, c.scheme) << "the list opened and closed";
+
+            const int other = shown == 0 ? 1 : 0;
+            Choose(*screen, Features::SlotChartMode, other);
+            Choose(*screen, Features::SlotChartMode, shown);
+            SonarGetColourScheme(stored);
+            EXPECT_EQ(stored, c.scheme == 3 || c.scheme == 42 ? 0 : c.scheme) << "chosen again";
+            harness.TakeCalls();
+        }
+    }));
+}
+
 struct Channel {
     int16_t shadeband;
     bool autoSensitivity;
