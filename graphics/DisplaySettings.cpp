@@ -49,7 +49,8 @@ DisplaySettings SettableDisplaySettings(const DisplaySettings& settings)
     DisplaySettings settable = settings;
     settable.contrast = std::clamp<int16_t>(settings.contrast, 0, DisplayContrastLimit);
     settable.brightness = std::clamp<int16_t>(settings.brightness, 0, DisplayBrightnessLimit);
-    if (settings.colourScheme < 0 || settings.colourScheme >= ColourSchemeCount) settable.colourScheme = defaults.colourScheme;
+    if (settings.colourScheme < 0 || settings.colourScheme >= ColourSchemeCount)
+        settable.colourScheme = defaults.colourScheme;
     return settable;
 }
 

@@ -128,7 +128,8 @@ SensorCalibration SettableCalibration(const SensorCalibration& calibration, int3
 {
     const float limit = KeelOffsetShownLimit / UnitsDepthFactor(depthUnit);
     SensorCalibration result = calibration;
-    result.keelOffset = std::isfinite(calibration.keelOffset) ? std::clamp(calibration.keelOffset, -limit, limit) : 0.0f;
+    const float keel = calibration.keelOffset;
+    result.keelOffset = std::isfinite(keel) ? std::clamp(keel, -limit, limit) : 0.0f;
     return result;
 }
 

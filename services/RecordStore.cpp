@@ -109,7 +109,8 @@ int16_t Clamp(int value, int low, int high) { return static_cast<int16_t>(std::c
 bool ReadLayout(BankReader& in, RecordStore* store)
 {
     int32_t modeCount = 0, currentMode = -1;
-    if (!in.Get(modeCount, 2) || !in.Get(currentMode, 4) || modeCount < 0 || modeCount > StoredModeLimit) return false;
+    if (!in.Get(modeCount, 2) || !in.Get(currentMode, 4)) return false;
+    if (modeCount < 0 || modeCount > StoredModeLimit) return false;
     if (store != nullptr) store->SetCurrentMode(currentMode);
     for (int i = 0; i < modeCount; ++i) {
         int32_t mode = 0, groupCount = 0, currentGroup = -1, tag = -1;
@@ -507,7 +508,8 @@ bool RecordStore::BankValid(const uint8_t (&image)[FlashBankSize])
 {
     uint32_t stored = 0;
     for (int i = 0; i < 4; ++i) stored |= static_cast<uint32_t>(image[i]) << (8 * i);
-    if (stored != ~static_cast<uint32_t>(ByteSum(image + BankDataOffset, FlashBankSize - BankDataOffset))) return false;
+    const auto sum = static_cast<uint32_t>(ByteSum(image + BankDataOffset, FlashBankSize - BankDataOffset));
+    if (stored != ~sum) return false;
     BankReader in(image);
     return ReadLayout(in, nullptr);
 }

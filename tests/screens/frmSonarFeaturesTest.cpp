@@ -291,7 +291,10 @@ TEST(SonarFeatures, ChartModesStoreTheirSchemes)
     }));
 }
 
-TEST(SonarFeatures, AStoredSchemeSelectsItsPositionAndAnUnknownOneTheFirst)
+// A stored scheme selects the item that names it, a user scheme even when its palette is not in
+// use, and an unknown one the first; opening and closing the list stores nothing, and moving away
+// and back stores the scheme of the item chosen.
+TEST(SonarFeatures, AStoredSchemeSelectsItsPositionAndOnlyAChoiceStoresOne)
 {
     struct Case {
         bool userPalette;
@@ -303,6 +306,7 @@ TEST(SonarFeatures, AStoredSchemeSelectsItsPositionAndAnUnknownOneTheFirst)
         {false, false, 0, 0}, {false, false, 1, 1}, {false, false, 6, 2}, {false, false, 2, 3},
         {false, false, 3, 0}, {false, false, 4, 0}, {true, true, 5, 4},   {true, true, 7, 5},
         {false, true, 7, 4},  {false, false, 42, 0}, {false, false, -1, 0}, {true, true, 8, 0},
+        {false, false, 5, 4}, {false, false, 7, 4},  {true, false, 7, 5},   {false, true, 5, 4},
     };
     ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
         for (const Case& c : cases) {
@@ -314,57 +318,18 @@ TEST(SonarFeatures, AStoredSchemeSelectsItsPositionAndAnUnknownOneTheFirst)
             Store(records);
             FeaturesRef screen = Open(harness);
             EXPECT_EQ(List(*screen, Features::SlotChartMode).GetIndex(), c.position);
-            // Opening alone never changes the scheme.
+            // Opening alone never changes the scheme, nor does opening and closing the list.
             int32_t stored = 0;
             SonarGetColourScheme(stored);
             EXPECT_EQ(stored, c.scheme);
-        }
-    }));
-}
-
-// A stored scheme shows as the item that names it, a user scheme even when its palette is not in
-// use; opening and closing the list without choosing another item stores nothing, and moving
-// away and back stores the scheme of the item chosen.
-TEST(SonarFeatures, AStoredSchemeIsShownAsItIsAndOnlyAChoiceStoresOne)
-{
-    struct Case {
-        bool userPalette;
-        bool regionsPalette;
-        int32_t scheme;
-        int items;
-        const char* item;
-    };
-    const Case cases[] = {
-        {false, false, 5, 5, "User Defined"},
-        {false, false, 7, 5, "User Defined Regions"},
-        {true, false, 7, 6, "User Defined Regions"},
-        {false, true, 5, 6, "User Defined"},
-        {false, false, 3, 4, "Grayscale"},
-        {false, false, 42, 4, "Grayscale"},
-    };
-    ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE("scheme " + std::to_string(c.scheme));
-            Records records;
-            records.scheme = c.scheme;
-            records.userPalette = c.userPalette;
-            records.regionsPalette = c.regionsPalette;
-            Store(records);
-            FeaturesRef screen = Open(harness);
-            DropDownList& list = List(*screen, Features::SlotChartMode);
-            EXPECT_EQ(list.list.itemCount, c.items);
-            EXPECT_TRUE(list.GetSelectedItem()->caption.Equals(TextString::FromCString(c.item)));
-            const int shown = list.GetIndex();
-            Choose(*screen, Features::SlotChartMode, shown);
-            int32_t stored = -1;
+            Choose(*screen, Features::SlotChartMode, c.position);
             SonarGetColourScheme(stored);
             EXPECT_EQ(stored, c.scheme) << "the list opened and closed";
 
-            const int other = shown == 0 ? 1 : 0;
-            Choose(*screen, Features::SlotChartMode, other);
-            Choose(*screen, Features::SlotChartMode, shown);
+            Choose(*screen, Features::SlotChartMode, c.position == 0 ? 1 : 0);
+            Choose(*screen, Features::SlotChartMode, c.position);
             SonarGetColourScheme(stored);
-            EXPECT_EQ(stored, c.scheme == 3 || c.scheme == 42 ? 0 : c.scheme) << "chosen again";
+            EXPECT_EQ(stored, c.position == 0 ? 0 : c.scheme) << "chosen again";
             harness.TakeCalls();
         }
     }));

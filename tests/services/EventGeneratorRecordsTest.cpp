@@ -351,7 +351,8 @@ TEST_F(EventGeneratorRecords, AlarmDepthsAreBroughtIntoTheRangeTheScreensCanSet)
 
 // Record 10's keel offset reaches every reader, the store and the sensor monitor within what the
 // keel offset screen can set in the depth unit (-9.9 to +9.9 of it), an offset that is not finite
-// (not a number, or infinite) as 0; a whole record is left as it is stored, so a unit changed back finds the offset again.
+// (not a number, or infinite) as 0; a whole record is left as it is stored, so a unit changed
+// back finds the offset again.
 TEST_F(EventGeneratorRecords, TheKeelOffsetIsHeldToWhatTheKeelScreenCanSetInTheDepthUnit)
 {
     const float inf = std::numeric_limits<float>::infinity();
