@@ -41,6 +41,19 @@ void ApplyDisplaySettings(const DisplaySettings& settings)
     lastAppliedBrightness = settings.brightness;
 }
 
+// The values held to what the display screen can set: contrast 0 to 20, brightness 0 to 10, a
+// colour scheme of 0 to 3 (any other reads as the default); the last value as it is.
+DisplaySettings SettableDisplaySettings(const DisplaySettings& settings)
+{
+    const DisplaySettings defaults;
+    DisplaySettings settable = settings;
+    settable.contrast = std::clamp<int16_t>(settings.contrast, 0, DisplayContrastLimit);
+    settable.brightness = std::clamp<int16_t>(settings.brightness, 0, DisplayBrightnessLimit);
+    if (settings.colourScheme < 0 || settings.colourScheme >= ColourSchemeCount)
+        settable.colourScheme = defaults.colourScheme;
+    return settable;
+}
+
 int WriteDisplaySettings(const DisplaySettings& settings)
 {
     RecordStream stream;
@@ -91,6 +104,7 @@ bool GraphicsLoadDisplaySettings(DisplaySettings& out)
         stream.ReadShort(settings.lastValue);
         read = !stream.EndOfData();
         settings.contrast = RoundFloatToShort((contrast + 1.0f) * 10.0f);
+        settings = SettableDisplaySettings(settings);
     }
     if (!read) {
         settings = DisplaySettings();

@@ -12,7 +12,9 @@
 // off at 0. So the first apply after the start leaves the switch as the start-up set it.
 //
 // Records 1 and 2 come from the settings file and are outside input. A record 1 too short for its
-// five values reads as the defaults, which are then stored. Record 2 is a short count and the
+// five values reads as the defaults, which are then stored; a whole one has its contrast and
+// brightness held to what the display screen can set, and a colour scheme outside 0..3 reads as
+// the default, so that the screen shows what is in force. Record 2 is a short count and the
 // codes; a negative count, or one beyond the codes the record holds, loads only the codes that
 // are there, and a record without its count reads as the empty list, which is then stored. Only
 // whole records are written. Changing the user colours while the User scheme is selected renders
@@ -29,6 +31,10 @@
 
 constexpr int DisplaySettingsKey = 1;
 constexpr int UserColoursKey = 2;
+
+// The largest contrast and brightness the display screen sets; both start at 0.
+constexpr int16_t DisplayContrastLimit = 20;
+constexpr int16_t DisplayBrightnessLimit = 10;
 
 struct DisplaySettings {
     int16_t contrast = 10;

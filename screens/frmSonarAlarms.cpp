@@ -1,5 +1,6 @@
 #include "screens/frmSonarAlarms.h"
 
+#include <iterator>
 #include <utility>
 
 #include "runtime/Rounding.h"
@@ -227,11 +228,13 @@ void frmSonarAlarms::Load()
     EventGeneratorGetSonarAlarms(settings);
     for (const auto& [slot, flag] : FlagSlots)
         if (CheckBox* box = CheckBoxIn(*this, slot)) box->ticked = settings.*flag ? 1 : 0;
-    for (const auto& [slot, depth] : DepthSlots) {
-        NumberField* field = FieldIn(*this, slot);
+    for (std::size_t i = 0; i < std::size(DepthSlots); ++i) {
+        NumberField* field = FieldIn(*this, DepthSlots[i].first);
         if (field == nullptr) continue;
         field->SetRange(0, DepthFieldMaximum, 0, false);
-        field->SetValue(RoundFloatToInt(settings.*depth * DepthFactor()));
+        loadedDepths[i] = settings.*DepthSlots[i].second;
+        field->SetValue(RoundFloatToInt(loadedDepths[i] * DepthFactor()));
+        shownDepths[i] = field->GetValue();
     }
     const TextString unit = DepthUnitAbbreviation(units.values[UnitsDepth]).String(language);
     for (int slot : {ShallowUnitSlot, DeepUnitSlot})
@@ -247,9 +250,13 @@ void frmSonarAlarms::Complete()
     EventGeneratorGetSonarAlarms(settings);
     for (const auto& [slot, flag] : FlagSlots)
         if (CheckBox* box = CheckBoxIn(*this, slot)) settings.*flag = box->ticked != 0;
-    for (const auto& [slot, depth] : DepthSlots)
-        if (NumberField* field = FieldIn(*this, slot))
-            settings.*depth = static_cast<float>(field->GetValue()) / DepthFactor();
+    for (std::size_t i = 0; i < std::size(DepthSlots); ++i) {
+        const NumberField* field = FieldIn(*this, DepthSlots[i].first);
+        if (field == nullptr) continue;
+        const bool changed = field->GetValue() != shownDepths[i];
+        settings.*DepthSlots[i].second =
+            changed ? static_cast<float>(field->GetValue()) / DepthFactor() : loadedDepths[i];
+    }
     EventGeneratorSetSonarAlarms(settings);
     DataStorageNotifyChange(SonarAlarmSettingsKey, 0);
 }

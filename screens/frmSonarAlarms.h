@@ -3,9 +3,11 @@
 // depths, and "Adjust Zone" opens the zone screen over the full-screen chart.
 //
 // The depths are shown in the depth unit of the units record (0 to 1000 whole units, rounded half
-// away from zero from the stored feet) and stored back as field value / unit factor feet. Nothing
-// is stored while the screen is open: its Complete reads record 9 again and replaces only the
-// four on-flags and the two depths, so a zone set meanwhile on the zone screen is kept.
+// away from zero from the stored feet) and stored back as field value / unit factor feet; a field
+// left as Load showed it stores the depth Load read, since record 9 holds depths to 6000 ft,
+// beyond the fields and between their whole units. Nothing is stored while the screen is open:
+// its Complete reads record 9 again and replaces only the four on-flags and the two depths, so a
+// zone set meanwhile on the zone screen is kept.
 //
 // A hidden sequence of three keys that have no use here (each still gives its error tone)
 // completes the screen and opens the sonar debug screen. Every press of a key with a key code
@@ -59,6 +61,9 @@ public:
     UnitsRecord units;
     // Keys of the hidden sequence matched so far.
     int sequenceMatched = 0;
+    // The shallow and deep depths Load read, in feet, and the fields' values it set from them.
+    float loadedDepths[2] = {};
+    int32_t shownDepths[2] = {};
 
 protected:
     void Build() override;

@@ -81,7 +81,6 @@ const TextGroup ChartLimitsTexts[ChartLimitsTextCount] = {
 namespace {
 
 constexpr Point ScreenSize{203, 137};
-constexpr int FieldLargest = 999;
 constexpr int Font = 11;
 // The unit labels start as no text: Load gives them the depth unit's abbreviation.
 constexpr TextGroup NoText{};
@@ -132,11 +131,8 @@ void frmSonarChartLimits::Load()
     int64_t upper = RoundFloatToInt(range.rangeStart * factor);
     int64_t lower = RoundFloatToInt(ComputeLimitFromRangeEnd(range.rangeStart, range.rangeEnd) * factor);
     const int64_t span = std::clamp<int64_t>(lower - upper, minimumSpan, ChartLimitsMaximum);
+    upper = std::clamp<int64_t>(upper, 0, ChartLimitsMaximum - span);
     lower = upper + span;
-    if (lower > ChartLimitsMaximum) {
-        lower = ChartLimitsMaximum;
-        upper = ChartLimitsMaximum - span;
-    }
 
     const TextString abbreviation = DepthUnitAbbreviation(unit).String(language);
     for (int slot : {ChartLimitsUpperUnitSlot, ChartLimitsLowerUnitSlot})
@@ -144,10 +140,8 @@ void frmSonarChartLimits::Load()
     NumberField* upperField = Field(ChartLimitsUpperSlot);
     NumberField* lowerField = Field(ChartLimitsLowerSlot);
     if (upperField == nullptr || lowerField == nullptr) return;
-    upperField->SetRange(0, FieldLargest, 0, false);
-    lowerField->SetRange(0, FieldLargest, 0, false);
-    // Both stay within 32 bits: upper is the int it was rounded to, or at most 1000 less the
-    // span, and lower at most 1000.
+    upperField->SetRange(0, ChartLimitsMaximum, 0, false);
+    lowerField->SetRange(0, ChartLimitsMaximum, 0, false);
     upperField->SetValue(static_cast<int32_t>(upper));
     lowerField->SetValue(static_cast<int32_t>(lower));
     loadedUpper = upperField->GetValue();

@@ -3,8 +3,8 @@
 //
 // Load turns the stored range into the two limits through the rounding helpers, so a stored value
 // of any size reaches a field only as a whole number, then keeps the span between the depth
-// unit's smallest table range and 1000 by moving the lower limit, and keeps the lower limit at
-// most 1000 by moving both. EXIT, once no field is being edited, checks the span: a span below the
+// unit's smallest table range and 999 by moving the lower limit, and keeps both limits within the
+// fields' 0 to 999 by moving both, so an untouched screen shows a span it accepts. EXIT, once no field is being edited, checks the span: a span below the
 // minimum opens the "Error" dialog, whose "Change" leaves the screen open as it is and whose
 // "Cancel" (or EXIT) closes it without storing. Limits left as Load showed them store nothing:
 // converting them back to feet would move the range by the rounding of the whole units, and could
@@ -12,8 +12,8 @@
 // only for a range from the surface whose end keeps the depth between 40 and 95 per cent of it;
 // otherwise it goes off, and fish symbols with it.
 //
-// Known limits: the fields hold 0 to 999, so a lower limit of 1000 shows, and is stored, as 999.
-// The depth judged is channel 0's as received, the depth the automatic range itself goes by.
+// Known limits: the fields hold 0 to 999, so a lower limit of 1000 shows as 999 (and is stored so
+// when the other limit is changed). The depth judged is channel 0's as received, the depth the automatic range itself goes by.
 //
 // Concurrency: every operation runs under the shared screen Mutex on the GroupManager's task;
 // the sonar API takes the record store's and the engine's mutexes, the depth is copied under the
@@ -59,8 +59,8 @@ extern const TextGroup ChartLimitsTexts[ChartLimitsTextCount];
 constexpr int ChartLimitsAnswerChange = 1;
 constexpr int ChartLimitsAnswerCancel = 2;
 
-// The largest span and the largest lower limit, in the depth unit.
-constexpr int16_t ChartLimitsMaximum = 1000;
+// The largest limit the fields hold, and so the largest span, in the depth unit.
+constexpr int16_t ChartLimitsMaximum = 999;
 
 class frmSonarChartLimits : public Screen {
 public:

@@ -7,6 +7,7 @@
 #include "screens/ChartBarTexts.h"
 #include "screens/ScreenPlacement.h"
 #include "services/DataStorage.h"
+#include "sonar/ChartSchemes.h"
 #include "sonar/SonarApi.h"
 #include "ui/ChoiceControls.h"
 #include "ui/DropDownList.h"
@@ -270,7 +271,8 @@ void frmSonarFeatures::Load()
         list->SetIndex(slot == SlotSurfaceClarity ? channel_.surfaceClarity : channel_.noiseRejection);
     }
     FillChartModes();
-    if (DropDownList* modes = ListAt(*this, SlotChartMode)) modes->SetIndex(PositionOfScheme(scheme_));
+    chartModePosition_ = PositionOfScheme(scheme_);
+    if (DropDownList* modes = ListAt(*this, SlotChartMode)) modes->SetIndex(chartModePosition_);
     SetTicked(SlotManualMode, !flags_.automaticChartFeatures);
     SetTicked(SlotFishSymbols, flags_.fishId);
     SetTicked(SlotFishDepths, flags_.fishDepths);
@@ -288,12 +290,12 @@ void frmSonarFeatures::FillChartModes()
     {
         SonarPalette palette;
         SonarGetPalette(palette);
-        user = palette.id >= 0;
+        user = palette.id >= 0 || scheme_ == ChartSchemeUser;
     }
     {
         SonarPaletteSet set;
         SonarGetPaletteSet(set);
-        regions = set.palettes[0].id >= 0;
+        regions = set.palettes[0].id >= 0 || scheme_ == UserRegionsScheme;
     }
     if (regions && !user) {
         positionToScheme_[UserPosition] = UserRegionsScheme;
@@ -334,7 +336,8 @@ void frmSonarFeatures::OnControlChanged(int slot)
     case SlotChartMode:
         if (const DropDownList* list = ListAt(*this, SlotChartMode)) {
             const int position = list->GetIndex();
-            if (position >= 0 && position < ChartModeCount) {
+            if (position != chartModePosition_ && position >= 0 && position < ChartModeCount) {
+                chartModePosition_ = position;
                 scheme_ = positionToScheme_[position];
                 SonarSetColourScheme(scheme_);
             }

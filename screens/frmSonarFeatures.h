@@ -13,13 +13,13 @@
 // an edit goes to the second frequency's record instead, read afresh so that only the edited
 // value changes there. The range record is read afresh too when the page stores it, as the
 // automatic range moves its start and end while the page is open. The chart mode list offers
-// the two user schemes only when their stored palettes are in use (an id of 0 or more); a stored
-// scheme the list cannot name selects the first item.
+// the two user schemes when their stored palettes are in use (an id of 0 or more), and either one
+// when it is the stored scheme, so the list shows the scheme in force; a stored scheme the list
+// cannot name selects the first item. A scheme is stored only when the user moves the list to
+// another item: opening and closing it stores nothing.
 //
-// Known limits: a stored user scheme whose palette is no longer in use shows as the item that
-// stands at its list position (or the last one). Everything runs under the screen Mutex on the
-// task that delivers the screen's events and calls the sonar API and DataStorage: task only, may
-// switch tasks, never on an interrupt path.
+// Everything runs under the screen Mutex on the task that delivers the screen's events and calls
+// the sonar API and DataStorage: task only, may switch tasks, never on an interrupt path.
 #pragma once
 
 #include <cstdint>
@@ -86,4 +86,6 @@ private:
     ChartOverlayOptions overlay_;
     int32_t positionToScheme_[ChartModeCount] = {};
     int32_t schemeToPosition_[SchemeCount] = {};
+    // The chart mode list's item when the page opened or the user last chose one.
+    int chartModePosition_ = 0;
 };

@@ -13,8 +13,8 @@ Mutex storeMutex;
 // A bank as read from the flash; guarded by the store's mutex.
 uint8_t bankRead[FlashBankSize];
 
-// The loader's choice: bank 0 when its checksum holds, else bank 1 when its does, else none
-// (-1). The bank chosen is left in bankRead. Needs the store's mutex; takes the kernel lock for
+// The loader's choice: bank 0 when it is valid (its checksum holds and its layout reads whole),
+// else bank 1 when it is, else none (-1). The bank chosen is left in bankRead. Needs the store's mutex; takes the kernel lock for
 // each read.
 int ValidBankOnFlash()
 {

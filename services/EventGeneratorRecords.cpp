@@ -6,6 +6,7 @@
 
 #include "services/SensorMonitor.h"
 #include "services/StoredRecord.h"
+#include "services/UnitsSettings.h"
 
 namespace {
 
@@ -25,6 +26,14 @@ uint8_t AlarmFlags(const SonarAlarmSettings& settings)
     if (settings.zoneOn) flags |= ZoneBit;
     if (settings.fishOn) flags |= FishBit;
     return flags;
+}
+
+// The depth unit of the units record.
+int32_t DepthUnit()
+{
+    UnitsRecord units;
+    LoadUnitsRecord(MailboxAddress(), units);
+    return units.values[UnitsDepth];
 }
 
 }  // namespace
@@ -115,16 +124,27 @@ void EventGeneratorSetSonarAlarms(const SonarAlarmSettings& settings)
     SensorMonitorApplySonarAlarms(settable);
 }
 
+SensorCalibration SettableCalibration(const SensorCalibration& calibration, int32_t depthUnit)
+{
+    const float limit = KeelOffsetShownLimit / UnitsDepthFactor(depthUnit);
+    SensorCalibration result = calibration;
+    const float keel = calibration.keelOffset;
+    result.keelOffset = std::isfinite(keel) ? std::clamp(keel, -limit, limit) : 0.0f;
+    return result;
+}
+
 void EventGeneratorGetCalibration(SensorCalibration& out)
 {
     out = SensorCalibration();
     LoadRecordOrDefault(SensorCalibrationKey, 0, out, ReadSensorCalibration, WriteSensorCalibration);
+    out = SettableCalibration(out, DepthUnit());
 }
 
 void EventGeneratorSetCalibration(const SensorCalibration& calibration)
 {
-    StoreRecord(SensorCalibrationKey, 0, calibration, WriteSensorCalibration);
-    SensorMonitorApplyCalibration(calibration);
+    const SensorCalibration settable = SettableCalibration(calibration, DepthUnit());
+    StoreRecord(SensorCalibrationKey, 0, settable, WriteSensorCalibration);
+    SensorMonitorApplyCalibration(settable);
 }
 
 void LoadDistanceRecord(double& out)

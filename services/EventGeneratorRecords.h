@@ -4,8 +4,11 @@
 //
 // Stream forms are little-endian with no padding (runtime/Stream.h). A stored record is outside
 // input: its values are taken as stored, except the alarm depths of record 9, which its getter
-// and its setter bring into the range the alarm screens can set (SettableSonarAlarms), so that no
-// depth a chart row or a sample index is computed from can be far off or not a number. A reader
+// and its setter bring into the range the alarm screens can set (SettableSonarAlarms), and the
+// keel offset of record 10, which its getter and its setter hold to what the keel offset screen
+// can set in the depth unit of the units record (SettableCalibration), so that no depth a chart
+// row or a sample index is computed from can be far off or not a number, and the keel offset
+// screen shows the offset the views add. A reader
 // that runs out of data leaves every field it could not read as it was. A getter fills the
 // caller's structure with the defaults, reads the record over them and, when the record is
 // missing, empty or short, writes the structure as it then stands back, so a short record keeps
@@ -72,6 +75,14 @@ constexpr float SonarAlarmDepthLimit = 6000.0f;
 // The settings with each depth brought into 0..SonarAlarmDepthLimit; a depth that is not a
 // number takes its default. Takes no lock; any context.
 SonarAlarmSettings SettableSonarAlarms(const SonarAlarmSettings& settings);
+
+// The keel offset screen's field reaches this far either side of 0, in the depth unit.
+constexpr float KeelOffsetShownLimit = 9.9f;
+
+// The calibration with the keel offset held to what the keel offset screen can set in depthUnit
+// (KeelOffsetShownLimit either side of 0 in that unit, in feet); an offset that is not finite
+// reads as 0. Takes no lock; any context.
+SensorCalibration SettableCalibration(const SensorCalibration& calibration, int32_t depthUnit);
 
 // Flags byte (bit 0 shallow, 1 deep, 2 zone, 3 fish), then the four depths as floats: 17 bytes.
 Stream& WriteSonarAlarmSettings(Stream& stream, const SonarAlarmSettings& settings);

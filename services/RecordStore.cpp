@@ -102,6 +102,59 @@ bool GetName(BankReader& in, TextString& name)
 
 int16_t Clamp(int value, int low, int high) { return static_cast<int16_t>(std::clamp(value, low, high)); }
 
+// Reads the layout section, rebuilding it in store through the API's own operations, or only
+// reading it when store is null. True when it read whole: every field inside the bank, every mode
+// index in range, every count one the store can hold, every creation granted. A group whose index
+// is out of range is read past with its panes, so that what follows is read where it was written.
+bool ReadLayout(BankReader& in, RecordStore* store)
+{
+    int32_t modeCount = 0, currentMode = -1;
+    if (!in.Get(modeCount, 2) || !in.Get(currentMode, 4)) return false;
+    if (modeCount < 0 || modeCount > StoredModeLimit) return false;
+    if (store != nullptr) store->SetCurrentMode(currentMode);
+    for (int i = 0; i < modeCount; ++i) {
+        int32_t mode = 0, groupCount = 0, currentGroup = -1, tag = -1;
+        TextString name;
+        if (!in.Get(mode, 4) || mode < 0 || mode >= StoredModeLimit) return false;
+        if (!(in.Get(groupCount, 2) && in.Get(currentGroup, 4) && GetName(in, name) && in.Get(tag, 2))) return false;
+        if (groupCount < 0 || groupCount > StoredGroupLimit) return false;
+        if (store != nullptr) {
+            if (store->SetModeName(mode, name, static_cast<int16_t>(tag)) != DataStorageDone) return false;
+            store->SetCurrentGroup(mode, currentGroup);
+        }
+        for (int j = 0; j < groupCount; ++j) {
+            int32_t group = 0, focused = -1, groupTag = -1, paneCount = 0;
+            TextString groupName;
+            if (!(in.Get(group, 4) && in.Get(focused, 2) && GetName(in, groupName) && in.Get(groupTag, 2) &&
+                  in.Get(paneCount, 2)))
+                return false;
+            if (paneCount < 0 || paneCount > StoredPaneLimit) return false;
+            bool kept = false;
+            if (store != nullptr) {
+                const int named = store->SetGroupName(mode, group, groupName, static_cast<int16_t>(groupTag));
+                if (named != DataStorageDone && named != DataStorageSubIndexOrGroupOutOfRange) return false;
+                kept = named == DataStorageDone;
+                if (kept) store->Group(mode, group)->focusedPane = static_cast<int16_t>(focused);
+            }
+            for (int n = 0; n < paneCount; ++n) {
+                int32_t fields[7];
+                for (int f = 0; f < 7; ++f)
+                    if (!in.Get(fields[f], f < 3 ? 4 : 2)) return false;
+                if (!kept) continue;
+                // Pane rectangles come from the file: keep them on the display.
+                int x = std::clamp(fields[3], 0, DisplaySize), y = std::clamp(fields[4], 0, DisplaySize);
+                Point position(static_cast<int16_t>(x), static_cast<int16_t>(y));
+                Point size(Clamp(fields[5], 0, DisplaySize - x), Clamp(fields[6], 0, DisplaySize - y));
+                int16_t index = 0;
+                if (store->AddPane(mode, group, ViewKey{fields[0], fields[1], fields[2]}, position, size, 0, index) ==
+                    DataStorageNotFound)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 StoredGroup::~StoredGroup()
@@ -455,66 +508,20 @@ bool RecordStore::BankValid(const uint8_t (&image)[FlashBankSize])
 {
     uint32_t stored = 0;
     for (int i = 0; i < 4; ++i) stored |= static_cast<uint32_t>(image[i]) << (8 * i);
-    return stored == ~static_cast<uint32_t>(ByteSum(image + BankDataOffset, FlashBankSize - BankDataOffset));
+    const auto sum = static_cast<uint32_t>(ByteSum(image + BankDataOffset, FlashBankSize - BankDataOffset));
+    if (stored != ~sum) return false;
+    BankReader in(image);
+    return ReadLayout(in, nullptr);
 }
 
 void RecordStore::LoadBankImage(const uint8_t (&image)[FlashBankSize])
 {
     BankReader in(image);
-    int32_t modeCount = 0, currentMode = -1;
-    bool layout = in.Get(modeCount, 2) && in.Get(currentMode, 4);
-    if (layout) currentMode_ = currentMode;
-    for (int i = 0; layout && i < modeCount; ++i) {
-        int32_t mode = 0, groupCount = 0, currentGroup = -1, tag = -1;
-        TextString name;
-        if (!in.Get(mode, 4)) break;
-        if (mode < 0 || mode >= StoredModeLimit) {
-            DeleteAllModes();
-            break;
-        }
-        if (!(in.Get(groupCount, 2) && in.Get(currentGroup, 4) && GetName(in, name) && in.Get(tag, 2))) break;
-        if (SetModeName(mode, name, static_cast<int16_t>(tag)) != DataStorageDone) break;
-        SetCurrentGroup(mode, currentGroup);
-        for (int j = 0; layout && j < groupCount; ++j) {
-            int32_t group = 0, focused = -1, groupTag = -1, paneCount = 0;
-            TextString groupName;
-            if (!(in.Get(group, 4) && in.Get(focused, 2) && GetName(in, groupName) && in.Get(groupTag, 2) &&
-                  in.Get(paneCount, 2))) {
-                layout = false;
-                break;
-            }
-            int named = SetGroupName(mode, group, groupName, static_cast<int16_t>(groupTag));
-            if (named == DataStorageNotFound) {
-                layout = false;
-                break;
-            }
-            // A group the store refuses (its index is out of range) still has its panes in the
-            // bank: they are read past, so that what follows is read where it was written.
-            bool kept = named == DataStorageDone;
-            if (kept) modes_[mode]->groups[group]->focusedPane = static_cast<int16_t>(focused);
-            for (int n = 0; n < paneCount; ++n) {
-                int32_t fields[7];
-                bool read = true;
-                for (int f = 0; f < 7 && read; ++f) read = in.Get(fields[f], f < 3 ? 4 : 2);
-                if (!read) {
-                    layout = false;
-                    break;
-                }
-                if (!kept) continue;
-                // Pane rectangles come from the file: keep them on the display.
-                int x = std::clamp(fields[3], 0, DisplaySize), y = std::clamp(fields[4], 0, DisplaySize);
-                Point position(static_cast<int16_t>(x), static_cast<int16_t>(y));
-                Point size(Clamp(fields[5], 0, DisplaySize - x), Clamp(fields[6], 0, DisplaySize - y));
-                int16_t index = 0;
-                int added = AddPane(mode, group, ViewKey{fields[0], fields[1], fields[2]}, position, size, 0, index);
-                if (added == DataStorageNotFound) {
-                    layout = false;
-                    break;
-                }
-            }
-        }
+    // Past a layout that did not read whole nothing marks where the records begin.
+    if (!ReadLayout(in, this)) {
+        Clear();
+        return;
     }
-
     for (;;) {
         int32_t key = 0, sub = 0, length = 0;
         if (!in.Get(key, 4) || !in.Get(sub, 2)) break;

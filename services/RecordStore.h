@@ -8,9 +8,12 @@
 //
 // A bank image is the 16,384 bytes of one bank: the checksum (the complement of the 32-bit sum
 // of the other 16,380 bytes), the layout section, the record entries, then 0xFF. Reading a bank
-// treats it as outside input: every count and length is bounded by the bank, a name or value that
-// would run past it ends the section it is in, a group whose index is out of range is read past
-// with its panes, and pane rectangles are clipped to the display.
+// treats it as outside input: every count and length is bounded by the bank, a group whose index
+// is out of range is read past with its panes, and pane rectangles are clipped to the display. A
+// bank whose layout section does not read whole (a field past the bank's end, a mode index out of
+// range, a count the store cannot hold) is damaged like one whose checksum fails: nothing marks
+// where its records begin, so none of them is read. A record value that would run past the bank
+// ends the record entries.
 //
 // Not locked: the DataStorage functions hold the store's mutex around every call.
 #pragma once
@@ -101,9 +104,10 @@ public:
 
     // Writes the store into a bank image; false (image undefined) when it does not fit.
     bool BuildBankImage(uint8_t (&image)[FlashBankSize]) const;
-    // True when the image's checksum matches its data.
+    // True when the image's checksum matches its data and its layout section reads whole.
     static bool BankValid(const uint8_t (&image)[FlashBankSize]);
-    // Rebuilds the store from a valid bank image through the same operations as the API.
+    // Rebuilds the store from a valid bank image through the same operations as the API; a bank
+    // whose layout does not read whole leaves the store empty.
     void LoadBankImage(const uint8_t (&image)[FlashBankSize]);
     // Empties the store and gives every charge back.
     void Clear();

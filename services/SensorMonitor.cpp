@@ -51,9 +51,12 @@ void SensorMonitor::LoadSettings()
     SonarAlarmSettings settings;
     EventGeneratorGetSonarAlarms(settings);
     EventGeneratorSetSonarAlarms(settings);
+    // The calibration is applied as read but not written back: the keel offset read is held to
+    // the keel offset screen's range in the depth unit in force, and a unit changed back must
+    // find the offset as it was stored.
     SensorCalibration loaded;
     EventGeneratorGetCalibration(loaded);
-    EventGeneratorSetCalibration(loaded);
+    ApplyCalibration(loaded);
 }
 
 void SensorMonitor::ApplySonarAlarms(const SonarAlarmSettings& settings)

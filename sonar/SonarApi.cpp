@@ -1,5 +1,7 @@
 #include "sonar/SonarApi.h"
 
+#include <algorithm>
+
 #include "services/DataStorage.h"
 #include "services/StoredRecord.h"
 #include "sonar/SonarEngine.h"
@@ -94,12 +96,14 @@ void SonarGetChannelSettings(SonarChannelSettings& out)
 {
     out = SonarChannelSettings();
     LoadRecordOrDefault(SonarChannelSettingsKey, 0, out, ReadChannelSettings, WriteChannelSettings);
+    out.shadeband = std::clamp<int16_t>(out.shadeband, 0, SonarShadebandLimit);
 }
 
 void SonarGetChannel2Settings(SonarChannelSettings& out)
 {
     out = SonarChannelSettings();
     LoadRecordOrDefault(SonarChannel2SettingsKey, 0, out, ReadChannelSettings, WriteChannelSettings);
+    out.shadeband = std::clamp<int16_t>(out.shadeband, 0, SonarShadebandLimit);
 }
 
 void SonarGetRange(SonarRangeRecord& out)

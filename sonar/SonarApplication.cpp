@@ -4,6 +4,7 @@
 #include "sonar/SonarChartView.h"
 #include "sonar/frmOverlayDataShown.h"
 
+#include <algorithm>
 #include <span>
 
 #include "graphics/BuiltinBitmaps.h"
@@ -137,19 +138,35 @@ void InstallSonarMode(const DefaultGroupTable& table, int32_t language)
     for (const DefaultGroup& group : table.groups) InstallGroup(table, group, language);
 }
 
-// Whether the stored group holds a pane of some width and height; false too when mode or group
-// names none. A start on a group without one would leave the display without a picture.
+// The smallest width and the smallest height of the default groups' panes.
+Point SmallestDefaultPane()
+{
+    Point smallest = FullDisplay;
+    for (const DefaultGroup& group : SonarDefaultGroups.groups) {
+        for (const DefaultPane& pane : group.panes) {
+            smallest.x = std::min(smallest.x, pane.size.x);
+            smallest.y = std::min(smallest.y, pane.size.y);
+        }
+    }
+    return smallest;
+}
+
+// Whether the stored group holds a pane the factory builds, of at least the smallest default
+// pane's width and height; false too when mode or group names none. A start on a group without
+// one would leave the display without a picture (a view no factory row builds draws nothing, a
+// pane a row high draws nothing to read).
 bool ShowsAPane(int mode, int group)
 {
     int16_t count = 0;
     if (DataStorageGetPaneCount(mode, group, count) != DataStorageDone) return false;
+    const Point smallest = SmallestDefaultPane();
     for (int i = 0; i < count; ++i) {
         ViewKey key;
         Point position;
         Point size;
         int16_t flags = 0;
-        if (DataStorageGetPane(mode, group, i, key, position, size, flags) == DataStorageDone && size.x > 0 &&
-            size.y > 0)
+        if (DataStorageGetPane(mode, group, i, key, position, size, flags) == DataStorageDone &&
+            BuilderOf(key) != nullptr && size.x >= smallest.x && size.y >= smallest.y)
             return true;
     }
     return false;

@@ -201,9 +201,9 @@ TEST_F(DisplaySettingsTest, StoredContrastFloatIsRoundedHalfAwayFromZero)
         {0.0f, 10},
         {-1.0f, 0},
         {0.25f, 13},   // 12.5
-        {-1.25f, -3},  // -2.5
+        {-1.25f, 0},   // -2.5, held to the slider's 0
         {std::numeric_limits<float>::quiet_NaN(), 0},
-        {std::numeric_limits<float>::infinity(), 32767},
+        {std::numeric_limits<float>::infinity(), 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -223,6 +223,37 @@ TEST_F(DisplaySettingsTest, EveryContrastOfTheSliderSurvivesTheStoredFloat)
         DisplaySettings settings;
         EXPECT_TRUE(GraphicsLoadDisplaySettings(settings));
         EXPECT_EQ(settings.contrast, contrast);
+    }
+}
+
+// A whole record from a damaged file opens the display screen on what is in force: contrast and
+// brightness held to the sliders, a display mode outside the four schemes read as Normal. The
+// record itself is left as it is.
+TEST_F(DisplaySettingsTest, ValuesBeyondTheDisplayScreenAreHeldToIt)
+{
+    struct Case {
+        int16_t brightness;
+        int16_t scheme;
+        float storedContrast;
+        int16_t contrast;
+        int16_t loadedBrightness;
+        int16_t loadedScheme;
+    };
+    const Case cases[] = {
+        {10, 3, 1.0f, 20, 10, 3},      // every value at its end, kept
+        {11, 4, 1.1f, 20, 10, 0},      // one beyond each end
+        {-1, -1, -1.1f, 0, 0, 0},      // one below each start
+        {32767, 9, 1e30f, 20, 10, 0},  // the review's display mode 9
+        {-32768, -32768, -1e30f, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scheme);
+        const Bytes record = DisplayRecord(c.brightness, c.scheme, c.storedContrast, 30);
+        Store(DisplaySettingsKey, record);
+        DisplaySettings settings;
+        EXPECT_TRUE(GraphicsLoadDisplaySettings(settings));
+        ExpectSettings(settings, c.contrast, c.loadedBrightness, c.loadedScheme, 30);
+        EXPECT_EQ(Stored(DisplaySettingsKey), record);
     }
 }
 
@@ -269,13 +300,15 @@ TEST_F(DisplaySettingsTest, SaveStoresTheRecordSelectsTheSchemeAndIgnoresOneOuts
     EXPECT_EQ(TakeCalls(), expected);
 
     // A scheme of 5 is stored as given but selects nothing; the display still gets its values.
+    // Read back, a scheme outside the table reads as the default.
     GraphicsSaveDisplaySettings(Settings(9, 6, 5, 7));
     EXPECT_EQ(SelectedColourScheme(), 2);
     expected = {"contrast 9", "level 6"};
     EXPECT_EQ(TakeCalls(), expected);
+    EXPECT_EQ(Stored(DisplaySettingsKey), DisplayRecord(6, 5, -0.1f, 7));
     DisplaySettings settings;
     EXPECT_TRUE(GraphicsLoadDisplaySettings(settings));
-    ExpectSettings(settings, 9, 6, 5, 7);
+    ExpectSettings(settings, 9, 6, 0, 7);
 
     GraphicsSaveDisplaySettings(Settings(9, 6, -1, 7));
     EXPECT_EQ(SelectedColourScheme(), 2);

@@ -1,8 +1,9 @@
 // Damaged settings in the headless virtual-time run of the whole firmware, written as they are
 // before the firmware reads them. A damaged layout (a current mode that names no mode, a current
-// group whose panes have no size, a sonar mode whose own first group lost its pane's size) must
-// fall back to the sonar mode's full chart, so after 300 pings the display equals the frame of a
-// fresh settings file (the golden headless-300.pgm of HeadlessRunTest) instead of staying black.
+// group whose panes have no size, are a row high or name a view nothing builds, a sonar mode whose
+// own first group lost its pane's size) must fall back to the sonar mode's full chart, so after
+// 300 pings the display equals the frame of a fresh settings file (the golden headless-300.pgm of
+// HeadlessRunTest) instead of staying black.
 // Zone limits of 1e30 ft in record 9 must neither stop the firmware (the sanitizers abort an
 // overflow) nor draw anything but the zone bar differently: none at all below the chart, or one
 // filling its column from above it to below it. Each case boots the kernel once, so runs in its
@@ -72,6 +73,24 @@ const DamagedSettings Cases[] = {
          DataStorageSetModeName(SonarModeId, TextString::FromCString("Sonar"), 10);
          DataStorageSetCurrentMode(SonarModeId);
          DataStorageSetCurrentGroup(SonarModeId, 0);
+     },
+     {}},
+    // A current group whose one pane names a view no factory row builds.
+    {"PaneOfAnUnknownView",
+     [] {
+         int16_t index = 0;
+         DataStorageAddPane(SonarModeId, 2, ViewKey{0, 8, 4242}, Origin, Full, 0, index);
+         DataStorageSetCurrentMode(SonarModeId);
+         DataStorageSetCurrentGroup(SonarModeId, 2);
+     },
+     {}},
+    // A pane below the display's last row, as the loader clips it: 320 x 1.
+    {"PaneClippedToOneRow",
+     [] {
+         int16_t index = 0;
+         DataStorageAddPane(SonarModeId, 2, FullChart, Point(0, 319), Point(320, 1), 0, index);
+         DataStorageSetCurrentMode(SonarModeId);
+         DataStorageSetCurrentGroup(SonarModeId, 2);
      },
      {}},
     // The golden's bar of the default zone, 20 to 40 ft, is gone.

@@ -3,6 +3,8 @@
 // stored at once, a value left untouched kept as stored, the calibrated speed the sensor monitor
 // reads, completing, and their texts in every language.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 
 #include "screens/frmSonarCalibrateSpeed.h"
 #include "screens/frmSonarKeelOffset.h"
+#include "runtime/RecordStream.h"
+#include "services/DataStorage.h"
 #include "services/EventGeneratorRecords.h"
 #include "services/EventGeneratorServer.h"
 #include "services/SensorMonitor.h"
@@ -79,7 +83,8 @@ TEST(CalibrationScreens, OpenCentredEditingTheirFieldWithoutAFocusBox)
 }
 
 // The offset in the depth unit, and what typing a value and ENTER store in feet; a value left as
-// Load showed it stores nothing, so an offset the field cannot show exactly is kept.
+// Load showed it stores nothing, so an offset the field cannot show exactly is kept. An offset
+// beyond the field is held to it.
 struct KeelCase {
     const char* name;
     int32_t unit;
@@ -126,9 +131,48 @@ INSTANTIATE_TEST_SUITE_P(
                     KeelCase{"Metres", 2, 3.0f, "+0.9", "m", true, -1.0f, -1.0f / 0.3048f},
                     KeelCase{"Feet", 0, -2.5f, "-2.5", "ft", true, 4.2f, 4.2f},
                     KeelCase{"MetresUntouched", 2, 3.0f, "+0.9", "m", false, 0.0f, 3.0f},
-                    KeelCase{"BeyondTheFieldUntouched", 0, 100.0f, "+9.9", "ft", false, 0.0f, 100.0f},
+                    KeelCase{"BeyondTheFieldUntouched", 0, 100.0f, "+9.9", "ft", false, 0.0f, 9.9f},
                     KeelCase{"BeyondTheFieldChanged", 0, -100.0f, "-9.9", "ft", true, -9.0f, -9.0f}),
     CaseName());
+
+// Record 10 from a damaged settings file, as the sensor monitor loads it at start: the keel screen
+// shows the offset the views add, and ENTER on it changes neither.
+TEST(KeelOffset, ADamagedOffsetShowsAsTheViewsAddIt)
+{
+    struct Case {
+        const char* name;
+        int32_t unit;
+        float stored;
+        const char* shown;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"not a number", 0, std::nanf(""), "+0.0"},
+        {"infinite", 0, inf, "+0.0"},
+        {"1e30", 0, 1e30f, "+9.9"},
+        {"-1e30", 0, -1e30f, "-9.9"},
+        {"1e30 in metres", 2, 1e30f, "+9.9"},
+    };
+    ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            StoreDepthUnit(c.unit);
+            RecordStream stream;
+            WriteSensorCalibration(stream, SensorCalibration{c.stored, 0});
+            DataStorageWriteRecord(SensorCalibrationKey, 0, stream);
+            SensorMonitorLoadSettings();
+            auto screen = OpenCalibration<frmSonarKeelOffset>(harness, SonarKeelOffsetScreenId);
+            EXPECT_EQ(Plain(screen->Field()->GetText()), c.shown);
+            const double shown = screen->Field()->GetFloatValue();
+            Press(*screen, ScreenEventEnterPress);
+            harness.TakeCalls();
+            SensorMonitor& monitor = EventGeneratorServer::Instance().sensorMonitor;
+            MutexGuard guard(monitor.mutex);
+            EXPECT_NEAR(monitor.calibration.keelOffset * UnitsDepthFactor(c.unit), shown, 0.05)
+                << "the views add " << monitor.calibration.keelOffset << " ft";
+        }
+    }));
+}
 
 TEST(KeelOffset, EveryStepIsStoredAtOnceAndReloadsTheViews)
 {

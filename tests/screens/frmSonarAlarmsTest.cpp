@@ -55,6 +55,7 @@ std::vector<GroupManagerCall> Commands(ScreenHarness& harness)
     return commands;
 }
 
+// A depth left as shown keeps the feet it was stored with; one edited is stored from the field.
 TEST(SonarAlarmsScreen, DepthsAreShownInTheDepthUnitAndStoredBackInFeet)
 {
     struct Case {
@@ -62,13 +63,12 @@ TEST(SonarAlarmsScreen, DepthsAreShownInTheDepthUnitAndStoredBackInFeet)
         const char* label;
         int shallowShown;
         int deepShown;
-        float shallowStored;
-        float deepStored;
+        float deepTyped;  // the deep field set to deepShown + 1
     };
     const Case cases[] = {
-        {0, "ft", 10, 100, 10.0f, 100.0f},
-        {1, "fa", 2, 17, 12.0f, 102.0f},
-        {2, "m", 3, 30, 9.8425197f, 98.425197f},
+        {0, "ft", 10, 100, 101.0f},
+        {1, "fa", 2, 17, 108.0f},
+        {2, "m", 3, 30, 101.70604f},
     };
     ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
         for (const Case& c : cases) {
@@ -92,11 +92,51 @@ TEST(SonarAlarmsScreen, DepthsAreShownInTheDepthUnitAndStoredBackInFeet)
 
             Press(*screen, ScreenEventExitPress);
             EXPECT_EQ(Commands(harness), std::vector<GroupManagerCall>{PopAlarms});
-            const SonarAlarmSettings stored = StoredAlarms();
-            EXPECT_NEAR(stored.shallowDepth, c.shallowStored, 1e-4f);
-            EXPECT_NEAR(stored.deepDepth, c.deepStored, 1e-4f);
+            SonarAlarmSettings stored = StoredAlarms();
+            EXPECT_EQ(stored.shallowDepth, 10.0f);
+            EXPECT_EQ(stored.deepDepth, 100.0f);
             EXPECT_TRUE(stored.shallowOn);
             EXPECT_TRUE(stored.fishOn);
+
+            screen = OpenAlarms(harness);
+            Field(*screen, S::DeepDepthSlot).SetValue(c.deepShown + 1);
+            Press(*screen, ScreenEventExitPress);
+            harness.TakeCalls();
+            stored = StoredAlarms();
+            EXPECT_EQ(stored.shallowDepth, 10.0f);
+            EXPECT_NEAR(stored.deepDepth, c.deepTyped, 1e-4f);
+        }
+    }));
+}
+
+// Record 9 holds depths to 6000 ft, more than the fields show in feet or metres, and between their
+// whole units: opening and closing the screen changes none of them.
+TEST(SonarAlarmsScreen, OpeningAndClosingChangesNoStoredDepth)
+{
+    struct Case {
+        int32_t unit;
+        float shallow;
+        float deep;
+    };
+    const Case cases[] = {
+        {0, 1500.0f, 4000.0f}, {0, 0.4f, 6000.0f}, {2, 3500.0f, 4000.0f}, {2, 10.0f, 99.9f}, {1, 7.0f, 5999.0f},
+    };
+    ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "unit " << c.unit << ", deep " << c.deep);
+            StoreDepthUnit(c.unit);
+            SonarAlarmSettings settings;
+            settings.deepOn = true;
+            settings.shallowDepth = c.shallow;
+            settings.deepDepth = c.deep;
+            EventGeneratorSetSonarAlarms(settings);
+            AlarmsScreenRef screen = OpenAlarms(harness);
+            Press(*screen, ScreenEventExitPress);
+            harness.TakeCalls();
+            const SonarAlarmSettings stored = StoredAlarms();
+            EXPECT_EQ(stored.shallowDepth, c.shallow);
+            EXPECT_EQ(stored.deepDepth, c.deep);
+            EXPECT_TRUE(stored.deepOn);
         }
     }));
 }

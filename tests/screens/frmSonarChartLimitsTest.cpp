@@ -68,8 +68,8 @@ TEST(ChartLimits, IsCentredAndLabelsTheDepthUnit)
 }
 
 // The stored range as the fields show it: whole units, the span kept between the unit's smallest
-// range and 1000, the lower limit at most 1000 (shown as the fields' 999); a value the rounding
-// takes to the end of the int range still arrives as a field value.
+// range and 999, both limits within the fields' 0 to 999; a value the rounding takes to the end
+// of the int range still arrives as a field value.
 struct LoadCase {
     const char* name;
     RangeWorld world;
@@ -101,8 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"Metres", World(2, 10.0f, 10.0f + EndForLimit(90.0f)), 3, 30},
                     LoadCase{"SpanBelowTheMinimum", World(0, 10.0f, 10.0f + EndForLimit(2.0f)), 10, 15},
                     LoadCase{"SpanAboveTheMaximum", World(0, 20.0f, 9000.0f), 0, 999},
-                    LoadCase{"LowerBeyondTheMaximum", World(0, 980.0f, 980.0f + EndForLimit(30.0f)), 970, 999},
-                    LoadCase{"HugeNegativeStart", World(0, -1e30f, 100.0f), 0, 0},
+                    LoadCase{"LowerBeyondTheMaximum", World(0, 980.0f, 980.0f + EndForLimit(30.0f)), 969, 999},
+                    LoadCase{"SmallestSpanAtTheBottom", World(0, 995.0f, 995.0f + EndForLimit(5.0f)), 994, 999},
+                    LoadCase{"HugeNegativeStart", World(0, -1e30f, 100.0f), 0, 5},
+                    LoadCase{"NegativeStart", World(0, -3.0f, -3.0f + EndForLimit(5.0f)), 0, 5},
                     LoadCase{"HugeEnd", World(0, 0.0f, 1e30f), 0, 999},
                     LoadCase{"NotANumber", World(0, Nan, Nan), 0, 100}),
     CaseName());
@@ -236,6 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Limits left as Load showed them store nothing, even after the fields were edited without a
 // change: in fathoms the round trip would move 115.52 ft to 117.8 ft and drop the automatic range.
+// Nor does a range whose limits the fields cannot hold as stored raise the span's error.
 struct UntouchedCase {
     const char* name;
     RangeWorld world;
@@ -275,7 +278,10 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ChartLimitsUntouched,
                                          UntouchedCase{"Fathoms", World(1, 0.0f, 115.52347f)},
                                          UntouchedCase{"Metres", World(2, 7.0f, 80.0f)},
                                          UntouchedCase{"ClampedByLoad",
-                                                       World(0, 10.0f, 10.0f + EndForLimit(2.0f), true, 12.0f)}),
+                                                       World(0, 10.0f, 10.0f + EndForLimit(2.0f), true, 12.0f)},
+                                         UntouchedCase{"SmallestSpanAtTheBottom",
+                                                       World(0, 995.0f, 995.0f + EndForLimit(5.0f))},
+                                         UntouchedCase{"HugeNegativeStart", World(0, -1e30f, 100.0f)}),
                          CaseName());
 
 // Every caption stays whole on its line, the fields' and buttons' in their own font; every title

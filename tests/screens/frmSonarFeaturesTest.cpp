@@ -291,7 +291,10 @@ TEST(SonarFeatures, ChartModesStoreTheirSchemes)
     }));
 }
 
-TEST(SonarFeatures, AStoredSchemeSelectsItsPositionAndAnUnknownOneTheFirst)
+// A stored scheme selects the item that names it, a user scheme even when its palette is not in
+// use, and an unknown one the first; opening and closing the list stores nothing, and moving away
+// and back stores the scheme of the item chosen.
+TEST(SonarFeatures, AStoredSchemeSelectsItsPositionAndOnlyAChoiceStoresOne)
 {
     struct Case {
         bool userPalette;
@@ -303,6 +306,7 @@ TEST(SonarFeatures, AStoredSchemeSelectsItsPositionAndAnUnknownOneTheFirst)
         {false, false, 0, 0}, {false, false, 1, 1}, {false, false, 6, 2}, {false, false, 2, 3},
         {false, false, 3, 0}, {false, false, 4, 0}, {true, true, 5, 4},   {true, true, 7, 5},
         {false, true, 7, 4},  {false, false, 42, 0}, {false, false, -1, 0}, {true, true, 8, 0},
+        {false, false, 5, 4}, {false, false, 7, 4},  {true, false, 7, 5},   {false, true, 5, 4},
     };
     ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
         for (const Case& c : cases) {
@@ -314,10 +318,19 @@ TEST(SonarFeatures, AStoredSchemeSelectsItsPositionAndAnUnknownOneTheFirst)
             Store(records);
             FeaturesRef screen = Open(harness);
             EXPECT_EQ(List(*screen, Features::SlotChartMode).GetIndex(), c.position);
-            // Opening alone never changes the scheme.
+            // Opening alone never changes the scheme, nor does opening and closing the list.
             int32_t stored = 0;
             SonarGetColourScheme(stored);
             EXPECT_EQ(stored, c.scheme);
+            Choose(*screen, Features::SlotChartMode, c.position);
+            SonarGetColourScheme(stored);
+            EXPECT_EQ(stored, c.scheme) << "the list opened and closed";
+
+            Choose(*screen, Features::SlotChartMode, c.position == 0 ? 1 : 0);
+            Choose(*screen, Features::SlotChartMode, c.position);
+            SonarGetColourScheme(stored);
+            EXPECT_EQ(stored, c.position == 0 ? 0 : c.scheme) << "chosen again";
+            harness.TakeCalls();
         }
     }));
 }

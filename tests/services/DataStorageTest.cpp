@@ -720,3 +720,134 @@ TEST_P(DataStorageInterruptionTest, EveryInterruptionOfTwoSavesInARowLoadsTheOld
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, DataStorageInterruptionTest, testing::Range(0, InterruptionShards));
+
+namespace {
+
+// The fields of a small layout (mode 3 with group 0 of one pane) that a damaged bank changes.
+struct LayoutFields {
+    const char* damage;
+    int32_t modeCount = 1;
+    int32_t mode = 3;
+    int32_t modeNameLength = -1;  // -1: the name's own length
+    int32_t groupCount = 1;
+    int32_t groupNameLength = -1;
+    int32_t paneCount = 1;
+    // From 0: the mode's name grows so that the bank ends this many bytes after it.
+    int cut = -1;
+};
+
+void PutName(Bytes& out, const std::string& name, int32_t length)
+{
+    Put(out, static_cast<uint32_t>(length < 0 ? static_cast<int32_t>(name.size()) : length), 2);
+    out.insert(out.end(), name.begin(), name.end());
+}
+
+// The bank's data: the layout, then the record entries.
+Bytes LayoutThenRecords(const LayoutFields& fields, const Bytes& records)
+{
+    Bytes data;
+    Put(data, static_cast<uint32_t>(fields.modeCount), 2);
+    Put(data, 3, 4);  // current mode
+    Put(data, static_cast<uint32_t>(fields.mode), 4);
+    Put(data, static_cast<uint32_t>(fields.groupCount), 2);
+    Put(data, 0, 4);  // current group
+    const std::size_t nameAt = data.size() + 2;
+    std::string name = "Sonar";
+    if (fields.cut >= 0) name.assign(FlashBankSize - 4 - nameAt - static_cast<std::size_t>(fields.cut), 'S');
+    PutName(data, name, fields.modeNameLength);
+    Put(data, 10, 2);  // tag
+    Put(data, 0, 4);   // group 0, focused pane 0
+    Put(data, 0, 2);
+    PutName(data, "Full", fields.groupNameLength);
+    Put(data, 10, 2);
+    Put(data, static_cast<uint32_t>(fields.paneCount), 2);
+    for (uint32_t value : {0u, 8u, 1001u}) Put(data, value, 4);
+    for (uint32_t value : {0u, 0u, 320u, 320u}) Put(data, value, 2);
+    if (fields.cut >= 0) {
+        data.resize(nameAt + name.size() + static_cast<std::size_t>(fields.cut));
+        return data;
+    }
+    data.insert(data.end(), records.begin(), records.end());
+    return data;
+}
+
+Bytes RecordEntry(int key, int sub, const Bytes& value)
+{
+    Bytes entry;
+    Put(entry, static_cast<uint32_t>(key), 4);
+    Put(entry, static_cast<uint32_t>(sub), 2);
+    Put(entry, static_cast<uint32_t>(value.size()), 2);
+    entry.insert(entry.end(), value.begin(), value.end());
+    return entry;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+}  // namespace
+
+TEST_F(DataStorageTest, ABankWhoseLayoutDoesNotReadWholeIsDamagedAndTheOtherBankLoadsWhole)
+{
+    // Marker records no owner reads; bank 0's differ from bank 1's, so the records loaded tell
+    // which bank they came from.
+    const Bytes intactRecords = Join({RecordEntry(3, 0, {'M', 'a', 'r', 'k'}), RecordEntry(150, 2, {1, 5, 0}),
+                                      RecordEntry(199, 0, {0xB1})});
+    const Bytes damagedRecords = Join({RecordEntry(3, 0, {'B', '0'}), RecordEntry(151, 0, {0xB0})});
+    const Bytes intact = MakeBank(LayoutThenRecords({"none"}, intactRecords));
+    WriteFile(Join({intact, intact}));
+    DataStorageReset();
+    DataStorageLoad();
+    const std::string bankOne = StoreContents();
+    ASSERT_NE(bankOne.find("record 199.0"), std::string::npos) << bankOne;
+    DataStorageReset();
+    const std::string empty = StoreContents();
+
+    // Tail offsets after the mode's name: its tag (2), the group's index, focused pane, name
+    // length and "Full" (12), tag and pane count (4), then the pane (20).
+    const LayoutFields damaged[] = {
+        {.damage = "more modes than the store holds", .modeCount = 16},
+        {.damage = "a negative mode count", .modeCount = -1},
+        {.damage = "mode index 15", .mode = 15},
+        {.damage = "mode index -1", .mode = -1},
+        {.damage = "a mode name past the bank's end", .modeNameLength = 0x7FFF},
+        {.damage = "more groups than a mode holds", .groupCount = 21},
+        {.damage = "a group name past the bank's end", .groupNameLength = 0x7FFF},
+        {.damage = "more panes than a group holds", .paneCount = 31},
+        {.damage = "the bank ends in the group's index", .cut = 4},
+        {.damage = "the bank ends in the pane", .cut = 28},
+    };
+    for (const LayoutFields& fields : damaged) {
+        const Bytes bank = MakeBank(LayoutThenRecords(fields, damagedRecords));
+        WriteFile(Join({bank, intact}));
+        DataStorageReset();
+        DataStorageLoad();
+        EXPECT_EQ(StoreContents(), bankOne) << fields.damage;
+
+        // With bank 1 failing its checksum too, nothing is read: no record from where the
+        // layout read stopped.
+        Bytes broken = intact;
+        broken[100] ^= 1;
+        WriteFile(Join({bank, broken}));
+        DataStorageReset();
+        DataStorageLoad();
+        EXPECT_EQ(StoreContents(), empty) << fields.damage;
+    }
+
+    // The save writes the bank the loader would not take first: a write torn in the first bank
+    // it writes leaves bank 1 as it was.
+    WriteFile(Join({MakeBank(LayoutThenRecords(damaged[2], damagedRecords)), intact}));
+    DataStorageReset();
+    DataStorageLoad();
+    FlashImage::SetFaultSeam(FaultSeam);
+    Arm(FlashFault::Torn, 4);
+    DataStorageSave();
+    Arm(FlashFault::None, -1);
+    FlashImage::Close();
+    DataStorageReset();
+    DataStorageLoad();
+    EXPECT_EQ(StoreContents(), bankOne);
+}

@@ -23,6 +23,8 @@
 #include "services/DataStorageServer.h"
 #include "services/EventGeneratorRecords.h"
 #include "services/EventGeneratorServer.h"
+#include "services/SensorMonitor.h"
+#include "services/UnitsSettings.h"
 #include "sonar/EventGeneratorSonarLink.h"
 #include "sonar/SonarApi.h"
 #include "sonar/SonarEngine.h"
@@ -345,6 +347,55 @@ TEST_F(EventGeneratorRecords, AlarmDepthsAreBroughtIntoTheRangeTheScreensCanSet)
     EXPECT_EQ(Stored(SonarAlarmSettingsKey),
               Concat({{0x01}, FloatBytes(SonarAlarmDepthLimit), FloatBytes(100.0f), FloatBytes(20.0f),
                       FloatBytes(40.0f)}));
+}
+
+// Record 10's keel offset reaches every reader, the store and the sensor monitor within what the
+// keel offset screen can set in the depth unit (-9.9 to +9.9 of it), an offset that is not finite
+// (not a number, or infinite) as 0; a whole record is left as it is stored, so a unit changed
+// back finds the offset again.
+TEST_F(EventGeneratorRecords, TheKeelOffsetIsHeldToWhatTheKeelScreenCanSetInTheDepthUnit)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        int32_t unit;
+        float stored;
+        float read;
+    };
+    const Case cases[] = {
+        {"not a number", 0, std::nanf(""), 0.0f},
+        {"infinite", 0, inf, 0.0f},
+        {"minus infinity", 0, -inf, 0.0f},
+        {"1e30", 0, 1e30f, 9.9f},
+        {"-1e30", 0, -1e30f, -9.9f},
+        {"in range", 0, -4.5f, -4.5f},
+        {"20 ft in metres", 2, 20.0f, 20.0f},
+        {"40 ft in metres", 2, 40.0f, 9.9f / UnitsDepthFactor(2)},
+        {"60 ft in fathoms", 1, 60.0f, 9.9f / UnitsDepthFactor(1)},
+        {"60 ft in feet", 0, 60.0f, 9.9f},
+    };
+    const MailboxAddress caller(0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataStorageReset();
+        UnitsRecord units;
+        LoadUnitsRecord(caller, units);
+        units.values[UnitsDepth] = c.unit;
+        SaveUnitsRecord(caller, units);
+        const Bytes whole = Concat({FloatBytes(c.stored), {0x07, 0x00}});
+        Store(SensorCalibrationKey, whole);
+        SensorCalibration read;
+        EventGeneratorGetCalibration(read);
+        EXPECT_FLOAT_EQ(read.keelOffset, c.read);
+        EXPECT_EQ(read.speedCalibration, 7);
+        SensorMonitorLoadSettings();
+        EXPECT_FLOAT_EQ(EventGeneratorServer::Instance().sensorMonitor.calibration.keelOffset, c.read);
+        EXPECT_EQ(Stored(SensorCalibrationKey), whole) << "a whole record is left as stored";
+
+        EventGeneratorSetCalibration({c.stored, 7});
+        EXPECT_EQ(Stored(SensorCalibrationKey), Concat({FloatBytes(c.read), {0x07, 0x00}}));
+        EXPECT_FLOAT_EQ(EventGeneratorServer::Instance().sensorMonitor.calibration.keelOffset, c.read);
+    }
 }
 
 TEST_F(EventGeneratorRecords, OnlyASwitchFromOnToOffLeavesTheDemo)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -331,6 +332,27 @@ TEST_F(SonarApi, ARangeEndBeyondTheLimitIsStoredAndReadAsTheLimit)
     const Bytes shortenedBytes = Written([&](Stream& s) { WriteRangeRecord(s, shortened); });
     EXPECT_EQ(GetterOf(SonarRangeRecordKey).get(), shortenedBytes);
     EXPECT_EQ(Stored(SonarRangeRecordKey), shortenedBytes);
+}
+
+// The shadeband screen shows level x 2 per cent: a stored level outside 0..50 reaches no reader,
+// and the record is left as stored.
+TEST_F(SonarApi, AStoredShadebandIsHeldToTheShadebandScreensRange)
+{
+    const std::pair<int16_t, int16_t> levels[] = {{50, 50}, {51, 50}, {32767, 50}, {-1, 0}, {-32768, 0}};
+    for (int key : {SonarChannelSettingsKey, SonarChannel2SettingsKey}) {
+        for (const auto& [stored, read] : levels) {
+            SCOPED_TRACE(testing::Message() << "key " << key << ", level " << stored);
+            const Bytes record = Written([&](Stream& s) { WriteChannelSettings(s, {stored, false, 2, 3}); });
+            Store(key, record);
+            SonarChannelSettings settings;
+            (key == SonarChannelSettingsKey ? SonarGetChannelSettings : SonarGetChannel2Settings)(settings);
+            EXPECT_EQ(settings.shadeband, read);
+            EXPECT_FALSE(settings.autoSensitivity);
+            EXPECT_EQ(settings.noiseRejection, 2);
+            EXPECT_EQ(settings.surfaceClarity, 3);
+            EXPECT_EQ(Stored(key), record);
+        }
+    }
 }
 
 TEST_F(SonarApi, ARangeTheEngineCannotChartChangesNothing)

@@ -303,9 +303,16 @@ TEST(SonarApplication, FreshSettingsGetTheDefaultLayoutAndOneStartOnceAllThreeSe
     }));
 }
 
+// The pages of modes 6 and 7, which the program's own rows build.
+class PageScreen : public Screen {
+public:
+    explicit PageScreen(const ScreenCreateParams& params) : Screen(params) {}
+};
+
 // Each case starts from a layout the user changed, or left as installed, and installs over it.
 TEST(SonarApplication, TheInstallationKeepsAnIntactSonarModeAndRebuildsAnyOther)
 {
+    static constexpr FactoryRow PageRows[] = {{ViewTypeView, 1, 2, BuildScreen<PageScreen>}};
     struct Case {
         const char* name;
         std::function<void()> prepare;
@@ -400,10 +407,12 @@ TEST(SonarApplication, TheInstallationKeepsAnIntactSonarModeAndRebuildsAnyOther)
                                      "    0 8 1004 at 0,0 size 320x0 flags 0"});
              return expected;
          }},
-        {"a current sonar group of panes without size becomes the first",
+        {"a current sonar group of panes without size, a row high or of a view nothing builds becomes the first",
          [] {
              AddPane(3, 2, 0, 1006, Point(0, 0));
              AddPane(3, 2, 0, 1006, Point(0, 320));
+             AddPane(3, 2, 0, 1001, Point(320, 1));
+             AddPane(3, 2, 0, 4242);
              DataStorageSetCurrentGroup(3, 2);
          },
          false,
@@ -411,7 +420,9 @@ TEST(SonarApplication, TheInstallationKeepsAnIntactSonarModeAndRebuildsAnyOther)
              Lines expected = DefaultLayout;
              auto group3 = std::find(expected.begin(), expected.end(), "  group 3 \"Digital Data\" tag 40");
              expected.insert(group3, {"  group 2 \"\" tag -1", "    0 8 1006 at 0,0 size 0x0 flags 0",
-                                      "    0 8 1006 at 0,0 size 0x320 flags 0"});
+                                      "    0 8 1006 at 0,0 size 0x320 flags 0",
+                                      "    0 8 1001 at 0,0 size 320x1 flags 0",
+                                      "    0 8 4242 at 0,0 size 320x320 flags 0"});
              return expected;
          }},
         {"a first sonar group without a pane of some size is written anew when it is fallen back to",
@@ -458,6 +469,7 @@ TEST(SonarApplication, TheInstallationKeepsAnIntactSonarModeAndRebuildsAnyOther)
          false, [] { return DefaultLayout; }},
     };
     ASSERT_TRUE(RunScript([&] {
+        SonarApplicationInstallFactoryRows(PageRows);
         for (const Case& c : cases) {
             FreshStoreAndGroupManager();
             SonarApplication application(true);
@@ -467,6 +479,7 @@ TEST(SonarApplication, TheInstallationKeepsAnIntactSonarModeAndRebuildsAnyOther)
             application.InstallDefaultGroups(c.restore);
             EXPECT_EQ(StoredLayout(), c.expected()) << c.name;
         }
+        SonarApplicationInstallFactoryRows({});
     }));
 }
 
