@@ -74,8 +74,8 @@ bool FlashImage::Open()
     KernelLock();
     if (descriptor < 0) {
         inUse = false;
-        // Locked before it is filled: of two emulators started at once, the one that finds the
-        // lock taken has changed nothing.
+        // Never truncated, and locked before it is filled: of two emulators started at once, the
+        // one that finds the lock taken has written nothing.
         int fd = open(path_, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) {
             error = errno;

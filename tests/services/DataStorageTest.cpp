@@ -681,6 +681,8 @@ TEST_F(DataStorageTest, EveryInterruptionOfTwoSavesInARowLoadsTheOldOrTheNewSett
 
     std::vector<std::string> wrong;
     int nothing = 0;
+    // Every failed save tells the user; thousands of those lines are not this test's subject.
+    testing::internal::CaptureStderr();
     for (const Case& first : faults) {
         for (const Case& second : faults) {
             WriteFile(saved);
@@ -707,6 +709,7 @@ TEST_F(DataStorageTest, EveryInterruptionOfTwoSavesInARowLoadsTheOldOrTheNewSett
                                 ", then " + std::to_string(now));
         }
     }
+    testing::internal::GetCapturedStderr();
     std::string shown;
     for (std::size_t i = 0; i < wrong.size() && i < 8; ++i) shown += "\n  " + wrong[i];
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << faults.size() * faults.size() << " cases, " << nothing
