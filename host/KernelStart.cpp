@@ -1,5 +1,7 @@
 #include "host/KernelStart.h"
 
+#include <cstdio>
+
 #include "graphics/DisplaySettings.h"
 #include "graphics/FrameBuffer.h"
 #include "host/CommandLine.h"
@@ -18,11 +20,18 @@
 #include "sonar/SonarApplication.h"
 #include "ui/MenuActions.h"
 
-void StartKernel(std::string_view commandLine, TaskEntry initialization, TickSource ticks)
+bool StartKernel(std::string_view commandLine, TaskEntry initialization, TickSource ticks)
 {
     KernelRunning = 1;
     FileNames = DeriveFileNames(commandLine);
     FlashImage::SetPath(FileNames.settings);
+    // Whichever of two emulators in one folder ended last would save over the other's settings.
+    // Any other failure to open is DataStorage's to tell as it loads.
+    if (!FlashImage::Open() && FlashImage::InUse()) {
+        std::fprintf(stderr, "t7emu: another t7emu is running with the settings file %s; this one ends\n",
+                     FileNames.settings);
+        return false;
+    }
     // The display needs no window, and a canvas that draws straight into it takes its address
     // when it is made, which may be long before the window shows.
     LcdBitmap();
@@ -53,4 +62,5 @@ void StartKernel(std::string_view commandLine, TaskEntry initialization, TickSou
     Task* first = new Task(250, initialization, nullptr, 10240, "Initialization");
     StartFirstTask(first);
     if (ticks == TickSource::HostThread) StartTickThread();
+    return true;
 }

@@ -11,10 +11,11 @@
 // a TickGrid of its own (host/TickThread.h) with the firmware's tick targets.
 enum class TickSource { HostThread, Caller };
 
-// Sets KernelRunning, derives the file names from the command line, makes the display's picture
-// (so that it exists before any task runs, window or not), hands graphics the display's sinks
-// (frames, display memory, contrast, backlight level and switch, hooks), makes the
-// "Initialization" task (priority 250) with the given body current, and starts the host tick
-// thread unless the caller runs the ticks. Called once, on the main thread, before any other
-// kernel use.
-void StartKernel(std::string_view commandLine, TaskEntry initialization, TickSource ticks = TickSource::HostThread);
+// Sets KernelRunning, derives the file names from the command line, opens and locks the settings
+// file, makes the display's picture (so that it exists before any task runs, window or not), hands
+// graphics the display's sinks (frames, display memory, contrast, backlight level and switch,
+// hooks), makes the "Initialization" task (priority 250) with the given body current, and starts
+// the host tick thread unless the caller runs the ticks. False, with a message on standard error
+// and nothing started, when another emulator holds the settings file's lock: this one must not
+// read or save it. Called once, on the main thread, before any other kernel use.
+bool StartKernel(std::string_view commandLine, TaskEntry initialization, TickSource ticks = TickSource::HostThread);

@@ -26,6 +26,7 @@
 #include "kernel/KernelResult.h"
 #include "kernel/MailboxRegistry.h"
 #include "kernel/Scheduler.h"
+#include "services/DataStorageServer.h"
 #include "windowing/GroupManager.h"
 #include "windowing/GroupManagerMessages.h"
 
@@ -232,6 +233,7 @@ void PlaceWindow()
 }
 
 // The settings file was written by the shutdown sequence; only the position is left to save.
+// A shutdown whose save failed must not end as a success.
 [[noreturn]] void EndEmulator()
 {
     WriteWindowPosition();
@@ -239,7 +241,7 @@ void PlaceWindow()
     SerialPortManager::CloseAll();
     std::fflush(stdout);
     std::fflush(stderr);
-    _exit(0);
+    _exit(DataStorageLastSaveFailed() ? 1 : 0);
 }
 
 // The help text with its tabs as two aligned columns: the device key, then the host key. A line

@@ -10,7 +10,8 @@
 // thread runs this module; tasks and host threads reach it through WindowWake. Everything the
 // window tells the firmware (keys, the close request, the redraw for a screen copy) enters the
 // kernel as an interrupt. The emulator ends only through the quit flag: the window loop then
-// writes the INI file and ends the process with exit code 0. The close box, File > Exit and the
+// writes the INI file and ends the process with exit code 0, or 1 when the last save of the
+// settings failed (DataStorage has said why). The close box, File > Exit and the
 // first SIGINT or SIGTERM only ask the GroupManager to shut down; the window stays until its
 // shutdown sequence has run. Both signals are blocked from the program's start until the window
 // loop can take them, so one sent while the emulator starts also ends it through the shutdown.
@@ -26,8 +27,8 @@ int RunMainWindow();
 bool RequestShutdown();
 
 // SIGINT and SIGTERM wait, blocked, until RunMainWindow's loop can take them; one that comes
-// before is kept pending, not taken by its default action. Main thread, first thing, before any
-// other thread is made, so that every thread inherits the block.
+// before is kept pending, not taken by its default action. Main thread, before any other thread
+// is made, so that every thread inherits the block: the program's pre-initialisation calls it.
 void BlockTerminationSignals();
 
 // A window coordinate as the INI file holds it: decimal text with optional blanks and sign;

@@ -1,7 +1,15 @@
 // The emulator's entry: the start-mode switches, the kernel, then the window on this thread.
 //
 // The window loop ends the process itself when the quit flag is set, so RunMainWindow returns
-// only when there is no X display; the emulator then ends at once with a message.
+// only when there is no X display; the emulator then ends at once with a message. A second
+// emulator in the folder of a running one ends with code 1 before it starts anything.
+//
+// SIGINT and SIGTERM are blocked before the dynamic loader runs any library's initialiser or any
+// static constructor of ours, through this program's pre-initialisation array, so a signal sent
+// at any moment from then on waits for the window loop and ends the emulator through its
+// shutdown. Known limit: one that comes while the loader is still mapping the libraries, before
+// that array runs, ends the process by its default action, which leaves the settings file as it
+// was.
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -16,6 +24,11 @@
 
 namespace {
 
+void BlockTerminationSignalsAtExec(int, char**, char**) { BlockTerminationSignals(); }
+
+__attribute__((section(".preinit_array"), used)) void (*const blockAtExec)(int, char**, char**) =
+    BlockTerminationSignalsAtExec;
+
 std::string ProgramPath(const char* fallback)
 {
     char path[PATH_MAX];
@@ -28,11 +41,13 @@ std::string ProgramPath(const char* fallback)
 
 int main(int argc, char** argv)
 {
-    BlockTerminationSignals();
     std::string commandLine = BuildCommandLine(ProgramPath(argv[0]), argc, argv);
     ApplyCommandLineSwitches(commandLine);
     SerialPortManager::UseHostDevices();
-    StartKernel(commandLine, Initialization);
+    if (!StartKernel(commandLine, Initialization)) {
+        std::fflush(stderr);
+        _exit(1);
+    }
     int result = RunMainWindow();
     HostPowerOff();
     SerialPortManager::CloseAll();

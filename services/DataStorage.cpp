@@ -1,5 +1,10 @@
 #include "services/DataStorage.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "kernel/KernelLock.h"
 #include "kernel/Mutex.h"
 #include "services/DataStorageServer.h"
@@ -12,16 +17,25 @@ RecordStore store;
 Mutex storeMutex;
 // A bank as read from the flash; guarded by the store's mutex.
 uint8_t bankRead[FlashBankSize];
+// Why the last load could not read the settings file, empty when it could. A store that was not
+// loaded holds defaults, which must never be saved over the user's file. Guarded by the store's
+// mutex.
+char loadFailure[160];
+// Whether the last save did not write the settings whole; read by the host as it ends.
+std::atomic<bool> lastSaveFailed{false};
 
 // The loader's choice: bank 0 when it is valid (its checksum holds and its layout reads whole),
-// else bank 1 when it is, else none (-1). The bank chosen is left in bankRead. Needs the store's mutex; takes the kernel lock for
-// each read.
-int ValidBankOnFlash()
+// else bank 1 when it is, else none (-1). The bank chosen is left in bankRead; unreadable is set
+// when the system refused a read. Needs the store's mutex; takes the kernel lock for each read.
+int ValidBankOnFlash(bool& unreadable)
 {
+    unreadable = false;
     for (int bank = 0; bank < 2; ++bank) {
         std::fill(std::begin(bankRead), std::end(bankRead), 0xFF);
         // A bank the file does not hold whole fails its checksum.
-        if (FlashImage::Read(bank * FlashBankSize, bankRead, FlashBankSize) != FlashBankSize) continue;
+        int read = FlashImage::Read(bank * FlashBankSize, bankRead, FlashBankSize);
+        unreadable = unreadable || read < 0;
+        if (read != FlashBankSize) continue;
         if (RecordStore::BankValid(bankRead)) return bank;
     }
     return -1;
@@ -305,19 +319,59 @@ int DataStorageGetStorageUsage(void*& out)
     return DataStorageDone;
 }
 
+namespace {
+
+// Why the flash image's last call failed, in words.
+const char* FlashFailure()
+{
+    return FlashImage::InUse() ? "another t7emu holds it" : std::strerror(FlashImage::Error());
+}
+
+// The user learns on standard error of every settings file the store cannot read or write: the
+// device itself runs on without it.
+void TellUser(const char* what, const char* reason)
+{
+    std::fprintf(stderr, "t7emu: %s %s: %s\n", what, FlashImage::Path(), reason);
+    std::fflush(stderr);
+}
+
+// Needs the store's mutex.
+void LoadFailed(const char* what)
+{
+    std::snprintf(loadFailure, sizeof loadFailure, "%s", FlashFailure());
+    TellUser(what, loadFailure);
+    store.Clear();
+}
+
+// Needs the store's mutex.
+int SaveFailed(const char* reason)
+{
+    TellUser("the settings were not saved to", reason);
+    lastSaveFailed = true;
+    return DataStorageNotFound;
+}
+
+}  // namespace
+
 int DataStorageSave()
 {
     MutexGuard guard(storeMutex);
+    if (loadFailure[0] != 0) {
+        char reason[sizeof loadFailure + 40];
+        std::snprintf(reason, sizeof reason, "it could not be read at the start (%s)", loadFailure);
+        return SaveFailed(reason);
+    }
     // Serialised first: what does not fit a bank is never written, and the checksum comes from
     // the image, not from reading the file back.
     static uint8_t image[FlashBankSize];
-    if (!store.BuildBankImage(image)) return DataStorageNotFound;
+    if (!store.BuildBankImage(image)) return SaveFailed("they do not fit a bank of the settings flash");
     KernelLock();
     bool ok = FlashImage::Open();
     // The bank the loader would not take is written and made durable first, the one it takes
     // only then; so wherever a save breaks off, the loader finds the old settings or the new.
     // Which bank that is comes from the flash as it is now: an earlier save may have broken off.
-    int first = ok && ValidBankOnFlash() == 0 ? 1 : 0;
+    bool unreadable = false;
+    int first = ok && ValidBankOnFlash(unreadable) == 0 ? 1 : 0;
     for (int bank : {first, 1 - first}) {
         int offset = bank * FlashBankSize;
         for (int sector = 0; sector < FlashBankSize && ok; sector += FlashSectorSize)
@@ -325,16 +379,23 @@ int DataStorageSave()
         ok = ok && FlashImage::Write(offset, image, FlashBankSize) && FlashImage::Sync();
     }
     KernelUnlock();
-    return ok ? DataStorageDone : DataStorageNotFound;
+    if (!ok) return SaveFailed(FlashFailure());
+    lastSaveFailed = false;
+    return DataStorageDone;
 }
+
+bool DataStorageLastSaveFailed() { return lastSaveFailed; }
 
 void DataStorageLoad()
 {
     MutexGuard guard(storeMutex);
     store.Clear();
     store.ClearDemoResetMark();
-    if (!FlashImage::Open()) return;
-    if (ValidBankOnFlash() >= 0) store.LoadBankImage(bankRead);
+    loadFailure[0] = 0;
+    if (!FlashImage::Open()) return LoadFailed("settings will not be saved: cannot open");
+    bool unreadable = false;
+    if (ValidBankOnFlash(unreadable) >= 0) store.LoadBankImage(bankRead);
+    if (unreadable) return LoadFailed("settings will not be saved: cannot read");
     if (store.DemoResetMarked()) store.PurgeRecords();
 }
 
@@ -342,6 +403,7 @@ void DataStorageReset()
 {
     MutexGuard guard(storeMutex);
     store.Clear();
+    loadFailure[0] = 0;
 }
 
 int DataStorageCharged()

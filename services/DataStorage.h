@@ -90,10 +90,11 @@ int DataStorageDeleteRecords(const int16_t* keys, int count);
 // Deletes every record but keys 85 and 86.
 int DataStoragePurgeRecords();
 int DataStorageNotifyChange(int key, int unused);
-// Writes both banks of the settings file: 0, or 2 when the content does not fit a bank or the file
-// could not be written. The bank the load would not take is written and synced before the other,
-// so a save that breaks off anywhere, even after earlier ones did, leaves the load the settings of
-// the last complete save or these.
+// Writes both banks of the settings file: 0, or 2 when the content does not fit a bank, the file
+// could not be written or the load could not read it (a save would put defaults over it); each
+// failure is told on standard error with the file's name and the reason. The bank the load would
+// not take is written and synced before the other, so a save that breaks off anywhere, even after
+// earlier ones did, leaves the load the settings of the last complete save or these.
 int DataStorageSave();
 int DataStorageGetStorageUsage(void*& out);
 

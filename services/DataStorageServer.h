@@ -6,11 +6,17 @@
 void DataStorageTask();
 
 // Loads the store from the settings file (bank 0, or bank 1 when bank 0's checksum fails, or
-// nothing), then purges all but the demo records when the demo flag was loaded set. Takes the
-// store's mutex; task only.
+// nothing), then purges all but the demo records when the demo flag was loaded set. A file that
+// cannot be opened or read is told on standard error ("settings will not be saved"); the store
+// then starts empty and no save writes over the file until the next load. Takes the store's
+// mutex; task only.
 void DataStorageLoad();
 
-// Empties the store (records and layout). Takes the store's mutex; task only.
+// True when the last DataStorageSave did not write the settings whole (false before any). Any
+// thread.
+bool DataStorageLastSaveFailed();
+
+// Empties the store (records and layout), as before any load. Takes the store's mutex; task only.
 void DataStorageReset();
 
 // The bytes charged against the store's budget.

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "kernel/KernelLock.h"
@@ -12,35 +14,49 @@ namespace {
 
 char path_[4096];
 int descriptor = -1;
+bool inUse = false;
+int error = 0;
 FlashImage::FaultSeam seam = nullptr;
+int readFault = 0;
 
-// The whole transfer, resumed after a partial one; the bytes done.
+// The whole transfer, resumed after a partial one; the bytes done. failure is the system's error
+// number when the transfer stopped on one, else 0.
 template <class Transfer>
-int TransferAll(Transfer transfer, int length)
+int TransferAll(Transfer transfer, int length, int& failure)
 {
     int done = 0;
+    failure = 0;
     while (done < length) {
         ssize_t n = transfer(done);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failure = errno;
         if (n <= 0) break;
         done += static_cast<int>(n);
     }
     return done;
 }
 
-bool CreateErased()
+// A file just created, or one left empty, becomes the erased flash. False, with error set, when
+// it cannot.
+bool EraseWhenEmpty(int fd)
 {
-    int fd = open(path_, O_RDWR | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) return false;
+    struct stat info{};
+    if (fstat(fd, &info) != 0) {
+        error = errno;
+        return false;
+    }
+    if (info.st_size != 0) return true;
     uint8_t erased[FlashSectorSize];
     std::memset(erased, 0xFF, sizeof erased);
-    bool ok = true;
-    for (int offset = 0; offset < FlashSize && ok; offset += FlashSectorSize) {
-        ok = TransferAll([&](int done) { return pwrite(fd, erased + done, FlashSectorSize - done, offset + done); },
-                         FlashSectorSize) == FlashSectorSize;
+    for (int offset = 0; offset < FlashSize; offset += FlashSectorSize) {
+        int failure = 0;
+        auto write = [&](int done) { return pwrite(fd, erased + done, FlashSectorSize - done, offset + done); };
+        if (TransferAll(write, FlashSectorSize, failure) != FlashSectorSize) {
+            error = failure != 0 ? failure : EIO;
+            return false;
+        }
     }
-    ok = close(fd) == 0 && ok;
-    return ok;
+    return true;
 }
 
 }  // namespace
@@ -51,16 +67,47 @@ void FlashImage::SetPath(const char* path)
     path_[sizeof path_ - 1] = 0;
 }
 
+const char* FlashImage::Path() { return path_; }
+
 bool FlashImage::Open()
 {
     KernelLock();
     if (descriptor < 0) {
-        descriptor = open(path_, O_RDWR);
-        if (descriptor < 0 && CreateErased()) descriptor = open(path_, O_RDWR);
+        inUse = false;
+        // Never truncated, and locked before it is filled: of two emulators started at once, the
+        // one that finds the lock taken has written nothing.
+        int fd = open(path_, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            error = errno;
+        } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            error = errno;
+            inUse = errno == EWOULDBLOCK;
+            close(fd);
+        } else if (!EraseWhenEmpty(fd)) {
+            close(fd);
+        } else {
+            descriptor = fd;
+        }
     }
     bool open = descriptor >= 0;
     KernelUnlock();
     return open;
+}
+
+bool FlashImage::InUse()
+{
+    KernelLock();
+    bool locked = inUse;
+    KernelUnlock();
+    return locked;
+}
+
+int FlashImage::Error()
+{
+    KernelLock();
+    int last = error;
+    KernelUnlock();
+    return last;
 }
 
 int FlashImage::Read(int offset, void* buffer, int length)
@@ -70,7 +117,14 @@ int FlashImage::Read(int offset, void* buffer, int length)
     int done = -1;
     if (descriptor >= 0) {
         auto* bytes = static_cast<uint8_t*>(buffer);
-        done = TransferAll([&](int d) { return pread(descriptor, bytes + d, length - d, offset + d); }, length);
+        int failure = readFault;
+        if (failure == 0)
+            done = TransferAll([&](int d) { return pread(descriptor, bytes + d, length - d, offset + d); }, length,
+                               failure);
+        if (failure != 0) {
+            error = failure;
+            done = -1;
+        }
     }
     KernelUnlock();
     return done;
@@ -84,8 +138,11 @@ bool FlashImage::Write(int offset, const void* data, int length)
     if (descriptor >= 0) {
         const auto* bytes = static_cast<const uint8_t*>(data);
         int passed = seam != nullptr ? std::clamp(seam(offset, length), 0, length) : length;
-        int done = TransferAll([&](int d) { return pwrite(descriptor, bytes + d, passed - d, offset + d); }, passed);
+        int failure = 0;
+        int done = TransferAll([&](int d) { return pwrite(descriptor, bytes + d, passed - d, offset + d); }, passed,
+                               failure);
         ok = done == length;
+        if (!ok) error = failure != 0 ? failure : EIO;
     }
     KernelUnlock();
     return ok;
@@ -101,7 +158,13 @@ bool FlashImage::EraseSector(int offset)
 bool FlashImage::Sync()
 {
     KernelLock();
-    bool ok = descriptor >= 0 && (seam == nullptr || seam(-1, 0) >= 0) && fdatasync(descriptor) == 0;
+    bool ok = descriptor >= 0 && (seam == nullptr || seam(-1, 0) >= 0);
+    if (!ok) {
+        error = EIO;
+    } else if (fdatasync(descriptor) != 0) {
+        error = errno;
+        ok = false;
+    }
     KernelUnlock();
     return ok;
 }
@@ -126,5 +189,12 @@ void FlashImage::SetFaultSeam(FaultSeam faultSeam)
 {
     KernelLock();
     seam = faultSeam;
+    KernelUnlock();
+}
+
+void FlashImage::SetReadFault(int error)
+{
+    KernelLock();
+    readFault = error;
     KernelUnlock();
 }

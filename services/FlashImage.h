@@ -2,9 +2,12 @@
 //
 // FlashImage is the only code that touches the file. Every transfer is one pread or pwrite at
 // its offset under the kernel lock, so two callers never interleave; each reports what it did, so
-// that the store can reject a short bank and notice a failed save. Writing is a plain overwrite:
-// no flash programming rule is imitated. The file is opened once and stays open. A fault seam lets
-// a test stand in for a device that fails or dies in the middle of a write or a sync.
+// that the store can reject a short bank and notice a failed save, and keeps the system's reason
+// for the store to tell the user. Writing is a plain overwrite: no flash programming rule is
+// imitated. The file is opened once and stays open, with an exclusive advisory lock (flock) on
+// it: a second emulator in the same folder finds it locked and leaves it alone. Only programs
+// that ask for the lock respect it. A fault seam lets a test stand in for a device that fails or
+// dies in the middle of a write or a sync.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +20,20 @@ class FlashImage {
 public:
     // Names the settings file; set once by the start-up before the store loads.
     static void SetPath(const char* path);
-    // Opens the settings file for reading and writing; when it cannot, creates it (mode 0600) as
-    // 32,768 bytes of 0xFF and opens that. False when neither works. Takes the kernel lock itself.
+    static const char* Path();
+    // Opens the settings file for reading and writing, creating it (mode 0600) when it does not
+    // exist, and locks it; a file found empty is filled with 32,768 bytes of 0xFF. An existing
+    // file is never truncated. False when it cannot be opened, is locked by another process
+    // (InUse) or cannot be filled; Error tells why. Takes the kernel lock itself.
     static bool Open();
+    // True when the last Open found the file locked by another process.
+    static bool InUse();
+    // The system's error number of the last call that failed (EIO for a write cut short without
+    // one), 0 before any failure. Takes the kernel lock itself.
+    static int Error();
     // Each takes the kernel lock itself and never switches tasks; not on an interrupt path.
-    // The bytes read (a short read leaves the rest of the buffer as it was), or -1.
+    // The bytes read (a short read, at the end of the file, leaves the rest of the buffer as it
+    // was), or -1 when the file is not open or the system refused the read.
     static int Read(int offset, void* buffer, int length);
     // True when all length bytes were written.
     static bool Write(int offset, const void* data, int length);
@@ -29,7 +41,8 @@ public:
     static bool EraseSector(int offset);
     // Makes what was written so far durable (fdatasync).
     static bool Sync();
-    // Closes the file (the next Open opens it again); for tests and the end of the process.
+    // Closes the file, which gives up its lock (the next Open opens it again); for tests and the
+    // end of the process.
     static void Close();
     static bool IsOpen();
 
@@ -39,4 +52,7 @@ public:
     // under the kernel lock, so it may not wait. Takes the kernel lock itself; for tests.
     using FaultSeam = int (*)(int offset, int length);
     static void SetFaultSeam(FaultSeam seam);
+    // When not 0, every Read fails with this system error number, as from a failing device; 0,
+    // the start value, reads the file. Takes the kernel lock itself; for tests.
+    static void SetReadFault(int error);
 };

@@ -340,7 +340,7 @@ bool StartHeadlessRun(const std::string& argument, const HeadlessSettings& setti
     if (openpty(&peerMaster, &peerSlave, peerPath, &raw, nullptr) != 0) return false;
     fcntl(peerMaster, F_SETFL, fcntl(peerMaster, F_GETFL) | O_NONBLOCK);
     SerialPortManager::SetDevicePath(PeerSlot, peerPath);
-    StartKernel(commandLine, RunInitialization, TickSource::Caller);
+    if (!StartKernel(commandLine, RunInitialization, TickSource::Caller)) return false;
     grid.emplace(TickHost{Now, SleepUntil, InterruptEnter, InterruptLeave});
     return true;
 }

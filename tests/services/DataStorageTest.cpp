@@ -1,9 +1,11 @@
 // The record store and its settings file. Before the kernel runs the store's mutex passes
 // through, so the test thread uses the API on its own.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <random>
 #include <sstream>
 #include <string>
@@ -41,8 +43,13 @@ protected:
     void TearDown() override
     {
         FlashImage::SetFaultSeam(nullptr);
+        FlashImage::SetReadFault(0);
         FlashImage::Close();
+        FlashImage::SetPath(path_.c_str());
+        DataStorageReset();
         unlink(path_.c_str());
+        rmdir(path_.c_str());
+        std::remove((directory_ + "/folder").c_str());
         rmdir(directory_.c_str());
     }
 
@@ -687,6 +694,8 @@ TEST_P(DataStorageInterruptionTest, EveryInterruptionOfTwoSavesInARowLoadsTheOld
     const CaseShard shard = ShardOf(pairs, GetParam(), InterruptionShards);
     std::vector<std::string> wrong;
     int nothing = 0;
+    // Every failed save tells the user; thousands of those lines are not this test's subject.
+    testing::internal::CaptureStderr();
     for (int pair = shard.begin; pair < shard.end; ++pair) {
         const Case& first = faults[static_cast<std::size_t>(pair) / faults.size()];
         const Case& second = faults[static_cast<std::size_t>(pair) % faults.size()];
@@ -713,6 +722,7 @@ TEST_P(DataStorageInterruptionTest, EveryInterruptionOfTwoSavesInARowLoadsTheOld
             wrong.push_back(describe(first) + ", then " + describe(second) + ": loads " + std::to_string(old) +
                             ", then " + std::to_string(now));
     }
+    testing::internal::GetCapturedStderr();
     std::string shown;
     for (std::size_t i = 0; i < wrong.size() && i < 8; ++i) shown += "\n  " + wrong[i];
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << shard.end - shard.begin << " cases, " << nothing
@@ -850,4 +860,132 @@ TEST_F(DataStorageTest, ABankWhoseLayoutDoesNotReadWholeIsDamagedAndTheOtherBank
     DataStorageReset();
     DataStorageLoad();
     EXPECT_EQ(StoreContents(), bankOne);
+
+namespace {
+
+// A seam that passes nothing of any write: every save fails at its first erase.
+int FailEveryWrite(int, int length) { return length > 0 ? 0 : -1; }
+
+}  // namespace
+
+// What the user is told of a settings file the store cannot use, as the load and the saves after
+// it meet it: the file's name and the system's reason, on standard error. No save writes the
+// defaults of a store that was never loaded over what is there.
+TEST_F(DataStorageTest, AFileThatCannotBeOpenedOrReadIsToldAtTheLoadAndAtEachSaveAndNeverWritten)
+{
+    struct Case {
+        const char* name;
+        const char* step;  // of the load that failed
+        int error;
+    };
+    const Case cases[] = {
+        {"a directory in its place", "cannot open", EISDIR},
+        {"a regular file as its folder", "cannot open", ENOTDIR},
+        {"a read the system refuses", "cannot read", EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = path_;
+        Bytes before;
+        if (c.error == EISDIR) {
+            ASSERT_EQ(mkdir(path_.c_str(), 0700), 0);
+        } else if (c.error == ENOTDIR) {
+            const std::string folder = directory_ + "/folder";
+            std::FILE* file = std::fopen(folder.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fclose(file);
+            path = folder + "/t7emu.dat";
+        } else {
+            PutSettings(4);
+            ASSERT_EQ(DataStorageSave(), DataStorageDone);
+            before = File();
+            FlashImage::Close();
+            FlashImage::SetReadFault(c.error);
+        }
+        FlashImage::SetPath(path.c_str());
+        const std::string reason = path + ": " + std::strerror(c.error);
+
+        testing::internal::CaptureStderr();
+        DataStorageLoad();
+        const std::string atLoad = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(atLoad, "t7emu: settings will not be saved: " + std::string(c.step) + " " + reason + "\n");
+        int16_t records = -1;
+        DataStorageGetRecordCount(records);
+        EXPECT_EQ(records, 0);
+
+        FlashImage::SetReadFault(0);
+        Write(3, 0, {1, 2, 3});
+        for (int save = 0; save < 2; ++save) {
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(DataStorageSave(), DataStorageNotFound);
+            const std::string atSave = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(atSave, "t7emu: the settings were not saved to " + path + ": it could not be read at the start (" +
+                                  std::strerror(c.error) + ")\n");
+            EXPECT_TRUE(DataStorageLastSaveFailed());
+        }
+        if (c.error == EISDIR) {
+            struct stat info{};
+            EXPECT_TRUE(stat(path_.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+            EXPECT_EQ(rmdir(path_.c_str()), 0) << "the directory is no longer empty";
+        } else if (c.error == ENOTDIR) {
+            EXPECT_EQ(unlink((directory_ + "/folder").c_str()), 0);
+        } else {
+            EXPECT_EQ(File(), before) << "the unread file was written";
+            EXPECT_EQ(unlink(path_.c_str()), 0);
+        }
+        FlashImage::SetPath(path_.c_str());
+        FlashImage::Close();
+        DataStorageReset();
+    }
+}
+
+// Every failed save says so with the file's name and the reason, and counts as failed until a save
+// writes the settings whole.
+TEST_F(DataStorageTest, AFailedSaveIsToldWithTheFileAndTheReasonAndCountsUntilOneSucceeds)
+{
+    DataStorageLoad();
+    Write(3, 0, {1, 2, 3});
+    FlashImage::SetFaultSeam(FailEveryWrite);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DataStorageSave(), DataStorageNotFound);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "t7emu: the settings were not saved to " + path_ + ": " + std::strerror(EIO) + "\n");
+    EXPECT_TRUE(DataStorageLastSaveFailed());
+
+    FlashImage::SetFaultSeam(nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DataStorageSave(), DataStorageDone);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(DataStorageLastSaveFailed());
+}
+
+// The file is locked while the store has it open, and a file another program has locked is
+// neither read nor written: its bytes stay as they were.
+TEST_F(DataStorageTest, TheOpenFileIsLockedAndAFileLockedElsewhereIsLeftAsItIs)
+{
+    PutSettings(5);
+    ASSERT_EQ(DataStorageSave(), DataStorageDone);
+    int other = open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0) << "the store's open file is not locked";
+    EXPECT_EQ(errno, EWOULDBLOCK);
+
+    FlashImage::Close();
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    const Bytes before = File();
+    EXPECT_FALSE(FlashImage::Open());
+    EXPECT_TRUE(FlashImage::InUse());
+    testing::internal::CaptureStderr();
+    DataStorageLoad();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "t7emu: settings will not be saved: cannot open " + path_ + ": another t7emu holds it\n");
+    Write(3, 0, {1, 2, 3});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DataStorageSave(), DataStorageNotFound);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(File(), before);
+
+    close(other);
+    EXPECT_TRUE(FlashImage::Open());
+    EXPECT_FALSE(FlashImage::InUse());
 }

@@ -52,6 +52,25 @@ std::string BankFaults(const std::vector<uint8_t>& file)
     return faults;
 }
 
+// A record no part of the firmware touches, as a bank holds it: key 199 (4 bytes), sub-index 0 (2),
+// length (2), then the value.
+const std::vector<uint8_t> UsersRecord = {199, 0, 0, 0, 0, 0, 7, 0, 'm', 'y', ' ', 'o', 'w', 'n', '!'};
+
+// A user's settings file: both banks with no layout (no modes, current mode -1) and UsersRecord.
+std::vector<uint8_t> UsersSettings()
+{
+    std::vector<uint8_t> bank(BankBytes, 0xFF);
+    const uint8_t layout[] = {0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    std::copy(std::begin(layout), std::end(layout), bank.begin() + ChecksumBytes);
+    std::copy(UsersRecord.begin(), UsersRecord.end(), bank.begin() + ChecksumBytes + sizeof layout);
+    uint32_t sum = 0;
+    for (std::size_t i = ChecksumBytes; i < BankBytes; ++i) sum += bank[i];
+    for (std::size_t i = 0; i < ChecksumBytes; ++i) bank[i] = static_cast<uint8_t>(~sum >> (8 * i));
+    std::vector<uint8_t> file = bank;
+    file.insert(file.end(), bank.begin(), bank.end());
+    return file;
+}
+
 // The emulator ended with 0 after its shutdown saved both banks and its window the position.
 void ExpectEndedBySave(const Emulator& emulator, int status)
 {
@@ -151,6 +170,32 @@ TEST(ShutdownSignals, OneSentAtTheStartEndsTheEmulatorWithTheSettingsAndThePosit
         int status = 0;
         ASSERT_TRUE(emulator.WaitForEnd(status)) << "still running after the signal";
         ExpectEndedBySave(emulator, status);
+    }
+}
+
+// Sent after the exec, before any static constructor of t7emu has run, the signal waits as well:
+// the emulator loads the user's settings, shuts down and saves them.
+TEST(ShutdownSignals, OneSentBeforeTheStaticConstructorsEndsTheEmulatorWithTheUsersSettingsSaved)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        Emulator emulator;
+        const std::vector<uint8_t> users = UsersSettings();
+        {
+            std::ofstream dat(emulator.File("t7emu.dat"), std::ios::binary);
+            dat.write(reinterpret_cast<const char*>(users.data()), static_cast<std::streamsize>(users.size()));
+        }
+        ASSERT_TRUE(emulator.StartWithEarlySignal(signal));
+        int status = 0;
+        ASSERT_TRUE(emulator.WaitForEnd(status)) << "still running after the signal";
+        ExpectEndedBySave(emulator, status);
+        std::ifstream dat(emulator.File("t7emu.dat"), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(dat), std::istreambuf_iterator<char>()};
+        EXPECT_NE(std::search(bytes.begin(), bytes.begin() + std::min(bytes.size(), BankBytes), UsersRecord.begin(),
+                              UsersRecord.end()),
+                  bytes.begin() + std::min(bytes.size(), BankBytes))
+            << "the user's record was lost";
     }
 }
 

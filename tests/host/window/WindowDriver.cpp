@@ -203,11 +203,15 @@ int WindowProbe::WaitForExit(int timeoutMs)
 
 bool WindowProbe::WaitForEnd(int& status, int timeoutMs) { return WaitForChild(pid_, status, timeoutMs); }
 
-Emulator::~Emulator() { KillChild(pid_); }
+Emulator::~Emulator()
+{
+    KillChild(pid_);
+    if (errors_ >= 0) close(errors_);
+}
 
 bool Emulator::Start(const std::string& argument, int timeoutMs)
 {
-    if (!Launch(argument, 0)) return false;
+    if (!Launch(argument)) return false;
     const std::string search =
         "xdotool search --onlyvisible --pid " + std::to_string(pid_) + " --name 'Tarnwell T7' 2>/dev/null";
     return PollUntil([&] {
@@ -217,23 +221,44 @@ bool Emulator::Start(const std::string& argument, int timeoutMs)
     }, timeoutMs);
 }
 
-bool Emulator::StartWithPendingSignal(int signal) { return Launch("", signal); }
+bool Emulator::Launch(const std::string& argument) { return Run(argument, 0, 0); }
 
-bool Emulator::Launch(const std::string& argument, int signal)
+bool Emulator::StartWithPendingSignal(int signal) { return Run("", signal, 0); }
+
+bool Emulator::StartWithEarlySignal(int signal) { return Run("", 0, signal); }
+
+bool Emulator::Run(const std::string& argument, int pendingSignal, int earlySignal)
 {
     const std::string program = File("t7emu");
     std::error_code error;
-    if (!std::filesystem::copy_file(T7EMU, program, error)) return false;
+    std::filesystem::copy_file(T7EMU, program, std::filesystem::copy_options::skip_existing, error);
+    if (error) return false;
+    int errorPipe[2] = {-1, -1};
+    if (captureErrors_ && pipe(errorPipe) != 0) return false;
     pid_ = fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
-        if (chdir(folder_.Path().c_str()) != 0) _exit(127);
-        if (signal != 0) {
+        if (chdir(folderPath_.c_str()) != 0) _exit(127);
+        if (captureErrors_) {
+            dup2(errorPipe[1], STDERR_FILENO);
+            close(errorPipe[0]);
+            close(errorPipe[1]);
+        }
+        if (pendingSignal != 0) {
             // Blocked and raised here, the signal is pending when t7emu's first instruction runs.
             sigset_t blocked;
             sigemptyset(&blocked);
-            sigaddset(&blocked, signal);
-            if (sigprocmask(SIG_BLOCK, &blocked, nullptr) != 0 || raise(signal) != 0) _exit(127);
+            sigaddset(&blocked, pendingSignal);
+            if (sigprocmask(SIG_BLOCK, &blocked, nullptr) != 0 || raise(pendingSignal) != 0) _exit(127);
+        }
+        if (earlySignal != 0) {
+            setenv("LD_PRELOAD", EARLY_SIGNAL_LIBRARY, 1);
+            setenv("T7_EARLY_SIGNAL", std::to_string(earlySignal).c_str(), 1);
+            // A sanitizer build wants its runtime first among the libraries; the preloaded one
+            // comes before it.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const std::string options = std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
         }
         if (argument.empty()) {
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
@@ -242,7 +267,25 @@ bool Emulator::Launch(const std::string& argument, int signal)
         }
         _exit(127);
     }
+    if (captureErrors_) {
+        close(errorPipe[1]);
+        errors_ = errorPipe[0];
+        fcntl(errors_, F_SETFL, O_NONBLOCK);
+    }
     return true;
+}
+
+std::string Emulator::Errors()
+{
+    char buffer[1024];
+    ssize_t n;
+    while (errors_ >= 0 && (n = read(errors_, buffer, sizeof buffer)) > 0) errorText_.append(buffer, static_cast<std::size_t>(n));
+    return errorText_;
+}
+
+bool Emulator::WaitForErrors(const std::string& text, int timeoutMs)
+{
+    return PollUntil([&] { return Errors().find(text) != std::string::npos; }, timeoutMs);
 }
 
 bool Emulator::WaitForEnd(int& status, int timeoutMs) { return WaitForChild(pid_, status, timeoutMs); }

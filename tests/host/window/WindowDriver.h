@@ -93,25 +93,45 @@ public:
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
 
+    // Runs the copy in first's folder, on first's files, in place of a folder of its own. Before
+    // the start.
+    void ShareFolderOf(const Emulator& first) { folderPath_ = first.folderPath_; }
+    // Its standard error goes to a pipe that Errors reads, in place of the test's. Before the start.
+    void CaptureErrors() { captureErrors_ = true; }
+
     // Starts the copy, with argument on its command line when it is not empty, and waits until
     // its window is visible.
     bool Start(const std::string& argument = "", int timeoutMs = WindowWaitMs);
+    // Start without the wait: returns once the copy runs.
+    bool Launch(const std::string& argument = "");
     // Starts the copy with signal already pending when it begins, as if sent at its exec, and
     // returns without waiting for anything.
     bool StartWithPendingSignal(int signal);
+    // Starts the copy with signal sent by the initialiser of a library loaded ahead of t7emu's
+    // own (the EarlySignal library through LD_PRELOAD): after its exec, before any static
+    // constructor of t7emu runs. Returns without waiting for anything.
+    bool StartWithEarlySignal(int signal);
     // A file of the emulator's folder, e.g. "t7emu.dat".
-    std::string File(const std::string& name) const { return folder_.Path() + "/" + name; }
+    std::string File(const std::string& name) const { return folderPath_ + "/" + name; }
     // Waits until the emulator ends and gives its wait status; false when it did not end in time.
     bool WaitForEnd(int& status, int timeoutMs = WindowWaitMs);
     bool Running();
+    // What it has written to standard error so far, when captured.
+    std::string Errors();
+    // Waits until what it wrote to standard error holds text.
+    bool WaitForErrors(const std::string& text, int timeoutMs = WindowWaitMs);
 
     pid_t Pid() const { return pid_; }
     unsigned long Window() const { return window_; }
 
 private:
-    bool Launch(const std::string& argument, int signal);
+    bool Run(const std::string& argument, int pendingSignal, int earlySignal);
 
     TemporaryFolder folder_;
+    std::string folderPath_ = folder_.Path();
+    bool captureErrors_ = false;
+    int errors_ = -1;
+    std::string errorText_;
     pid_t pid_ = -1;
     unsigned long window_ = 0;
 };

@@ -1,0 +1,81 @@
+// The settings file as t7emu meets it in a user's folder: one it cannot open is told on standard
+// error at the start and again when the shutdown cannot save, which then ends with a failure; a
+// second t7emu in the folder of a running one ends at once with code 1 and leaves the file alone.
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/host/window/WindowDriver.h"
+
+namespace {
+
+std::vector<char> FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool SameModificationTime(const struct stat& a, const struct stat& b)
+{
+    return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+TEST(SettingsFile, OneThatCannotBeOpenedIsToldAtTheStartAndTheShutdownThatCannotSaveItFails)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
+    Emulator emulator;
+    emulator.CaptureErrors();
+    // A directory in the file's place: no open succeeds, for root neither.
+    const std::string settings = emulator.File("t7emu.dat");
+    ASSERT_EQ(mkdir(settings.c_str(), 0700), 0);
+    ASSERT_TRUE(emulator.Start()) << "the device does not run on without its settings file";
+    EXPECT_TRUE(emulator.WaitForErrors("t7emu: settings will not be saved: cannot open " + settings +
+                                       ": Is a directory\n"))
+        << "standard error: " << emulator.Errors();
+
+    kill(emulator.Pid(), SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(emulator.WaitForEnd(status)) << "still running after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+    EXPECT_NE(emulator.Errors().find("t7emu: the settings were not saved to " + settings + ": "), std::string::npos)
+        << "standard error: " << emulator.Errors();
+    EXPECT_EQ(rmdir(settings.c_str()), 0) << "the directory did not stay as it was";
+}
+
+TEST(SettingsFile, ASecondEmulatorInTheFolderEndsWithCode1BeforeItTouchesTheFile)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
+    Emulator first;
+    ASSERT_TRUE(first.Start());
+    const std::string settings = first.File("t7emu.dat");
+    const std::vector<char> before = FileBytes(settings);
+    struct stat beforeInfo{};
+    ASSERT_EQ(stat(settings.c_str(), &beforeInfo), 0);
+
+    Emulator second;
+    second.ShareFolderOf(first);
+    second.CaptureErrors();
+    ASSERT_TRUE(second.Launch());
+    int status = 0;
+    ASSERT_TRUE(second.WaitForEnd(status)) << "the second emulator runs beside the first";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+    EXPECT_EQ(second.Errors(), "t7emu: another t7emu is running with the settings file " + settings + "; this one ends\n");
+    struct stat afterInfo{};
+    ASSERT_EQ(stat(settings.c_str(), &afterInfo), 0);
+    EXPECT_TRUE(SameModificationTime(beforeInfo, afterInfo)) << "the second emulator wrote the file";
+    EXPECT_EQ(FileBytes(settings), before);
+
+    EXPECT_TRUE(first.Running());
+    kill(first.Pid(), SIGTERM);
+    ASSERT_TRUE(first.WaitForEnd(status)) << "still running after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+}
+
+}  // namespace
