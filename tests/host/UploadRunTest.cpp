@@ -7,6 +7,8 @@
 // - wherever in the start-up (the demo's included) the upload arrives, the page stays until POWER,
 //   its frame the golden upload-complete;
 // - a chart group loaded over the page all the same gets its chart images back;
+// - 30 s of random bytes at the line's rate (a fixed seed) neither end the program nor change a
+//   setting;
 // - after POWER the next start (UploadRunTool, a second process on the settings file the first
 //   left) shows the chart, and with Stop Chart unticked charts again: the golden
 //   upload-next-start-chart.
@@ -15,7 +17,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <ostream>
+#include <utility>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,11 +30,16 @@
 #include <gtest/gtest.h>
 
 #include "runtime/Crc.h"
+#include "runtime/RecordStream.h"
 #include "runtime/SharedObject.h"
+#include "services/DataStorage.h"
 #include "services/EventGeneratorServer.h"
 #include "services/SharedHandle.h"
+#include "sonar/SonarApi.h"
 #include "sonar/SonarChartView.h"
+#include "sonar/SonarChartViewRecords.h"
 #include "sonar/SonarDefaultLayout.h"
+#include "sonar/SonarRecords.h"
 #include "tests/graphics/Pgm.h"
 #include "tests/host/FrameGolden.h"
 #include "tests/host/HeadlessRun.h"
@@ -255,6 +265,72 @@ TEST(UploadRun, AfterPowerTheNextStartChartsOnceStopChartIsUnticked)
     std::filesystem::remove_all(directory);
     ASSERT_TRUE(read) << "the second start wrote no frame";
     ExpectFrameAsGolden("upload-next-start-chart", image);
+}
+
+// Every stored record value and the current mode and group, as the store holds them, but the two
+// records the sonar keeps writing as it runs: the automatic sensitivity's state (77) and the zoom
+// windows that follow the bottom (14). Task only.
+std::map<std::pair<int, int>, std::vector<uint8_t>> StoredSettings()
+{
+    std::map<std::pair<int, int>, std::vector<uint8_t>> settings;
+    int16_t count = 0;
+    DataStorageGetRecordCount(count);
+    for (int position = 0; position < count; ++position) {
+        int key = -1;
+        int16_t values = 0;
+        if (DataStorageGetRecordKeyAt(position, key) != DataStorageDone) continue;
+        if (key == SonarSensitivityStateKey || key == ChartZoomStateKey) continue;
+        DataStorageGetRecordValueCount(key, values);
+        for (int sub = 0; sub < values; ++sub) {
+            RecordStream stream;
+            DataStorageReadRecord(key, sub, stream);
+            const uint8_t* bytes = stream.RecordData();
+            settings[{key, sub}] = bytes ? std::vector<uint8_t>(bytes, bytes + stream.RecordSize()) : std::vector<uint8_t>();
+        }
+    }
+    int mode = -1;
+    int group = -1;
+    DataStorageGetCurrentMode(mode);
+    DataStorageGetCurrentGroup(mode, group);
+    settings[{-1, 0}] = {static_cast<uint8_t>(mode), static_cast<uint8_t>(group)};
+    return settings;
+}
+
+// 115,200 baud of 8N1 is 11,520 bytes a second, 230 in each 20 ms gap.
+constexpr int BytesPerGap = 230;
+constexpr int RandomGaps = 1500;
+
+TEST(UploadRun, RandomBytesNeitherEndTheProgramNorChangeItsSettings)
+{
+    Start();
+    // The automatic range stores the range as the course gets deeper: off, so that only what the
+    // bytes do could change the settings.
+    ASSERT_TRUE(RunOnHeadlessTask([] {
+        SonarRangeRecord range;
+        SonarGetRange(range);
+        range.autoRange = false;
+        SonarSetRange(range);
+    }));
+    std::map<std::pair<int, int>, std::vector<uint8_t>> before;
+    ASSERT_TRUE(RunOnHeadlessTask([&before] { before = StoredSettings(); }));
+    ASSERT_FALSE(before.empty());
+
+    std::mt19937 random(4512);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<uint8_t> chunk(BytesPerGap);
+    for (int gap = 0; gap < RandomGaps; ++gap) {
+        for (uint8_t& b : chunk) b = static_cast<uint8_t>(byte(random));
+        ASSERT_TRUE(HeadlessPeerSend(chunk)) << "at gap " << gap;
+        ASSERT_TRUE(RunHeadlessFor(20)) << "at gap " << gap;
+    }
+    ASSERT_TRUE(RunHeadlessFor(2000));
+    EXPECT_FALSE(HeadlessPoweredOff());
+    EXPECT_EQ(GroupManager::CurrentMode(), SonarMode);
+    std::map<std::pair<int, int>, std::vector<uint8_t>> after;
+    ASSERT_TRUE(RunOnHeadlessTask([&after] { after = StoredSettings(); }));
+    for (const auto& [where, bytes] : before) EXPECT_EQ(after[where], bytes) << "record " << where.first << "/" << where.second;
+    EXPECT_EQ(after.size(), before.size());
+    RemoveHeadlessFiles();
 }
 
 }  // namespace
