@@ -43,6 +43,7 @@
 #include "tests/graphics/Pgm.h"
 #include "tests/host/FrameGolden.h"
 #include "tests/host/HeadlessRun.h"
+#include "tests/host/TopScreen.h"
 #include "windowing/GroupManager.h"
 #include "windowing/GroupManagerClient.h"
 #include "windowing/KeyEventMessage.h"
@@ -190,23 +191,6 @@ INSTANTIATE_TEST_SUITE_P(Points, UploadDuringStartUp,
                                          StartUpPoint{"BeforeTheDemosRestart", true, 0, true}),
                          [](const testing::TestParamInfo<StartUpPoint>& info) { return info.param.name; });
 
-// The first chart pane's view, under its screen Mutex: whether it registered its images. Task
-// only; the GroupManager waits at quiet, so its panes hold still.
-bool ChartViewRegistered()
-{
-    const GroupManager& manager = GroupManager::Instance();
-    for (int i = 0; i < manager.paneCount; ++i) {
-        if (!manager.panes[i].holder) continue;
-        SharedObjectRef object;
-        HandleServerGetObject(object, manager.panes[i].holder->view);
-        auto* chart = dynamic_cast<SonarChartView*>(object.Get());
-        if (chart == nullptr || chart->mutex == nullptr) continue;
-        MutexGuard guard(*chart->mutex);
-        return chart->registered != 0;
-    }
-    return false;
-}
-
 TEST(UploadRun, AChartGroupLoadedOverThePageGetsItsChartImages)
 {
     Start();
@@ -221,7 +205,7 @@ TEST(UploadRun, AChartGroupLoadedOverThePageGetsItsChartImages)
     bool registered = false;
     bool monitorHolds = false;
     ASSERT_TRUE(RunOnHeadlessTask([&] {
-        registered = ChartViewRegistered();
+        WithFirstChartView([&registered](SonarChartView& chart) { registered = chart.registered != 0; });
         MutexGuard guard(monitor.mutex);
         // The image of the frequency in use; the other one is not made.
         monitorHolds = !monitor.fullWidthChart.IsEmpty() || !monitor.halfWidthChart.IsEmpty();
