@@ -139,6 +139,8 @@ void frmSoftwareUpdate::Load()
     EventGeneratorReleaseChartViews();
 }
 
+void frmSoftwareUpdate::OnClose() { EventGeneratorRegisterChartViews(); }
+
 void frmSoftwareUpdate::Paint()
 {
     const UploadStatus status = UploadStatusOf(TakeUploadSnapshot(EventGeneratorServer::Instance().upload));

@@ -187,6 +187,8 @@ void EventGeneratorStoreRunTime(const RunTimeRecord& record)
 
 void EventGeneratorReleaseChartViews() { SensorMonitorReleaseChartViews(); }
 
+void EventGeneratorRegisterChartViews() { SensorMonitorRegisterChartViews(); }
+
 bool EventGeneratorDemoFlag() { return demoFlag.load(); }
 
 void EventGeneratorSetDemoFlag(bool on) { demoFlag.store(on); }

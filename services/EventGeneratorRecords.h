@@ -145,8 +145,11 @@ void EventGeneratorSetDemoMode(bool on);
 // Record 86.
 void EventGeneratorLoadRunTime(RunTimeRecord& out);
 void EventGeneratorStoreRunTime(const RunTimeRecord& record);
-// Frees the chart images the sensor monitor holds (the software update page needs the memory).
+// Frees the chart images the sensor monitor holds (the software update page needs the memory),
+// and makes them again once the page has gone, so that no chart view shown later is left without
+// its image. Task only; may switch tasks.
 void EventGeneratorReleaseChartViews();
+void EventGeneratorRegisterChartViews();
 
 // The EventGenerator's demo flag, which its demo watch reads and its ready step sets from record
 // 85. It lives beside the record rather than under the server's mutex, because the Sonar task

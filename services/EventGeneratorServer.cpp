@@ -277,6 +277,7 @@ void EventGeneratorServer::OnReady(int serverId)
     bool loadMonitor = false;
     bool reapply = false;
     bool surface = false;
+    bool pageShown = false;
     MailboxAddress own;
     {
         MutexGuard guard(mutex);
@@ -301,6 +302,7 @@ void EventGeneratorServer::OnReady(int serverId)
             reapply = true;
         }
         surface = surfaceMade != 0;
+        pageShown = updatePageShown != 0;
         own = ownAddress;
     }
 
@@ -316,7 +318,7 @@ void EventGeneratorServer::OnReady(int serverId)
         bool demo = false;
         EventGeneratorGetDemoMode(demo);
         EventGeneratorSetDemoFlag(demo);
-        if (demo) StartDemo(surface);
+        if (demo && !pageShown) StartDemo(surface);
     }
     if (links.reopenSerial) links.reopenSerial();
     KernelLock();
@@ -377,6 +379,7 @@ void EventGeneratorServer::OnTick()
         KernelLock();
         if (upload.headerReceived && !upload.uploadHandled) {
             upload.uploadHandled = 1;
+            updatePageShown = 1;
             startUpload = true;
             if (upload.wrongProduct) {
                 upload.block.Release();
@@ -407,7 +410,7 @@ void EventGeneratorServer::OnTick()
             supplyVoltage = voltage;
             voltageCountdown = SampleTicks;
         }
-        if (!headerPending) RunDemoWatch(demo);
+        if (!headerPending && !updatePageShown) RunDemoWatch(demo);
         if (secondsCountdown-- == 0) {
             ++runTime.seconds;
             secondsCountdown = SampleTicks;

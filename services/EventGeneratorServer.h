@@ -16,7 +16,8 @@
 // The upload receiver's fields are written by the serial callback on an interrupt path, so the
 // tick reads and clears them under the kernel lock, never with the mutex alone. A complete block
 // is checked with neither lock held: until the tick clears the header the callback leaves the
-// receiver alone.
+// receiver alone. Once the tick has loaded the update page it stays up until POWER: the demo
+// watch and the demo start load no group over it.
 //
 // Limits: 50 timers and 45 subscribers; a timer start that does not fit reports false, a
 // subscriber that does not fit is ignored. The tick count is not expected to wrap (497 days).
@@ -158,6 +159,10 @@ public:
     EventTimer eventTimer;
     int32_t secondsCountdown = 0;
     UploadReceiver upload;
+    // Set by the tick that loads the update page. The page is left only with POWER, as a device
+    // restarts after its update, so from then on the demo watch and the demo start do nothing
+    // that would load another group over it.
+    uint8_t updatePageShown = 0;
     uint8_t surfaceMade = 0;
     int32_t loadCountdown = 0;
     int32_t loadLevel = 10;

@@ -111,7 +111,21 @@ void SensorMonitor::Register(const MailboxAddress& address)
     ObjectRef client;
     if (links.makeSonarClient) client = links.makeSonarClient(address);
     if (links.addListeners) links.addListeners(address);
+    {
+        MutexGuard guard(mutex);
+        sonarClient = client;
+    }
+    RegisterChartViews();
+}
 
+void SensorMonitor::RegisterChartViews()
+{
+    MailboxAddress address;
+    {
+        MutexGuard guard(mutex);
+        if (!sonarClient || !fullWidthChart.IsEmpty() || !halfWidthChart.IsEmpty()) return;
+        address = listener;
+    }
     const int16_t width = links.displayWidth ? links.displayWidth() : 0;
     const bool second = links.secondFrequencySelected && links.secondFrequencySelected();
     SharedHandle full;
@@ -124,7 +138,6 @@ void SensorMonitor::Register(const MailboxAddress& address)
     if (links.addChartListener) links.addChartListener(0, second ? half : full, address);
 
     MutexGuard guard(mutex);
-    sonarClient = client;
     fullWidthChart = full;
     halfWidthChart = half;
 }
@@ -310,6 +323,8 @@ void SensorMonitorApplyCalibration(const SensorCalibration& calibration) { Monit
 void SensorMonitorResetDistance() { Monitor().ResetDistance(); }
 
 void SensorMonitorReleaseChartViews() { Monitor().ReleaseChartViews(); }
+
+void SensorMonitorRegisterChartViews() { Monitor().RegisterChartViews(); }
 
 void SensorMonitorLoadSettings() { Monitor().LoadSettings(); }
 

@@ -64,6 +64,11 @@ public:
     // The engine is called with the monitor's mutex released; the mutex is taken to keep the
     // address, the client and the handles. EventGenerator's task; may switch tasks.
     void Register(const MailboxAddress& address);
+    // After ReleaseChartViews, or when the engine refused them: the two base images and the chart
+    // listener as Register makes them, for the address it was given; nothing while the monitor is
+    // not registered or still holds an image. Takes the monitor's mutex to read and keep the
+    // handles, calls the engine with it released. Task only; may switch tasks.
+    void RegisterChartViews();
     // Both chart-image handles become empty. Takes the monitor's mutex to take them out and
     // releases them after it, since the last release takes the engine's mutex. Task only.
     void ReleaseChartViews();
@@ -124,6 +129,7 @@ void SensorMonitorApplySonarAlarms(const SonarAlarmSettings& settings);
 void SensorMonitorApplyCalibration(const SensorCalibration& calibration);
 void SensorMonitorResetDistance();
 void SensorMonitorReleaseChartViews();
+void SensorMonitorRegisterChartViews();
 void SensorMonitorLoadSettings();
 void SensorMonitorRegister(const MailboxAddress& address);
 void SensorMonitorOnChartUpdated(const Message& notice);

@@ -21,6 +21,7 @@
 #include "tests/graphics/PictureTool.h"
 #include "tests/host/FactoryTestPaths.h"
 #include "tests/host/HeadlessRun.h"
+#include "tests/host/TopScreen.h"
 #include "windowing/GroupManager.h"
 
 namespace {
@@ -33,21 +34,12 @@ std::string Characters(const TextString& text)
     return out;
 }
 
-// The title of the first pane that holds a chart view, under its screen Mutex; "" when none does.
-// Task only; the GroupManager waits at quiet, so its panes hold still.
+// The title of the first pane that holds a chart view; "" when none does. Task only.
 std::string ChartTitle()
 {
-    const GroupManager& manager = GroupManager::Instance();
-    for (int i = 0; i < manager.paneCount; ++i) {
-        if (!manager.panes[i].holder) continue;
-        SharedObjectRef object;
-        HandleServerGetObject(object, manager.panes[i].holder->view);
-        SonarChartView* chart = dynamic_cast<SonarChartView*>(object.Get());
-        if (chart == nullptr || chart->mutex == nullptr) continue;
-        MutexGuard guard(*chart->mutex);
-        return Characters(chart->title);
-    }
-    return std::string();
+    std::string title;
+    WithFirstChartView([&title](SonarChartView& chart) { title = Characters(chart.title); });
+    return title;
 }
 
 // The stored layout as the report names it. Task only (DataStorage).

@@ -1,6 +1,6 @@
 // The screen on top of the GroupManager's overlay stack in a headless run, as a test looks at it:
 // its ViewKey as read at the last quiet, and the screen itself, reached through its SharedHandle
-// on the run's task.
+// on the run's task; and in the same way the first pane that holds a sonar chart view.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,7 @@
 
 #include "kernel/Mutex.h"
 #include "services/SharedHandle.h"
+#include "sonar/SonarChartView.h"
 #include "tests/host/HeadlessRun.h"
 #include "ui/Screen.h"
 #include "windowing/GroupManager.h"
@@ -36,4 +37,22 @@ inline bool WithTopScreen(const std::function<void(Screen&)>& look)
     MutexGuard guard(*screen->mutex);
     look(*screen);
     return true;
+}
+
+// Runs look on the first pane's sonar chart view under its screen Mutex; the panes hold still at
+// quiet as the overlays do. Task only (inside RunOnHeadlessTask); false when no pane holds one.
+inline bool WithFirstChartView(const std::function<void(SonarChartView&)>& look)
+{
+    const GroupManager& manager = GroupManager::Instance();
+    for (int i = 0; i < manager.paneCount; ++i) {
+        if (!manager.panes[i].holder) continue;
+        SharedObjectRef object;
+        HandleServerGetObject(object, manager.panes[i].holder->view);
+        auto* chart = dynamic_cast<SonarChartView*>(object.Get());
+        if (chart == nullptr || chart->mutex == nullptr) continue;
+        MutexGuard guard(*chart->mutex);
+        look(*chart);
+        return true;
+    }
+    return false;
 }

@@ -3,21 +3,52 @@
 // - an upload of 20,480 bytes loads the software update page (group (7, 0)) over the chart, its
 //   frame halfway through equals the golden in tests/host/golden/ (T7_WRITE_GOLDEN=1
 //   UploadRunTest replaces it), and the verified block reaches the applyUpload link once, whole;
-// - a header for another product shows the page with its text and applies nothing.
+// - a header for another product shows the page with its text and applies nothing;
+// - wherever in the start-up (the demo's included) the upload arrives, the page stays until POWER,
+//   its frame the golden upload-complete;
+// - a chart group loaded over the page all the same gets its chart images back;
+// - 30 s of random bytes at the line's rate (a fixed seed) neither end the program nor change a
+//   setting;
+// - after POWER the next start (UploadRunTool, a second process on the settings file the first
+//   left) shows the chart, and with Stop Chart unticked charts again: the golden
+//   upload-next-start-chart.
 // Each case boots the kernel once, so runs in its own process.
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <utility>
+#include <random>
 #include <string>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include "runtime/Crc.h"
+#include "runtime/RecordStream.h"
+#include "runtime/SharedObject.h"
+#include "services/DataStorage.h"
+#include "services/EventGeneratorServer.h"
+#include "services/SharedHandle.h"
+#include "sonar/SonarApi.h"
+#include "sonar/SonarChartView.h"
+#include "sonar/SonarChartViewRecords.h"
+#include "sonar/SonarDefaultLayout.h"
+#include "sonar/SonarRecords.h"
 #include "tests/graphics/Pgm.h"
 #include "tests/host/FrameGolden.h"
 #include "tests/host/HeadlessRun.h"
+#include "tests/host/TopScreen.h"
 #include "windowing/GroupManager.h"
+#include "windowing/GroupManagerClient.h"
+#include "windowing/KeyEventMessage.h"
+
+extern char** environ;
 
 namespace {
 
@@ -39,6 +70,15 @@ std::vector<uint8_t> Block(uint32_t length)
     block.push_back(static_cast<uint8_t>(crc >> 8));
     block.push_back(static_cast<uint8_t>(crc));
     return block;
+}
+
+// The header and the block of an upload for this product, as the peer sends them.
+std::vector<uint8_t> Upload(uint32_t length)
+{
+    std::vector<uint8_t> bytes = Header(length, 2);
+    const std::vector<uint8_t> block = Block(length);
+    bytes.insert(bytes.end(), block.begin(), block.end());
+    return bytes;
 }
 
 std::atomic<int> applied{0};
@@ -96,6 +136,184 @@ TEST(UploadRun, AnotherProductsHeaderShowsItsText)
     EXPECT_EQ(GroupManager::CurrentMode(), 7);
     ExpectFrameAsGolden("upload_wrong_product", HeadlessFrame());
     EXPECT_EQ(applied, 0);
+    RemoveHeadlessFiles();
+}
+
+// The demo watch's periods: the first 200 ticks after the start, then every 1500.
+constexpr uint32_t DemoFirstPeriod = 200;
+constexpr uint32_t DemoPeriod = 1500;
+// A key resets the watch's idle count; five idle periods later it runs Reset Options and starts
+// the demo again.
+constexpr uint32_t DemoRestartPeriods = 6;
+
+struct StartUpPoint {
+    const char* name;
+    bool demo;
+    // The EventGenerator tick after which the upload arrives.
+    uint32_t tick;
+    // EXIT pressed on the page once the upload is in.
+    bool keyOnPage;
+};
+
+void PrintTo(const StartUpPoint& point, std::ostream* out) { *out << point.name; }
+
+class UploadDuringStartUp : public testing::TestWithParam<StartUpPoint> {};
+
+TEST_P(UploadDuringStartUp, ThePageStaysUntilPower)
+{
+    const StartUpPoint& point = GetParam();
+    HeadlessSettings settings;
+    settings.demo = point.demo;
+    ASSERT_TRUE(StartHeadlessRun("", settings));
+    ASSERT_TRUE(RunHeadlessTicks(point.tick));
+    ASSERT_TRUE(HeadlessPeerSend(Upload(UploadLength)));
+    if (point.keyOnPage) {
+        ASSERT_TRUE(RunHeadlessFor(500));
+        const HeadlessKeyStep exit[] = {{KeyExit}};
+        ASSERT_TRUE(RunHeadlessKeys(exit));
+    }
+    ASSERT_TRUE(RunHeadlessTicks(DemoFirstPeriod + DemoRestartPeriods * DemoPeriod + 100));
+    EXPECT_EQ(GroupManager::CurrentMode(), UpdatePageMode);
+    EXPECT_TRUE(HeadlessOverlayKeys().empty());
+    ExpectFrameAsGolden("upload-complete", HeadlessFrame());
+    RemoveHeadlessFiles();
+}
+
+// In virtual time the servers' start is over before the first grid point; what comes later is
+// the demo's: its first period, the later ones, and its restart after a key.
+INSTANTIATE_TEST_SUITE_P(Points, UploadDuringStartUp,
+                         testing::Values(StartUpPoint{"WithoutTheDemo", false, 0, false},
+                                         StartUpPoint{"AtTheDemosStart", true, 0, false},
+                                         StartUpPoint{"BeforeTheDemosFirstPeriod", true, DemoFirstPeriod - 1, false},
+                                         StartUpPoint{"AfterTheDemosFirstPeriod", true, DemoFirstPeriod, false},
+                                         StartUpPoint{"BeforeTheDemosSecondPeriod", true,
+                                                      DemoFirstPeriod + DemoPeriod - 1, false},
+                                         StartUpPoint{"BeforeTheDemosRestart", true, 0, true}),
+                         [](const testing::TestParamInfo<StartUpPoint>& info) { return info.param.name; });
+
+TEST(UploadRun, AChartGroupLoadedOverThePageGetsItsChartImages)
+{
+    Start();
+    ASSERT_TRUE(HeadlessPeerSend(Upload(UploadLength)));
+    ASSERT_TRUE(RunHeadlessFor(500));
+    ASSERT_EQ(GroupManager::CurrentMode(), UpdatePageMode);
+    SensorMonitor& monitor = EventGeneratorServer::Instance().sensorMonitor;
+    // Nothing in the program does this any more; it stands for whatever still might.
+    ASSERT_TRUE(RunOnHeadlessTask([] { GroupManagerClient().LoadGroup(SonarMode, 0); }));
+    ASSERT_TRUE(RunHeadlessFor(500));
+    EXPECT_EQ(GroupManager::CurrentMode(), SonarMode);
+    bool registered = false;
+    bool monitorHolds = false;
+    ASSERT_TRUE(RunOnHeadlessTask([&] {
+        WithFirstChartView([&registered](SonarChartView& chart) { registered = chart.registered != 0; });
+        MutexGuard guard(monitor.mutex);
+        // The image of the frequency in use; the other one is not made.
+        monitorHolds = !monitor.fullWidthChart.IsEmpty() || !monitor.halfWidthChart.IsEmpty();
+    }));
+    EXPECT_TRUE(monitorHolds);
+    EXPECT_TRUE(registered);
+    RemoveHeadlessFiles();
+}
+
+int RunUploadRunTool(const std::string& settings, const std::string& frame)
+{
+    std::string tool = T7_UPLOAD_RUN_TOOL;
+    char* argv[] = {tool.data(), const_cast<char*>(settings.c_str()), const_cast<char*>(frame.c_str()), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(UploadRun, AfterPowerTheNextStartChartsOnceStopChartIsUnticked)
+{
+    Start();
+    ASSERT_TRUE(HeadlessPeerSend(Upload(UploadLength)));
+    ASSERT_TRUE(RunHeadlessFor(500));
+    ExpectFrameAsGolden("upload-complete", HeadlessFrame());
+    // Both end early, with false, at the quiet that sees the power-off.
+    PressHeadlessKey(KeyPower);
+    RunHeadlessFor(1500);
+    ASSERT_TRUE(HeadlessPoweredOff()) << "still on at " << HeadlessTime() << " ms of virtual time";
+
+    char directory[] = "/tmp/t7-upload-run-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const std::string settings = std::string(directory) + "/t7emu.dat";
+    const std::string frame = std::string(directory) + "/frame.pgm";
+    std::filesystem::copy_file(HeadlessSettingsPath(), settings);
+    RemoveHeadlessFiles();
+    EXPECT_EQ(RunUploadRunTool(settings, frame), 0);
+    GreyImage image;
+    const bool read = ReadPgm(frame, image);
+    std::filesystem::remove_all(directory);
+    ASSERT_TRUE(read) << "the second start wrote no frame";
+    ExpectFrameAsGolden("upload-next-start-chart", image);
+}
+
+// Every stored record value and the current mode and group, as the store holds them, but the two
+// records the sonar keeps writing as it runs: the automatic sensitivity's state (77) and the zoom
+// windows that follow the bottom (14). Task only.
+std::map<std::pair<int, int>, std::vector<uint8_t>> StoredSettings()
+{
+    std::map<std::pair<int, int>, std::vector<uint8_t>> settings;
+    int16_t count = 0;
+    DataStorageGetRecordCount(count);
+    for (int position = 0; position < count; ++position) {
+        int key = -1;
+        int16_t values = 0;
+        if (DataStorageGetRecordKeyAt(position, key) != DataStorageDone) continue;
+        if (key == SonarSensitivityStateKey || key == ChartZoomStateKey) continue;
+        DataStorageGetRecordValueCount(key, values);
+        for (int sub = 0; sub < values; ++sub) {
+            RecordStream stream;
+            DataStorageReadRecord(key, sub, stream);
+            const uint8_t* bytes = stream.RecordData();
+            settings[{key, sub}] = bytes ? std::vector<uint8_t>(bytes, bytes + stream.RecordSize()) : std::vector<uint8_t>();
+        }
+    }
+    int mode = -1;
+    int group = -1;
+    DataStorageGetCurrentMode(mode);
+    DataStorageGetCurrentGroup(mode, group);
+    settings[{-1, 0}] = {static_cast<uint8_t>(mode), static_cast<uint8_t>(group)};
+    return settings;
+}
+
+// 115,200 baud of 8N1 is 11,520 bytes a second, 230 in each 20 ms gap.
+constexpr int BytesPerGap = 230;
+constexpr int RandomGaps = 1500;
+
+TEST(UploadRun, RandomBytesNeitherEndTheProgramNorChangeItsSettings)
+{
+    Start();
+    // The automatic range stores the range as the course gets deeper: off, so that only what the
+    // bytes do could change the settings.
+    ASSERT_TRUE(RunOnHeadlessTask([] {
+        SonarRangeRecord range;
+        SonarGetRange(range);
+        range.autoRange = false;
+        SonarSetRange(range);
+    }));
+    std::map<std::pair<int, int>, std::vector<uint8_t>> before;
+    ASSERT_TRUE(RunOnHeadlessTask([&before] { before = StoredSettings(); }));
+    ASSERT_FALSE(before.empty());
+
+    std::mt19937 random(4512);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<uint8_t> chunk(BytesPerGap);
+    for (int gap = 0; gap < RandomGaps; ++gap) {
+        for (uint8_t& b : chunk) b = static_cast<uint8_t>(byte(random));
+        ASSERT_TRUE(HeadlessPeerSend(chunk)) << "at gap " << gap;
+        ASSERT_TRUE(RunHeadlessFor(20)) << "at gap " << gap;
+    }
+    ASSERT_TRUE(RunHeadlessFor(2000));
+    EXPECT_FALSE(HeadlessPoweredOff());
+    EXPECT_EQ(GroupManager::CurrentMode(), SonarMode);
+    std::map<std::pair<int, int>, std::vector<uint8_t>> after;
+    ASSERT_TRUE(RunOnHeadlessTask([&after] { after = StoredSettings(); }));
+    for (const auto& [where, bytes] : before) EXPECT_EQ(after[where], bytes) << "record " << where.first << "/" << where.second;
+    EXPECT_EQ(after.size(), before.size());
     RemoveHeadlessFiles();
 }
 

@@ -1,8 +1,9 @@
 // Not a test: how long the upload receiver takes over one 1274-byte chunk (the port's largest
 // read) of frame scanning, inside an interrupt section of a booted kernel, as serial port 1's
 // thread runs it. The chunk is garbage with false starts (AA, AA 55) and no frame, so every byte
-// is scanned. Prints the median and the worst of the runs next to the goal (at most 100 us in a
-// Release build) and the machine's load.
+// is scanned. Prints the median, the 99th percentile and the maximum of the runs and the machine's
+// load, and judges the goal (at most 100 us in a Release build) on the 99th percentile: a port
+// thread that sometimes holds the interrupt section for milliseconds is what the goal is about.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -54,16 +55,18 @@ int main()
     }
     std::sort(us.begin(), us.end());
     const double median = us[us.size() / 2];
-    const double worst = us.back();
+    const double p99 = us[us.size() * 99 / 100];
+    const double maximum = us.back();
 #ifdef NDEBUG
     const char* build = "Release";
 #else
     const char* build = "Debug (the goal is for Release)";
 #endif
-    std::printf("one %d-byte chunk inside the interrupt section: median %.1f us, worst %.1f us (%d runs, %s)\n",
-                ChunkBytes, median, worst, Runs, build);
+    std::printf("one %d-byte chunk inside the interrupt section: median %.1f us, p99 %.1f us, maximum %.1f us "
+                "(%d runs, %s)\n",
+                ChunkBytes, median, p99, maximum, Runs, build);
     std::printf("machine load %.2f before, %.2f after (%u CPUs)\n", loadBefore, MachineLoad(),
                 std::thread::hardware_concurrency());
-    std::printf("goal: at most %.0f us: %s\n", GoalUs, median <= GoalUs ? "met" : "NOT met");
+    std::printf("goal: p99 at most %.0f us: %s\n", GoalUs, p99 <= GoalUs ? "met" : "NOT met");
     return 0;
 }
