@@ -13,9 +13,10 @@ constexpr Point PageSize{320, 320};
 
 TestModePage::TestModePage(const ScreenCreateParams& params) : Screen(PlacedScreenParams(params, PageSize, 1)) {}
 
-void TestModePage::Next(Screen& page)
+bool TestModePage::Next(Screen& page)
 {
-    if (auto* test = dynamic_cast<TestModePage*>(&page)) TestSequencer(*test, test->counter);
+    auto* test = dynamic_cast<TestModePage*>(&page);
+    return test != nullptr && TestSequencer(*test, test->counter);
 }
 
 void TestModePage::Load()

@@ -19,8 +19,8 @@ public:
     explicit TestModePage(const ScreenCreateParams& params);
 
     // The next step of the cycle over page (a TestModePage; anything else opens nothing): the
-    // TestScreenExit the page gives its screens.
-    static void Next(Screen& page);
+    // TestScreenExit the page gives its screens. True when the next screen is shown.
+    static bool Next(Screen& page);
 
     // The screen the next step opens: 0 (the key test) to 5 (the card test).
     int16_t counter = 0;

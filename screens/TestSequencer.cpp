@@ -22,12 +22,12 @@ void StoreTestState()
 }
 
 template <class Test>
-void Open(Screen& page)
+bool Open(Screen& page)
 {
-    Screen::OpenChild<Test>(page, TestModePage::Next);
+    return static_cast<bool>(Screen::OpenChild<Test>(page, TestModePage::Next));
 }
 
-using Opener = void (*)(Screen&);
+using Opener = bool (*)(Screen&);
 
 constexpr Opener Screens[TestScreenCount] = {
     Open<frmKeyTest>,  Open<frmDisplayTest>,     Open<frmBacklightAudioTest>,
@@ -49,10 +49,11 @@ void StoreTestRange(bool chartRunning)
     SonarSetRange(range);
 }
 
-void TestSequencer(Screen& page, int16_t& counter)
+bool TestSequencer(Screen& page, int16_t& counter)
 {
     StoreTestState();
     if (counter < 0 || counter >= TestScreenCount) counter = 0;
-    Screens[counter](page);
+    if (!Screens[counter](page)) return false;
     counter = static_cast<int16_t>(counter + 1 < TestScreenCount ? counter + 1 : 0);
+    return true;
 }

@@ -21,6 +21,6 @@ constexpr int16_t TestScreenCount = 6;
 void StoreTestRange(bool chartRunning);
 
 // The stored test state, then the screen counter names opened over page; counter moves to the
-// next screen (0 after the last). The screen is not opened when the heap or the factory refuses
-// it; the counter moves on all the same.
-void TestSequencer(Screen& page, int16_t& counter);
+// next screen (0 after the last). False when the heap or the factory refused the screen: counter
+// stays, so the next try opens the same screen.
+bool TestSequencer(Screen& page, int16_t& counter);

@@ -108,7 +108,7 @@ void frmBacklightAudioTest::OnExitKey(bool pressed)
     DisplaySettings display;
     GraphicsLoadDisplaySettings(display);
     GraphicsSaveDisplaySettings(display);
-    if (exitStep != nullptr && parent) exitStep(*parent);
+    if (!TakeTestScreenExit(*this, exitStep)) return;
     Complete();
 }
 

@@ -161,7 +161,7 @@ void frmDisplayTest::OnExitKey(bool pressed)
 {
     // An EXIT queued before the GroupManager popped the screen must not open a second screen.
     if (pressed || completed) return;
-    if (inSequence && exitStep != nullptr && parent) exitStep(*parent);
+    if (!TakeTestScreenExit(*this, inSequence ? exitStep : nullptr)) return;
     timer.Cancel();
     Complete();
 }

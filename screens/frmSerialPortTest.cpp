@@ -130,7 +130,7 @@ void frmSerialPortTest::OnExitKey(bool pressed)
 {
     // An EXIT queued before the GroupManager popped the screen must not open a second screen.
     if (pressed || completed) return;
-    if (exitStep != nullptr && parent) exitStep(*parent);
+    if (!TakeTestScreenExit(*this, exitStep)) return;
     Complete();
 }
 

@@ -64,6 +64,9 @@ const TextGroup PingPeriodCaption{{Markup<"Ping Period">, Markup<"Période ping"
 
 constexpr Point FormSize{212, 296};
 constexpr int8_t FormFont = 11;
+// "Override Period" in font 11 is 4 pixels wider than its box leaves beside the mark; font 5 is
+// font 11's size in a lighter stroke.
+constexpr int8_t OverridePeriodFont = 5;
 constexpr int8_t Edge = NeighbourEdge;
 
 CheckBox* BoxIn(const Screen& screen, int slot) { return static_cast<CheckBox*>(screen.ControlAt(slot)); }
@@ -91,8 +94,8 @@ const ControlDescriptor frmSonarDebug::Form[SlotCount] = {
      nullptr},
     {ControlKindNumberField, S::SlotDiscrimination, 4, 6, 1, Edge, 0, FormFont, 48, 144, 133, 53,
      &DiscriminationCaption, nullptr},
-    {ControlKindCheckBox, S::SlotOverridePeriod, 5, 7, 2, Edge, 0, FormFont, 8, 208, 161, 17, &OverridePeriodCaption,
-     nullptr},
+    {ControlKindCheckBox, S::SlotOverridePeriod, 5, 7, 2, Edge, 0, OverridePeriodFont, 8, 208, 141, 17,
+     &OverridePeriodCaption, nullptr},
     {ControlKindNumberField, S::SlotPingPeriod, 6, Edge, 3, Edge, 0, FormFont, 48, 232, 129, 53, &PingPeriodCaption,
      nullptr},
     {ControlKindTitle, S::SlotTitle, 8, 8, 8, 8, 0, FormFont, 0, 0, 0, 0, &TitleText, nullptr},

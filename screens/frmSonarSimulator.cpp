@@ -132,8 +132,12 @@ void frmSonarSimulator::OnRefresh()
         on->active = 1;
     }
     if (CheckBox* position = BoxIn(*this, SlotSimulatePosition)) position->ticked = settings.simulatePosition ? 1 : 0;
-    for (int slot : {SlotChartUsed, SlotSimulatePosition})
-        if (Control* control = ControlAt(slot)) control->active = 0;
+    for (int slot : {SlotChartUsed, SlotSimulatePosition}) {
+        if (Control* control = ControlAt(slot)) {
+            control->selectable = 0;
+            control->editable = 0;
+        }
+    }
     SetNeighbours(SlotSimulatorOn, Edge, Edge, Edge, Edge);
 }
 

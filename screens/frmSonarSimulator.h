@@ -4,7 +4,7 @@
 // the place it is given, and subscribes to generator event 25.
 //
 // Only "Sonar Simulator On" can be changed: "Chart Used" has no items and, with "Simulate
-// Position", is greyed and left out of the focus walk. Each change stores and applies record 8 at
+// Position", is not selectable and left out of the focus walk; both are drawn as usual. Each change stores and applies record 8 at
 // once with the first chart (0, not the default course) and the last box's flag, then asks the
 // GroupManager to reload the settings (command 13).
 //

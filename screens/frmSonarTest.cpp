@@ -468,7 +468,11 @@ void frmSonarTest::OnExitKey(bool pressed)
     // An EXIT queued before the GroupManager popped the screen must not open a second screen.
     if (pressed || completed) return;
     SonarSetTestMode(false);
-    if (inSequence && exitStep != nullptr && parent) exitStep(*parent);
+    if (!TakeTestScreenExit(*this, inSequence ? exitStep : nullptr)) {
+        // Still the sonar test: the engine stays in its test mode until an EXIT that leaves.
+        SonarSetTestMode(true);
+        return;
+    }
     Complete();
 }
 

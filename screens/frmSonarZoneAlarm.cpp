@@ -3,6 +3,7 @@
 #include "runtime/Rounding.h"
 #include "runtime/TextMarkup.h"
 #include "services/DataStorage.h"
+#include "services/EventGeneratorServer.h"
 #include "sonar/SonarApi.h"
 #include "sonar/SonarChartView.h"
 #include "sonar/SonarChartViewRecords.h"
@@ -14,6 +15,8 @@ namespace {
 constexpr Point ZoneAlarmSize(268, 49);
 constexpr int ChartSlot = 0;
 constexpr ViewKey FullChartKey{ViewTypeView, ViewKeyMiddle, ChartViewFull};
+// The automatic range moves the chart under the screen.
+constexpr int32_t ZoneEvents[] = {EventAutoRange};
 
 // --- Texts -------------------------------------------------------------------------------------
 
@@ -99,6 +102,8 @@ frmSonarZoneAlarm::frmSonarZoneAlarm(const ScreenCreateParams& params) : Screen(
     size = ZoneAlarmSize;
     centre = 1;
     Reset();
+    eventList = ZoneEvents;
+    eventCount = 1;
 }
 
 void frmSonarZoneAlarm::Build()
@@ -123,6 +128,20 @@ float frmSonarZoneAlarm::DepthOf(int row) const
 
 void frmSonarZoneAlarm::OnRefresh()
 {
+    PlaceZone();
+    if (auto* button = dynamic_cast<RadioButton*>(ControlAt(UpperSlot))) button->selected = 1;
+    if (auto* button = dynamic_cast<RadioButton*>(ControlAt(LowerSlot))) button->selected = 0;
+}
+
+void frmSonarZoneAlarm::OnGeneratorEvent(int event)
+{
+    if (event != EventAutoRange) return;
+    PlaceZone();
+    RequestRedraw();
+}
+
+void frmSonarZoneAlarm::PlaceZone()
+{
     EventGeneratorGetSonarAlarms(settings);
     SonarGetRange(range);
     scaleHeight = ZoneScaleHeight;
@@ -145,8 +164,6 @@ void frmSonarZoneAlarm::OnRefresh()
     upperPosition = static_cast<int16_t>(upper);
     lowerPosition = static_cast<int16_t>(lower);
     EventGeneratorSetSonarAlarms(settings);
-    if (auto* button = dynamic_cast<RadioButton*>(ControlAt(UpperSlot))) button->selected = 1;
-    if (auto* button = dynamic_cast<RadioButton*>(ControlAt(LowerSlot))) button->selected = 0;
 }
 
 bool frmSonarZoneAlarm::LowerSelected() const

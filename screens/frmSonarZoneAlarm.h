@@ -6,7 +6,9 @@
 // beneath the screen: row 0 is the range start, row 277 the shown lower limit
 // (ComputeLimitFromRangeEnd), so the scale spans (lower limit - range start) feet. Each refresh
 // reads record 9 and the range again and clamps the edges, in a fixed order, into the scale with
-// at least ZoneEdgeGap rows between them; a moved edge takes the depth of its row. Every step
+// at least ZoneEdgeGap rows between them; a moved edge takes the depth of its row. The automatic
+// range (GeneratorEvent 7) does the same while the screen is open, so the scale and the limits
+// of the steps are always those of the chart beneath. Every step
 // stores record 9 at once, so the sensor monitor and the chart's zone bar follow while the key is
 // held. A key held down (its auto-repeated presses) steps 1, 2, ... up to ZoneStepLimit rows a
 // press; the release starts again at 1. An edge that would leave its room stops at the limit with
@@ -68,8 +70,11 @@ public:
 protected:
     void Build() override;
     void Load() override;
-    // The scale from record 9 and the range, the clamped zone stored, "Upper" selected.
+    // The zone placed, "Upper" selected.
     void OnRefresh() override;
+    // A range the automatic range chose: the zone placed on the new scale and a redraw asked,
+    // the selected edge kept.
+    void OnGeneratorEvent(int event) override;
     void OnUpKey(bool pressed) override;
     void OnDownKey(bool pressed) override;
     // The focus move; moving off "Lower" (LEFT) or off "Upper" (RIGHT) also selects the radio
@@ -81,6 +86,9 @@ protected:
     void Complete() override;
 
 private:
+    // The scale from record 9 and the range as they are now, the edges clamped onto it and the
+    // zone stored.
+    void PlaceZone();
     // The row of a depth, rounded half away from zero into a short.
     int16_t RowOf(float depth) const;
     // The depth of a row, in feet.

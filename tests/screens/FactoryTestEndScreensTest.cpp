@@ -31,11 +31,12 @@ Screen* exitStepPage = nullptr;
 int exitSteps = 0;
 int popsBeforeExitStep = 0;
 ScreenHarness* exitHarness = nullptr;
-void RecordExitStep(Screen& page)
+bool RecordExitStep(Screen& page)
 {
     exitStepPage = &page;
     ++exitSteps;
     popsBeforeExitStep = CountCommand(exitHarness->TakeCalls(), CommandPop);
+    return true;
 }
 
 // The caption of a port field, and what the field shows in its box.

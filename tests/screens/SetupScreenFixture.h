@@ -46,10 +46,11 @@ inline void FocusOn(Screen& screen, int slot)
     screen.FocusedControl()->AsSelectable()->focused = 1;
 }
 
-// Every caption on one line in its control's own font (font 11, not a smaller one the fitting
-// chose), clear of a check box's mark and within a box item's frame; every item of a drop-down
-// inside its value box, clear of the arrow button; the title inside its bar.
-inline void ExpectTextsFit(Screen& screen)
+// Every caption on one line in its control's own font (font 11, or the font form gives the slot
+// when a form is given; never a smaller one the fitting chose), clear of a check box's mark and
+// within a box item's frame; every item of a drop-down inside its value box, clear of the arrow
+// button; the title inside its bar.
+inline void ExpectTextsFit(Screen& screen, const ControlDescriptor* form = nullptr)
 {
     constexpr int FormFont = 11;
     constexpr int CheckCaptionIndent = 16;
@@ -58,14 +59,17 @@ inline void ExpectTextsFit(Screen& screen)
     constexpr int ArrowButton = 17;
     constexpr int TitleMargins = 7;
     const Font& font = *FontByNumber(FormFont);
-    const int line = MeasureText(font, TextString::FromCString("X")).y;
     EXPECT_LE(MeasureText(*FontByNumber(screen.titleFont), screen.title).x, screen.size.x - TitleMargins);
     for (int slot = 0; slot < screen.controlCount; ++slot) {
         Control* control = screen.ControlAt(slot);
         if (control == nullptr) continue;
         SCOPED_TRACE("slot " + std::to_string(slot));
-        EXPECT_EQ(control->fontId, FormFont);
-        EXPECT_LE(control->textHeight, line) << "wrapped";
+        int ownFont = FormFont;
+        for (int i = 0; form != nullptr && i < screen.controlCount; ++i)
+            if (form[i].slot == slot) ownFont = form[i].font;
+        EXPECT_EQ(control->fontId, ownFont);
+        EXPECT_LE(control->textHeight, MeasureText(*FontByNumber(ownFont), TextString::FromCString("X")).y)
+            << "wrapped";
         if (dynamic_cast<CheckBox*>(control) != nullptr) {
             EXPECT_LE(control->textWidth + CheckCaptionIndent, control->width);
         }

@@ -50,6 +50,13 @@ Ref<T> Open(ScreenHarness& harness, int32_t id)
     return screen;
 }
 
+// A screen of class T whose announced record is in reach of the test.
+template <class T>
+struct Announcing : T {
+    using T::T;
+    using T::NotifiedKey;
+};
+
 int Count(const Commands& commands, int command)
 {
     int n = 0;
@@ -425,6 +432,7 @@ TEST(FrequencyQuestion, TheAnswerChoosesTheFrequencyAndExitClosesUnchanged)
         {"EXIT", false, Exit, "200 kHz"},
         {"50 kHz", false, Fifty, "200 kHz"},
         {"200 kHz", true, TwoHundred, "50 kHz"},
+        {"50 kHz with the selector set", true, Fifty, "50 kHz"},
         {"EXIT with the selector set", true, Exit, "50 kHz"},
     };
     ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
@@ -437,7 +445,8 @@ TEST(FrequencyQuestion, TheAnswerChoosesTheFrequencyAndExitClosesUnchanged)
                 StoreShadeband(SonarChannel2SettingsKey, 30);
                 StoreShadeband(SonarChannelSettingsKey, 10);
             }
-            Ref<frmSonarShadeband> shadeband = Open<frmSonarShadeband>(harness, SonarShadebandScreenId);
+            Ref<Announcing<frmSonarShadeband>> shadeband =
+                Open<Announcing<frmSonarShadeband>>(harness, SonarShadebandScreenId);
             PushedDialog pushed = TakeDialog(harness);
             ASSERT_NE(pushed.dialog, nullptr);
             EXPECT_EQ(FocusedCaption(*pushed.dialog), c.focused);
@@ -466,6 +475,7 @@ TEST(FrequencyQuestion, TheAnswerChoosesTheFrequencyAndExitClosesUnchanged)
             } else {
                 const bool second = c.answer == Fifty;
                 EXPECT_EQ(shadeband->secondFrequency, second);
+                EXPECT_EQ(shadeband->NotifiedKey(), second ? SonarChannel2SettingsKey : SonarChannelSettingsKey);
                 EXPECT_EQ(LabelOf(*shadeband), second ? "60%" : "20%");
                 Press(*shadeband, ScreenEventUpPress);
                 EXPECT_EQ(StoredShadeband(SonarChannel2SettingsKey), second ? 31 : 30);

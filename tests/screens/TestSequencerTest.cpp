@@ -21,6 +21,8 @@
 #include "services/AudioClient.h"
 #include "services/EventGeneratorRecords.h"
 #include "services/UnitsSettings.h"
+#include "sonar/SonarEngine.h"
+#include "sonar/SonarEngineState.h"
 #include "tests/screens/SonarRangeWorld.h"
 
 namespace {
@@ -105,6 +107,41 @@ TEST(TestSequencer, OpeningThePageShowsTheKeyTestAndEachExitPushesTheNextBeforeT
             EXPECT_EQ(world.top->parent.Get(), world.page.Get()) << "a child of the page";
         }
         EXPECT_NE(dynamic_cast<frmKeyTest*>(world.top.Get()), nullptr) << "the key test again after six";
+    }));
+}
+
+// A next screen the heap or the factory refuses keeps every test screen where it is, with one
+// error tone an EXIT, the sonar test still in its test mode; the next EXIT opens that same screen.
+TEST(TestSequencer, ARefusedNextScreenKeepsTheCurrentOneWithTheErrorTone)
+{
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
+        TestPageOnHarness world(harness);
+        world.page->HandleEvent(ScreenEventOpen);
+        world.OpenTop();
+        for (int step = 1; step <= TestScreenCount; ++step) {
+            SCOPED_TRACE(step);
+            const ViewKey current = Cycle[step - 1];
+            ScreenRef staying = world.top;
+            ASSERT_TRUE(staying);
+            harness.TakeCalls();
+            world.factory.refuse = true;
+            world.Exit();
+            world.factory.refuse = false;
+            const std::vector<GroupManagerCall> refused = harness.TakeCalls();
+            EXPECT_EQ(OverlayCalls(refused), std::vector<std::vector<int>>{}) << "nothing pushed or popped";
+            EXPECT_EQ(CountCommand(refused, GroupManagerErrorToneCommand), 2) << "one tone for each EXIT";
+            EXPECT_FALSE(staying->completed);
+            EXPECT_EQ(world.page->counter, step % TestScreenCount) << "the cycle waits";
+            if (current == SonarTestKey) {
+                EXPECT_TRUE(SonarEngine::State().fixedGainTestMode);
+            }
+
+            world.top = staying;
+            world.Exit();
+            EXPECT_EQ(OverlayCalls(harness.TakeCalls()),
+                      (std::vector<std::vector<int>>{Pushed(Cycle[step % TestScreenCount]), Popped(current)}));
+            world.OpenTop();
+        }
     }));
 }
 

@@ -48,10 +48,11 @@ void RecordBacklight(uint8_t on) { backlights.push_back(on); }
 
 int exitSteps = 0;
 int contrastsAtExitStep = 0;
-void RecordExitStep(Screen&)
+bool RecordExitStep(Screen&)
 {
     ++exitSteps;
     contrastsAtExitStep = static_cast<int>(contrasts.size());
+    return true;
 }
 
 TEST(BacklightAudioTest, OpensOnTheStoredVolumeWithTheSoundsOn)

@@ -83,10 +83,11 @@ std::vector<uint8_t> ColourTable()
 int exitSteps = 0;
 bool completedAtStep = false;
 const frmDisplayTest* exiting = nullptr;
-void RecordExitStep(Screen&)
+bool RecordExitStep(Screen&)
 {
     ++exitSteps;
     completedAtStep = exiting != nullptr && exiting->completed;
+    return true;
 }
 
 TEST(DisplayTest, OpensOnTheContrastSliderAtTenWithTheTimerRunning)

@@ -30,7 +30,11 @@ std::vector<int> LitSlots(const frmKeyTest& screen)
 std::string Caption(const frmKeyTest& screen, int slot) { return Plain(screen.ControlAt(slot)->text); }
 
 int exitSteps = 0;
-void CountExitStep(Screen&) { ++exitSteps; }
+bool CountExitStep(Screen&)
+{
+    ++exitSteps;
+    return true;
+}
 
 TEST(KeyTest, OpensWithoutFocusAsksForASecondHeldKeyAndCaptionsTheWaypointButtonAlarm)
 {

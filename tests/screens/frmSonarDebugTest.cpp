@@ -161,7 +161,7 @@ TEST(SonarDebug, TextsFitInEveryLanguage)
         for (int language = 0; language < LanguageCount; ++language) {
             DebugRef screen = OpenScreen<frmSonarDebug>(harness, DebugKey, language);
             EXPECT_EQ(UnfittedCaptions(*screen, S::Form, S::SlotCount), std::vector<std::string>{});
-            ExpectTextsFit(*screen);
+            ExpectTextsFit(*screen, S::Form);
         }
         harness.TakeCalls();
     }));

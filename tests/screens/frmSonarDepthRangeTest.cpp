@@ -99,6 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "(5) (10) (20) (30) (40) *45 60 100 (150) (200) (300) (500) (800) (1000)"},
         ListCase{"AutomaticRangeInMetres", World(2, 0.0f, EndForLimit(100.0f), true),
                  "(2) (5) (10) (12) 15 20 *30 (40) (60) (100) (150) (200) (300)"},
+        // 150 ft would put the bottom at 40 ft above 40 per cent, but it is the range in use.
+        ListCase{"AutomaticRangeOnASpanTheDepthDoesNotFit", World(0, 0.0f, EndForLimit(150.0f), true),
+                 "(5) (10) (20) (30) (40) 60 100 *150 (200) (300) (500) (800) (1000)"},
         ListCase{"AutomaticRangeWithoutADepth", World(0, 0.0f, EndForLimit(60.0f), true, 40.0f, false),
                  "5 10 20 30 40 *60 100 150 200 300 500 800 1000"},
         ListCase{"HugeNegativeStart", World(0, -1e30f, 100.0f, false),

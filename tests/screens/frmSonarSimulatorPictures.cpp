@@ -1,5 +1,5 @@
-// The Sonar Simulator page in its place over the whole display, the simulator on, its two other
-// controls greyed.
+// The Sonar Simulator page in its place over the whole display, the simulator on; its two other
+// controls take no focus but are drawn as usual.
 #include "screens/frmSonarSimulator.h"
 #include "sonar/SonarApi.h"
 #include "tests/screens/SetupScreenFixture.h"

@@ -93,8 +93,11 @@ TEST(SonarSimulator, OnlyTheFirstBoxTakesTheFocus)
         SonarSetSimulator(SimulatorSettings());
         SimulatorRef screen = OpenScreen<frmSonarSimulator>(harness, SimulatorKey);
         EXPECT_EQ(screen->focus, S::SlotSimulatorOn);
-        EXPECT_EQ(screen->ControlAt(S::SlotChartUsed)->active, 0);
-        EXPECT_EQ(screen->ControlAt(S::SlotSimulatePosition)->active, 0);
+        for (int slot : {S::SlotChartUsed, S::SlotSimulatePosition}) {
+            const Control& control = *screen->ControlAt(slot);
+            EXPECT_EQ(std::vector<int>({control.selectable, control.editable}), std::vector<int>({0, 0})) << slot;
+            EXPECT_EQ(control.active, 1) << "slot " << slot << " is not drawn greyed";
+        }
         EXPECT_EQ(static_cast<DropDownList&>(*screen->ControlAt(S::SlotChartUsed)).list.itemCount, 0);
         harness.TakeCalls();
         for (int key : {ScreenEventDownPress, ScreenEventUpPress, ScreenEventDownPress, ScreenEventRightPress}) {

@@ -21,7 +21,11 @@ constexpr int CommandPop = 4;
 constexpr int CommandReloadSettings = 13;
 
 int exitSteps = 0;
-void CountExitStep(Screen&) { ++exitSteps; }
+bool CountExitStep(Screen&)
+{
+    ++exitSteps;
+    return true;
+}
 
 SonarEngineState& Engine() { return SonarEngine::State(); }
 

@@ -11,6 +11,7 @@
 #include "runtime/RecordStream.h"
 #include "screens/frmSonarZoneAlarm.h"
 #include "services/DataStorage.h"
+#include "services/EventGeneratorServer.h"
 #include "sonar/SonarApi.h"
 #include "sonar/SonarChartViewRecords.h"
 #include "tests/screens/AlarmScreensFixture.h"
@@ -125,20 +126,29 @@ TEST(ZoneAlarmScreen, HeldArrowsStepFasterAndStopAtTheirLimitWithOneTone)
         int presses;
         std::vector<int> rows;  // the moved edge after each press, or after the last one only
         int tones;
+        // Whether the edge ends on its limit, so that the press after the release is refused.
+        bool onLimit;
+        float zoneUpper = 40;
+        float zoneLower = 80;
     };
-    // The zone 40 to 80 ft sits at rows 111 and 222.
+    // The zone 40 to 80 ft sits at rows 111 and 222, the zone 0 to 100 ft at rows 0 and 277.
     const Case cases[] = {
-        {"upper edge up", false, ScreenEventUpPress, 5, {110, 108, 105, 101, 96}, 0},
-        {"upper edge up to the top", false, ScreenEventUpPress, 20, {0}, 1},
-        {"upper edge down to the lower one", false, ScreenEventDownPress, 20, {212}, 1},
-        {"lower edge up to the upper one", true, ScreenEventUpPress, 20, {121}, 1},
-        {"lower edge down", true, ScreenEventDownPress, 3, {223, 225, 228}, 0},
-        {"lower edge down to the bottom", true, ScreenEventDownPress, 20, {277}, 1},
+        {"upper edge up", false, ScreenEventUpPress, 5, {110, 108, 105, 101, 96}, 0, false},
+        {"upper edge up to the top", false, ScreenEventUpPress, 20, {0}, 1, true},
+        {"upper edge down to the lower one", false, ScreenEventDownPress, 20, {212}, 1, true},
+        {"lower edge up to the upper one", true, ScreenEventUpPress, 20, {121}, 1, true},
+        {"lower edge down", true, ScreenEventDownPress, 3, {223, 225, 228}, 0, false},
+        {"lower edge down to the bottom", true, ScreenEventDownPress, 20, {277}, 1, true},
+        // 1 + 2 + ... + 10 = 55 rows: the last step lands on the bottom itself, which is allowed.
+        {"lower edge down exactly onto the bottom", true, ScreenEventDownPress, 10,
+         {223, 225, 228, 232, 237, 243, 250, 258, 267, 277}, 0, true},
+        // Twenty presses move 1 + ... + 20 = 210 rows; the step then stays at 20.
+        {"lower edge up a long way", true, ScreenEventUpPress, 22, {27}, 0, false, 0, 100},
     };
     ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            StoreRawZone(40, 80);
+            StoreRawZone(c.zoneUpper, c.zoneLower);
             ZoneScreenRef screen = OpenZone(harness);
             if (c.lowerEdge) Press(*screen, ScreenEventRightPress);
             harness.TakeCalls();
@@ -160,7 +170,8 @@ TEST(ZoneAlarmScreen, HeldArrowsStepFasterAndStopAtTheirLimitWithOneTone)
             // Each step stored the moved edge's depth at once.
             const SonarAlarmSettings stored = StoredAlarms();
             EXPECT_NEAR(c.lowerEdge ? stored.zoneLowerDepth : stored.zoneUpperDepth, edge * FeetPerRow, 1e-3f);
-            EXPECT_NEAR(c.lowerEdge ? stored.zoneUpperDepth : stored.zoneLowerDepth, c.lowerEdge ? 40 : 80, 1e-3f);
+            EXPECT_NEAR(c.lowerEdge ? stored.zoneUpperDepth : stored.zoneLowerDepth, c.lowerEdge ? c.zoneUpper : c.zoneLower,
+                        1e-3f);
 
             // After the release the next press steps one row again, or is refused again with a
             // tone of its own.
@@ -169,9 +180,57 @@ TEST(ZoneAlarmScreen, HeldArrowsStepFasterAndStopAtTheirLimitWithOneTone)
             const int before = edge;
             screen->HandleEvent(c.pressEvent);
             const int direction = c.pressEvent == ScreenEventUpPress ? -1 : 1;
-            EXPECT_EQ(edge, c.tones == 0 ? before + direction : before);
-            EXPECT_EQ(harness.TakeTones(), c.tones);
+            EXPECT_EQ(edge, c.onLimit ? before : before + direction);
+            EXPECT_EQ(harness.TakeTones(), c.onLimit ? 1 : 0);
             screen->HandleEvent(c.pressEvent + 1);
+        }
+    }));
+}
+
+// The automatic range changes the chart under the open screen (event 7): the zone 40 to 80 ft is
+// put on the new scale, clamped and stored as on opening, "Lower" stays the edge the keys move, and
+// it steps no deeper than the chart now shows.
+TEST(ZoneAlarmScreen, ARangeChangedUnderTheScreenRescalesTheZoneAndKeepsTheEdge)
+{
+    struct Case {
+        const char* name;
+        float shownLimit;  // the chart's new lower limit, from a range starting at 0
+        int upperRow;
+        int lowerRow;
+        float storedUpper;
+        float storedLower;
+    };
+    const Case cases[] = {
+        {"deeper", 200, 55, 111, 40, 80},
+        {"shallower than the lower edge", 60, 185, 277, 40, 60},
+        {"shallower than the whole zone", 40, 267, 277, 267 * 40.0f / 277, 40},
+    };
+    ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SonarSetRange(SonarRangeRecord{});
+            StoreRawZone(40, 80);
+            ZoneScreenRef screen = OpenZone(harness);
+            Press(*screen, ScreenEventRightPress);
+            harness.TakeCalls();
+
+            SonarRangeRecord range;
+            range.rangeEnd = ComputeRangeEndFromLimit(0.0f, c.shownLimit);
+            SonarSetRange(range);
+            screen->DeliverEvent(EventAutoRange);
+            EXPECT_NEAR(screen->span, c.shownLimit, 1e-4f * c.shownLimit);
+            EXPECT_EQ(screen->upperPosition, c.upperRow);
+            EXPECT_EQ(screen->lowerPosition, c.lowerRow);
+            EXPECT_NEAR(StoredAlarms().zoneUpperDepth, c.storedUpper, 1e-3f);
+            EXPECT_NEAR(StoredAlarms().zoneLowerDepth, c.storedLower, 1e-3f);
+            EXPECT_TRUE(Selected(*screen, frmSonarZoneAlarm::LowerSlot));
+            EXPECT_EQ(Count(harness.TakeCalls(), CommandRedraw), 1);
+
+            const bool onBottom = c.lowerRow == ZoneScaleHeight;
+            Press(*screen, ScreenEventDownPress);
+            EXPECT_EQ(screen->lowerPosition, onBottom ? c.lowerRow : c.lowerRow + 1);
+            EXPECT_EQ(harness.TakeTones(), onBottom ? 1 : 0);
+            EXPECT_LE(StoredAlarms().zoneLowerDepth, c.shownLimit * 1.0001f) << "never below the chart";
         }
     }));
 }
