@@ -860,6 +860,7 @@ TEST_F(DataStorageTest, ABankWhoseLayoutDoesNotReadWholeIsDamagedAndTheOtherBank
     DataStorageReset();
     DataStorageLoad();
     EXPECT_EQ(StoreContents(), bankOne);
+}
 
 namespace {
 
