@@ -84,14 +84,15 @@ void ProbeInitialization()
     RunTaskTable(table, TaskTableSize);
 }
 
+// Drawn into a frame of its own, which LcdUpdate copies under the display lock: this thread is
+// no task, and the window thread may be copying the picture at the same time.
 void DrawPattern()
 {
-    uint8_t* bits = nullptr;
-    LcdGetFrameBits(bits);
-    if (bits == nullptr) return;
-    std::memset(bits, 0xF8, LcdFrameBytes / 2);
-    std::memset(bits + LcdFrameBytes / 2, 0xEE, LcdFrameBytes / 2);
-    LcdUpdate(bits);
+    static uint8_t pattern[LcdFrameBytes];
+    std::memset(pattern, 0xF8, LcdFrameBytes / 2);
+    std::memset(pattern + LcdFrameBytes / 2, 0xEE, LcdFrameBytes / 2);
+    uint8_t* bits = pattern;
+    if (LcdUpdate(bits) == 0) return;
     WriteLine("pattern");
 }
 
