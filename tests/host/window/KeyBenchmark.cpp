@@ -46,6 +46,7 @@ constexpr int WatchMs = 1500;
 constexpr int ChangeTimeoutMs = 2000;
 constexpr int GapMs = 150;
 constexpr std::size_t MinimumSignature = 100;
+constexpr int LearnAttempts = 5;
 
 // 0 is the chart's start level, 1 one step zoomed in.
 constexpr int LevelCount = 2;
@@ -169,20 +170,31 @@ int Measure(Display* display, int damageEvent, int taps)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(SettleMs));
 
-    LevelLook looks[LevelCount];
-    watch.Forget();
-    if (!WatchLevel(watch, looks[0])) return Fail("cannot read the window's pixels");
-    TapAndWait(keyboard, 1);
-    watch.Forget();
-    if (!WatchLevel(watch, looks[1])) return Fail("cannot read the window's pixels");
-    TapAndWait(keyboard, 0);
+    // The course starts in shallow water, so the automatic range may move the depth scale while
+    // the levels are watched: they are learnt again until ZOUT is seen to bring the start level
+    // back.
     std::vector<std::size_t> signature;
-    for (std::size_t i = 0; i < looks[0].picture.size(); ++i)
-        if (looks[0].still[i] && looks[1].still[i] && looks[0].picture[i] != looks[1].picture[i]) signature.push_back(i);
+    Picture levels[LevelCount];
+    bool learnt = false;
+    for (int attempt = 0; attempt < LearnAttempts && !learnt; ++attempt) {
+        LevelLook looks[LevelCount];
+        watch.Forget();
+        if (!WatchLevel(watch, looks[0])) return Fail("cannot read the window's pixels");
+        TapAndWait(keyboard, 1);
+        watch.Forget();
+        if (!WatchLevel(watch, looks[1])) return Fail("cannot read the window's pixels");
+        TapAndWait(keyboard, 0);
+        signature.clear();
+        for (std::size_t i = 0; i < looks[0].picture.size(); ++i)
+            if (looks[0].still[i] && looks[1].still[i] && looks[0].picture[i] != looks[1].picture[i])
+                signature.push_back(i);
+        if (signature.size() < MinimumSignature) continue;
+        levels[0] = looks[0].picture;
+        levels[1] = looks[1].picture;
+        learnt = watch.Read(now) && Shows(ScoreOf(now, signature, levels), 0, signature.size());
+    }
     if (signature.size() < MinimumSignature) return Fail("the zoom keys changed no still part of the display");
-    Picture levels[LevelCount] = {looks[0].picture, looks[1].picture};
-    if (!watch.Read(now) || !Shows(ScoreOf(now, signature, levels), 0, signature.size()))
-        return Fail("ZOUT did not bring the chart back to its start level");
+    if (!learnt) return Fail("ZOUT did not bring the chart back to its start level");
 
     const std::string loadBefore = MachineLoad();
     std::vector<double> latencies;
