@@ -4,14 +4,16 @@
 // only when there is no X display; the emulator then ends at once with a message. A second
 // emulator in the folder of a running one ends with code 1 before it starts anything.
 //
-// SIGINT and SIGTERM are blocked before the dynamic loader runs any library's initialiser or any
-// static constructor of ours, through this program's pre-initialisation array, so a signal sent
-// at any moment from then on waits for the window loop and ends the emulator through its
-// shutdown. Known limit: one that comes while the loader is still mapping the libraries, before
-// that array runs, ends the process by its default action, which leaves the settings file as it
-// was.
+// Started as t7emu, this program runs under the static launcher, which blocked SIGINT and SIGTERM
+// before its exec and names its own path in argv[0]: the files go beside the launcher. Started
+// directly, it blocks them itself before the dynamic loader runs any library's initialiser or any
+// static constructor of ours, through its pre-initialisation array; one that comes while the
+// loader is still mapping the libraries ends it by its default action, which leaves the settings
+// file as it was. Either way a signal from then on waits for the window loop and ends the
+// emulator through its shutdown.
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -29,11 +31,16 @@ void BlockTerminationSignalsAtExec(int, char**, char**) { BlockTerminationSignal
 __attribute__((section(".preinit_array"), used)) void (*const blockAtExec)(int, char**, char**) =
     BlockTerminationSignalsAtExec;
 
-std::string ProgramPath(const char* fallback)
+// The launcher's path when it started this program, else this program's own.
+std::string ProgramPath(const char* argument)
 {
+    const char* launched = std::getenv("T7EMU_LAUNCHED");
+    const bool fromLauncher = launched != nullptr && argument[0] == '/';
+    unsetenv("T7EMU_LAUNCHED");
+    if (fromLauncher) return argument;
     char path[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return fallback;
+    if (length <= 0) return argument;
     return std::string(path, static_cast<std::size_t>(length));
 }
 

@@ -5,9 +5,11 @@
 // what a signal asks for and that a second one ends the process at once. The display's pixels are
 // read from the window, so a picture counts only once it has reached the screen.
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -15,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -85,6 +88,18 @@ void ExpectEndedBySave(const Emulator& emulator, int status)
     std::stringstream text;
     text << ini.rdbuf();
     EXPECT_NE(text.str().find("[WINDOW POSITION]"), std::string::npos) << "INI file: " << text.str();
+}
+
+// As ExpectEndedBySave, and the user's record of UsersSettings is in the saved file.
+void ExpectEndedByUsersSave(const Emulator& emulator, int status)
+{
+    ExpectEndedBySave(emulator, status);
+    std::ifstream dat(emulator.File("t7emu.dat"), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(dat), std::istreambuf_iterator<char>()};
+    EXPECT_NE(std::search(bytes.begin(), bytes.begin() + std::min(bytes.size(), BankBytes), UsersRecord.begin(),
+                          UsersRecord.end()),
+              bytes.begin() + std::min(bytes.size(), BankBytes))
+        << "the user's record was lost";
 }
 
 class Shutdown : public testing::Test {
@@ -189,13 +204,51 @@ TEST(ShutdownSignals, OneSentBeforeTheStaticConstructorsEndsTheEmulatorWithTheUs
         ASSERT_TRUE(emulator.StartWithEarlySignal(signal));
         int status = 0;
         ASSERT_TRUE(emulator.WaitForEnd(status)) << "still running after the signal";
-        ExpectEndedBySave(emulator, status);
-        std::ifstream dat(emulator.File("t7emu.dat"), std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(dat), std::istreambuf_iterator<char>()};
-        EXPECT_NE(std::search(bytes.begin(), bytes.begin() + std::min(bytes.size(), BankBytes), UsersRecord.begin(),
-                              UsersRecord.end()),
-                  bytes.begin() + std::min(bytes.size(), BankBytes))
-            << "the user's record was lost";
+        ExpectEndedByUsersSave(emulator, status);
+    }
+}
+
+// The program a process runs, as the kernel names it, or "" once the process is gone.
+std::string ExePath(pid_t pid)
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+    return error ? "" : path.string();
+}
+
+// Sent at two moments after the exec, with no wait between the sight and the signal: the first
+// sight of the signal blocked (in t7emu, or in the window program it became), and the first sight
+// of the window program, while its loader still maps the libraries. Either way the emulator loads
+// the user's settings, shuts down and saves them.
+TEST(ShutdownSignals, OneSentAtAnyMomentAfterTheExecEndsTheEmulatorWithTheUsersSettingsSaved)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
+    const std::string self = ExePath(getpid());
+    for (const int signal : {SIGTERM, SIGINT}) {
+        for (const bool inTheWindowProgram : {false, true}) {
+            SCOPED_TRACE("signal " + std::to_string(signal) + (inTheWindowProgram ? " in the window program" : " in t7emu"));
+            Emulator emulator;
+            const std::vector<uint8_t> users = UsersSettings();
+            {
+                std::ofstream dat(emulator.File("t7emu.dat"), std::ios::binary);
+                dat.write(reinterpret_cast<const char*>(users.data()), static_cast<std::streamsize>(users.size()));
+            }
+            ASSERT_TRUE(emulator.Launch());
+            const std::string launcher = std::filesystem::canonical(emulator.File("t7emu")).string();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WindowWaitMs);
+            bool seen = false;
+            while (!seen && std::chrono::steady_clock::now() < deadline) {
+                const std::string exe = ExePath(emulator.Pid());
+                const bool execed = !exe.empty() && exe != self;
+                seen = execed && (inTheWindowProgram ? exe != launcher
+                                                     : (BlockedSignals(emulator.Pid()) & SignalBit(signal)) != 0);
+            }
+            ASSERT_TRUE(seen) << "the moment never came";
+            kill(emulator.Pid(), signal);
+            int status = 0;
+            ASSERT_TRUE(emulator.WaitForEnd(status)) << "still running after the signal";
+            ExpectEndedByUsersSave(emulator, status);
+        }
     }
 }
 

@@ -292,14 +292,22 @@ bool Emulator::WaitForEnd(int& status, int timeoutMs) { return WaitForChild(pid_
 
 bool Emulator::Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
-unsigned long long CaughtSignals(pid_t pid)
+namespace {
+
+unsigned long long SignalMask(pid_t pid, const std::string& field)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("SigCgt:", 0) == 0) return std::strtoull(line.c_str() + 7, nullptr, 16);
+        if (line.rfind(field, 0) == 0) return std::strtoull(line.c_str() + field.size(), nullptr, 16);
     return 0;
 }
+
+}  // namespace
+
+unsigned long long CaughtSignals(pid_t pid) { return SignalMask(pid, "SigCgt:"); }
+
+unsigned long long BlockedSignals(pid_t pid) { return SignalMask(pid, "SigBlk:"); }
 
 std::vector<std::string> PressesAndReleases(const std::vector<int>& codes)
 {

@@ -139,6 +139,8 @@ private:
 // The signals a process catches (SigCgt of /proc/<pid>/status), bit n - 1 for signal n; 0 when
 // it cannot be read.
 unsigned long long CaughtSignals(pid_t pid);
+// The signals it blocks (SigBlk), the same way.
+unsigned long long BlockedSignals(pid_t pid);
 
 struct ShapeRectangle {
     int x, y, width, height;
