@@ -23,6 +23,9 @@ inline int32_t* CountWordOf(void* p)
     return *word < 0 ? word : word - 1;
 }
 
+// True when exactly one reference to the counted pointer p is held. Kernel lock held.
+inline bool HoldsOneReference(void* p) { return *CountWordOf(p) == -2; }
+
 // True when p is the element pointer of a counted array.
 inline bool IsCountedArray(const void* p) { return static_cast<const int32_t*>(p)[-1] >= 0; }
 

@@ -77,7 +77,6 @@ void EventGeneratorServer::PostTick()
     // so an on-time tick allocates nothing; a tick that finds it still queued or being handled
     // makes a new one. One reference is kept for the program's life. Kernel lock.
     static Message* spare = nullptr;
-    constexpr int32_t OnlyTheSpareReference = -2;
     EventGeneratorServer& server = Instance();
     MessageRef tick;
     KernelLock();
@@ -86,7 +85,7 @@ void EventGeneratorServer::PostTick()
         spare = new EventGeneratorTickMessage();
         AddRef(spare);
     }
-    if (to.index >= 0 && spare != nullptr && *CountWordOf(spare) == OnlyTheSpareReference) tick = spare;
+    if (to.index >= 0 && spare != nullptr && HoldsOneReference(spare)) tick = spare;
     KernelUnlock();
     if (to.index < 0) return;
     if (!tick) tick = new EventGeneratorTickMessage();

@@ -92,19 +92,21 @@ void SonarSwitchOffFishSymbols()
     DataStorageNotifyChange(SonarFeatureFlagsKey, 0);
 }
 
-void SonarGetChannelSettings(SonarChannelSettings& out)
+namespace {
+
+// Either frequency's record, its shadeband held to the shadeband screen's range.
+void LoadChannelSettings(int key, SonarChannelSettings& out)
 {
     out = SonarChannelSettings();
-    LoadRecordOrDefault(SonarChannelSettingsKey, 0, out, ReadChannelSettings, WriteChannelSettings);
+    LoadRecordOrDefault(key, 0, out, ReadChannelSettings, WriteChannelSettings);
     out.shadeband = std::clamp<int16_t>(out.shadeband, 0, SonarShadebandLimit);
 }
 
-void SonarGetChannel2Settings(SonarChannelSettings& out)
-{
-    out = SonarChannelSettings();
-    LoadRecordOrDefault(SonarChannel2SettingsKey, 0, out, ReadChannelSettings, WriteChannelSettings);
-    out.shadeband = std::clamp<int16_t>(out.shadeband, 0, SonarShadebandLimit);
-}
+}  // namespace
+
+void SonarGetChannelSettings(SonarChannelSettings& out) { LoadChannelSettings(SonarChannelSettingsKey, out); }
+
+void SonarGetChannel2Settings(SonarChannelSettings& out) { LoadChannelSettings(SonarChannel2SettingsKey, out); }
 
 void SonarGetRange(SonarRangeRecord& out)
 {

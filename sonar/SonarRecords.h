@@ -41,11 +41,11 @@ struct SonarFeatureFlags {
     bool fishDepths = true;              // byte 3
 };
 
-// Keys 6 (first frequency, 200 kHz) and 71 (second frequency, 50 kHz). The stored form has a zero
-// short before and after the auto-sensitivity flag, and keeps the two ints as shorts.
 // The highest shadeband level, the shadeband screen's 100 per cent.
 constexpr int16_t SonarShadebandLimit = 50;
 
+// Keys 6 (first frequency, 200 kHz) and 71 (second frequency, 50 kHz). The stored form has a zero
+// short before and after the auto-sensitivity flag, and keeps the two ints as shorts.
 struct SonarChannelSettings {
     int16_t shadeband = 20;  // 0..SonarShadebandLimit
     bool autoSensitivity = true;
