@@ -1,5 +1,6 @@
 #include "host/Lcd.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -23,6 +24,11 @@ uint8_t backlightOn = 0;
 uint32_t framesShown = 0;
 // A frame or a colour table that the window has not converted yet.
 bool pictureNew = false;
+// The window's buffer must be converted whole: nothing was converted yet, or the colour table
+// changed since.
+bool paletteNew = true;
+// The picture's bytes as the window last converted them.
+uint8_t converted[LcdFrameBytes];
 bool clipboardCopyPending = false;
 bool clipboardPictureReady = false;
 LcdPicture clipboardPicture;
@@ -71,7 +77,20 @@ void RepaintIfPaletteChangedLocked()
 {
     if (!RebuildPaletteLocked()) return;
     pictureNew = true;
+    paletteNew = true;
     WindowWake::Post(WindowWorkFrame);
+}
+
+// Whether count bytes (1 to 8) are the same; a whole word is one comparison.
+bool SameBytes(const uint8_t* a, const uint8_t* b, int count)
+{
+    if (count == 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a, sizeof x);
+        std::memcpy(&y, b, sizeof y);
+        return x == y;
+    }
+    return std::memcmp(a, b, static_cast<size_t>(count)) == 0;
 }
 
 void CopyPictureLocked(LcdPicture& out)
@@ -89,6 +108,7 @@ void LcdBitmap()
     display = new LcdBlock{};
     RebuildPaletteLocked();
     pictureNew = true;
+    paletteNew = true;
     WindowWake::Post(WindowWorkFrame);
 }
 
@@ -174,25 +194,53 @@ bool LcdCopyPicture(LcdPicture& out)
     return true;
 }
 
-bool LcdConvertNewPicture(unsigned char* rgb, int strideBytes)
+LcdArea LcdConvertNewPicture(unsigned char* rgb, int strideBytes)
 {
     DisplayLockScope scope;
-    if (display == nullptr || !pictureNew) return false;
+    if (display == nullptr || !pictureNew) return LcdArea{0, 0, 0, 0};
     pictureNew = false;
-    uint32_t colours[LcdGreyCount];
-    for (int i = 0; i < LcdGreyCount; ++i) {
-        const LcdColour& c = display->colours[i];
-        colours[i] = static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
-    }
-    for (int y = 0; y < LcdHeight; ++y) {
-        auto* out = reinterpret_cast<uint32_t*>(rgb + static_cast<std::ptrdiff_t>(y) * strideBytes);
-        const uint8_t* in = display->pixels + y * LcdRowBytes;
-        for (int x = 0; x < LcdRowBytes; ++x) {
-            out[2 * x] = colours[in[x] >> 4];
-            out[2 * x + 1] = colours[in[x] & 0x0F];
+    const bool whole = paletteNew;
+    paletteNew = false;
+    // The two RGB24 words of each byte value: its left pixel, then its right one.
+    uint32_t pairs[256][2];
+    for (int byte = 0; byte < 256; ++byte) {
+        for (int half = 0; half < 2; ++half) {
+            const LcdColour& c = display->colours[half == 0 ? byte >> 4 : byte & 0x0F];
+            pairs[byte][half] = static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
         }
     }
-    return true;
+    int left = LcdRowBytes;
+    int right = 0;
+    int top = LcdHeight;
+    int bottom = 0;
+    for (int y = 0; y < LcdHeight; ++y) {
+        const uint8_t* in = display->pixels + y * LcdRowBytes;
+        uint8_t* last = converted + y * LcdRowBytes;
+        int first = 0;
+        int end = LcdRowBytes;
+        if (!whole) {
+            if (std::memcmp(in, last, LcdRowBytes) == 0) continue;
+            while (in[first] == last[first]) ++first;
+            while (in[end - 1] == last[end - 1]) --end;
+        }
+        unsigned char* out = rgb + static_cast<std::ptrdiff_t>(y) * strideBytes;
+        // Eight bytes at a time, so that the unchanged stretches of a changed row (the water of
+        // a scrolled chart) cost one comparison each.
+        for (int x = first; x < end;) {
+            const int stop = std::min(end, (x | 7) + 1);
+            if (whole || !SameBytes(in + x, last + x, stop - x)) {
+                for (int i = x; i < stop; ++i) std::memcpy(out + 8 * i, pairs[in[i]], sizeof pairs[0]);
+                std::memcpy(last + x, in + x, static_cast<size_t>(stop - x));
+            }
+            x = stop;
+        }
+        left = std::min(left, first);
+        right = std::max(right, end);
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    if (bottom == 0) return LcdArea{0, 0, 0, 0};
+    return LcdArea{2 * left, top, 2 * (right - left), bottom - top};
 }
 
 void LcdRequestClipboardCopy()

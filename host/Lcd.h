@@ -4,7 +4,7 @@
 // The picture is kept in the frame buffer's own format (two pixels a byte, the left one in the
 // high nibble, rows of 160 bytes, top row first), so a frame is one copy and the grey mapping
 // happens only when the window paints, once for each new frame, straight from the picture under
-// the lock. A frame equal to the picture asks the window for no
+// the lock, and only for the bytes that changed since the window's last conversion. A frame equal to the picture asks the window for no
 // repaint, so views that compose the same picture again cost the window thread nothing; a change
 // of the colour table asks for its own. The display lock guards the picture, the colour table,
 // the settings and the clipboard snapshot; it is held only for copies and comparisons, is never
@@ -78,11 +78,22 @@ void LcdKeyHook();
 // A copy of what the display shows; false before the picture exists. Any thread; takes the
 // display lock.
 bool LcdCopyPicture(LcdPicture& out);
-// Window thread. Writes the picture through its colour table into rgb, cairo's RGB24 words in
-// rows of strideBytes, when a frame or a colour table has come since the last call; false when
-// nothing new came (rgb is then left as it is) or the picture does not exist yet. Takes the
-// display lock for the conversion itself, so the window makes no copy of its own.
-bool LcdConvertNewPicture(unsigned char* rgb, int strideBytes);
+// A rectangle of the display in pixels; empty when width is 0.
+struct LcdArea {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// Window thread. Brings rgb, cairo's RGB24 words in rows of strideBytes, up to the picture as it
+// now is, through its colour table, and returns the rectangle that holds every pixel it rewrote.
+// rgb must be the same buffer at every call, left alone by others, as it is only written where
+// the picture's bytes differ from those the last call converted (the whole picture at the first
+// call and after a new colour table). Empty when no frame or colour table came since the last
+// call, or the picture does not exist yet. Takes the display lock for the conversion itself, so
+// the window makes no copy of its own.
+LcdArea LcdConvertNewPicture(unsigned char* rgb, int strideBytes);
 // The next frame shown copies the picture, with that frame in it, for the clipboard.
 void LcdRequestClipboardCopy();
 // The copy that a frame made, once; false when none waits.

@@ -15,17 +15,18 @@
 #include <unistd.h>
 
 #include "host/CommandLine.h"
+#include "host/DisplayPainter.h"
 #include "host/KeyButtons.h"
 #include "host/Lcd.h"
 #include "host/RegionFromBitmap.h"
 #include "host/SerialPortManager.h"
-#include "host/WidgetRepaint.h"
 #include "host/WindowWake.h"
 #include "host/artwork/Artwork.h"
 #include "kernel/ComponentRegistry.h"
 #include "kernel/KernelResult.h"
 #include "kernel/MailboxRegistry.h"
 #include "kernel/Scheduler.h"
+#include "platform/PlatformThread.h"
 #include "services/DataStorageServer.h"
 #include "windowing/GroupManager.h"
 #include "windowing/GroupManagerMessages.h"
@@ -55,11 +56,9 @@ GtkWidget* mainWindow = nullptr;
 GtkWidget* faceplateArea = nullptr;
 GtkWidget* popupMenu = nullptr;
 cairo_surface_t* faceplate = nullptr;
-cairo_surface_t* displaySurface = nullptr;
+DisplayPainter* displayPainter = nullptr;
 int windowX = 0;
 int windowY = 0;
-// The display surface holds a picture (the window has converted one).
-bool displayConverted = false;
 
 struct PngReader {
     const unsigned char* next;
@@ -128,9 +127,9 @@ bool WithinDisplay(const GdkRectangle& area)
            area.y + area.height <= LcdTop + LcdHeight;
 }
 
-// A new frame repaints only the display's rectangle; the faceplate and the buttons under it are
-// then left out, as the picture covers them. The picture is converted only when a new one came,
-// so other repaints (an expose, a button) only paint the last one again.
+// A repaint that lies within the display's rectangle leaves out the faceplate and the buttons
+// under it, as the picture covers them. New frames mostly reach the window without GTK; this
+// paints the last picture for exposes, buttons and hosts where frames go through GTK.
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer)
 {
     GdkRectangle clip{};
@@ -151,15 +150,10 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer)
             cairo_fill(cr);
         }
     }
-    if (displaySurface == nullptr) return TRUE;
-    cairo_surface_flush(displaySurface);
-    if (LcdConvertNewPicture(cairo_image_surface_get_data(displaySurface), cairo_image_surface_get_stride(displaySurface))) {
-        cairo_surface_mark_dirty(displaySurface);
-        displayConverted = true;
-    }
-    if (!displayConverted) return TRUE;
+    cairo_surface_t* picture = displayPainter != nullptr ? displayPainter->Picture() : nullptr;
+    if (picture == nullptr) return TRUE;
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, displaySurface, LcdLeft, LcdTop);
+    cairo_set_source_surface(cr, picture, LcdLeft, LcdTop);
     cairo_rectangle(cr, LcdLeft, LcdTop, LcdWidth, LcdHeight);
     cairo_fill(cr);
     return TRUE;
@@ -470,7 +464,7 @@ gboolean OnWake(gint, GIOCondition, gpointer)
 {
     uint32_t work = WindowWake::Take();
     if ((work & WindowWorkQuit) != 0 || HostQuitRequested()) EndEmulator();
-    if ((work & WindowWorkFrame) != 0) RepaintNow(faceplateArea, {LcdLeft, LcdTop, LcdWidth, LcdHeight});
+    if ((work & WindowWorkFrame) != 0) displayPainter->NewFrame();
     if ((work & WindowWorkClipboard) != 0) PutPictureOnClipboard();
     return G_SOURCE_CONTINUE;
 }
@@ -483,7 +477,7 @@ void LoadAllArtwork()
         buttonFaces[i].up = button.upFace != 0 ? LoadArtwork(button.upFace) : nullptr;
         buttonFaces[i].down = button.downFace != 0 ? LoadArtwork(button.downFace) : nullptr;
     }
-    displaySurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, LcdWidth, LcdHeight);
+    displayPainter = new DisplayPainter;
 }
 
 void BuildMainWindow()
@@ -581,7 +575,14 @@ int RunMainWindow()
     ReadWindowPosition();
     PlaceWindow();
     BuildMainWindow();
-    g_unix_fd_add(WindowWake::Fd(), G_IO_IN, OnWake, nullptr);
+    // A source that GLib must block during its dispatch has its descriptor taken out of the poll
+    // and put back around each call, and each step wakes the loop once more; this one only reads
+    // the eventfd and bits, so it may as well be dispatched within itself.
+    GSource* wake = g_unix_fd_source_new(WindowWake::Fd(), G_IO_IN);
+    g_source_set_callback(wake, G_SOURCE_FUNC(OnWake), nullptr, nullptr);
+    g_source_set_can_recurse(wake, TRUE);
+    g_source_attach(wake, nullptr);
+    g_source_unref(wake);
     signalSources[0] = g_unix_signal_add(SIGINT, OnTerminationSignal, nullptr);
     signalSources[1] = g_unix_signal_add(SIGTERM, OnTerminationSignal, nullptr);
     // Their handler is in place: a signal that came while they were blocked is taken now, and
@@ -590,6 +591,10 @@ int RunMainWindow()
     const sigset_t signals = TerminationSignals();
     pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
     gtk_widget_show_all(mainWindow);
+    displayPainter->Attach(faceplateArea, LcdLeft, LcdTop);
+    // Every frame is the GroupManager task waking this thread: on the tasks' CPU the hand-over
+    // costs no call across to another CPU. GTK's own threads are made by now and stay free.
+    PlatformKeepOnTaskCpu(PlatformCurrentThread());
     gtk_main();
     EndEmulator();
 }

@@ -57,4 +57,7 @@ void StartTickThread()
     PlatformThread* thread = PlatformCreateThread(256, TickThread, nullptr);
     if (thread == nullptr) KernelFail("cannot create the host tick thread");
     PlatformSetThreadPriority(thread, PlatformPriority::Highest);
+    // Each tick wakes a task; on the tasks' CPU that is a wake-up on the spot, not a call across
+    // to another CPU that has gone idle.
+    PlatformKeepOnTaskCpu(thread);
 }

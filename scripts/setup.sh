@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build lld g++ pkg-config libgtest-dev googletest
-          libgtk-3-dev libasound2-dev libxtst-dev libxdamage-dev fonts-dejavu-core xvfb xdotool xclip x11-utils imagemagick)
+          libgtk-3-dev libasound2-dev libxtst-dev libxext-dev libxdamage-dev fonts-dejavu-core xvfb xdotool xclip x11-utils imagemagick)
 # The font generator, built only with -DT7_BUILD_FONTGEN=ON, reads the condensed faces.
 if [ "${T7_BUILD_FONTGEN:-OFF}" = ON ]; then packages+=(libfreetype-dev fonts-dejavu-extra); fi
 

@@ -235,4 +235,112 @@ TEST(WindowWake, PostsAreTakenTogetherAndQuitSticks)
     EXPECT_TRUE(HostQuitRequested());
 }
 
+
+// The window's conversion against a plain one of the whole picture: after each step its buffer
+// must hold the picture through the colour table in force, and the rectangle it returns must
+// hold every pixel it rewrote.
+class LcdConversion : public ::testing::Test {
+protected:
+    static constexpr int Stride = 4 * LcdWidth;
+
+    void SetUp() override
+    {
+        LcdBitmap();
+        UseSettings(10, 10, 0);
+        LcdConvertNewPicture(rgb.data(), Stride);
+    }
+
+    // Converts, checks the buffer against the picture, and gives the rectangle; pixels outside
+    // it must not have changed since the last step.
+    LcdArea ConvertAndCheck()
+    {
+        const std::vector<unsigned char> before = rgb;
+        const LcdArea area = LcdConvertNewPicture(rgb.data(), Stride);
+        LcdPicture picture;
+        EXPECT_TRUE(LcdCopyPicture(picture));
+        int wrong = 0;
+        for (int y = 0; y < LcdHeight; ++y) {
+            for (int x = 0; x < LcdWidth; ++x) {
+                const uint8_t byte = picture.pixels[y * LcdRowBytes + x / 2];
+                const LcdColour& c = picture.colours[x % 2 == 0 ? byte >> 4 : byte & 0x0F];
+                uint32_t expected = static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
+                uint32_t word;
+                std::memcpy(&word, rgb.data() + y * Stride + 4 * x, sizeof word);
+                const bool inside = x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+                const bool changed = std::memcmp(rgb.data() + y * Stride + 4 * x, before.data() + y * Stride + 4 * x, 4) != 0;
+                if (word != expected || (changed && !inside)) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels wrong or rewritten outside the rectangle";
+        return area;
+    }
+
+    std::vector<unsigned char> rgb = std::vector<unsigned char>(Stride * LcdHeight, 0xEE);
+};
+
+TEST_F(LcdConversion, RewritesOnlyTheBytesThatChangedAndAllOfItForANewColourTable)
+{
+    std::vector<uint8_t> frame(LcdPixelAreaBytes);
+    for (int i = 0; i < LcdFrameBytes; ++i) frame[i] = static_cast<uint8_t>(i * 13 + i / LcdRowBytes);
+    uint8_t* bits = frame.data();
+    LcdUpdate(bits);
+    const LcdArea first = ConvertAndCheck();
+    EXPECT_GT(first.width, 0);
+
+    const LcdArea none = ConvertAndCheck();
+    EXPECT_EQ(none.width, 0) << "no frame came";
+
+    struct Point {
+        int x, y;
+    };
+    struct Change {
+        const char* what;
+        std::vector<Point> pixels;
+        LcdArea area;  // whole bytes: a pixel takes its neighbour in the byte along
+    };
+    std::vector<Point> firstRow;
+    for (int x = 0; x < LcdWidth; x += 3) firstRow.push_back({x, 0});
+    firstRow.push_back({LcdWidth - 1, 0});
+    const Change changes[] = {
+        {"one left pixel", {{7, 3}}, {6, 3, 2, 1}},
+        {"one right pixel at the far corner", {{319, 319}}, {318, 319, 2, 1}},
+        {"four far apart", {{1, 10}, {200, 10}, {1, 150}, {200, 150}}, {0, 10, 202, 141}},
+        {"across the first row", firstRow, {0, 0, 320, 1}},
+    };
+    for (const Change& change : changes) {
+        for (const Point& p : change.pixels) frame[p.y * LcdRowBytes + p.x / 2] ^= p.x % 2 == 0 ? 0xF0 : 0x0F;
+        LcdUpdate(bits);
+        const LcdArea area = ConvertAndCheck();
+        EXPECT_EQ(area.x, change.area.x) << change.what;
+        EXPECT_EQ(area.y, change.area.y) << change.what;
+        EXPECT_EQ(area.width, change.area.width) << change.what;
+        EXPECT_EQ(area.height, change.area.height) << change.what;
+    }
+
+    // A new colour table rewrites every pixel, though the frame is the same.
+    LcdSetContrast(16);
+    const LcdArea recoloured = ConvertAndCheck();
+    EXPECT_EQ(recoloured.x, 0);
+    EXPECT_EQ(recoloured.y, 0);
+    EXPECT_EQ(recoloured.width, LcdWidth);
+    EXPECT_EQ(recoloured.height, LcdHeight);
+    UseSettings(10, 10, 0);
+    ConvertAndCheck();
+}
+
+TEST_F(LcdConversion, FindsWhatWasDrawnStraightIntoThePicture)
+{
+    uint8_t* own = nullptr;
+    LcdGetFrameBits(own);
+    ASSERT_NE(own, nullptr);
+    own[100 * LcdRowBytes + 40] ^= 0xFF;
+    uint8_t* bits = own;
+    LcdUpdate(bits);
+    const LcdArea area = ConvertAndCheck();
+    EXPECT_EQ(area.x, 80);
+    EXPECT_EQ(area.y, 100);
+    EXPECT_EQ(area.width, 2);
+    EXPECT_EQ(area.height, 1);
+}
+
 }  // namespace

@@ -8,10 +8,12 @@
 // machine's load (the figures mean little on a busy machine). The project's goals for a quiet
 // machine, with the sonar chart running: at least 15 frames a second, at most 1 % of a core and
 // at most 200 wakes a second in total. With --digital-data the keys PAGES, DOWN, DOWN, ENTER put
-// "Digital Data" (readouts beside the chart, some of them blinking) on the display first. A
-// benchmark, not a test: run it from a release build.
+// "Digital Data" (readouts beside the chart, some of them blinking) on the display first. With
+// --program it runs that emulator (another build, say) in place of its own, so that two builds can
+// be measured side by side: two runs at once under the same load. A benchmark, not a test: run it
+// from a release build.
 //
-// Usage: IdleBenchmark [seconds, default 20] [--digital-data]
+// Usage: IdleBenchmark [seconds, default 20] [--digital-data] [--program PATH]
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <chrono>
@@ -111,14 +113,17 @@ int main(int argc, char** argv)
 {
     int seconds = 20;
     bool digitalData = false;
+    std::string emulator = T7EMU;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--digital-data")
             digitalData = true;
+        else if (std::string(argv[i]) == "--program" && i + 1 < argc)
+            emulator = argv[++i];
         else
             seconds = std::atoi(argv[i]);
     }
     if (seconds <= 0) {
-        std::fprintf(stderr, "usage: %s [seconds] [--digital-data]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [seconds] [--digital-data] [--program PATH]\n", argv[0]);
         return 2;
     }
     if (std::getenv("DISPLAY") == nullptr) {
@@ -128,8 +133,8 @@ int main(int argc, char** argv)
     TemporaryFolder folder;
     std::string program = folder.Path() + "/t7emu";
     std::error_code error;
-    if (!std::filesystem::copy_file(T7EMU, program, error)) {
-        std::fprintf(stderr, "IdleBenchmark: cannot copy %s: %s\n", T7EMU, error.message().c_str());
+    if (!std::filesystem::copy_file(emulator, program, error)) {
+        std::fprintf(stderr, "IdleBenchmark: cannot copy %s: %s\n", emulator.c_str(), error.message().c_str());
         return 1;
     }
     pid_t pid = fork();
@@ -200,8 +205,8 @@ int main(int argc, char** argv)
         else
             others.push_back({last.name + " (" + std::to_string(tid) + ")", share, wakes});
     }
-    std::printf("t7emu idle for %d s under DISPLAY=%s, %s shown: CPU in %% of one core, wakes a second\n", seconds,
-                std::getenv("DISPLAY"), digitalData ? "Digital Data" : "the sonar chart");
+    std::printf("%s idle for %d s under DISPLAY=%s, %s shown: CPU in %% of one core, wakes a second\n",
+                emulator.c_str(), seconds, std::getenv("DISPLAY"), digitalData ? "Digital Data" : "the sonar chart");
     for (const char* label : {"tick", "Idle", "window (main thread)"})
         for (const Row& row : named)
             if (row.label == label) PrintRow(row.label, row.share, row.wakes);

@@ -181,6 +181,29 @@ TEST_F(MainWindow, ScreenCopyPutsThePictureOnTheClipboard)
     ExpectEventsThenSentinel({"message 11 10"});
 }
 
+TEST_F(MainWindow, TheLastFrameOfABurstIsWhatTheDisplayShows)
+{
+    probe_.Send("burst");
+    ASSERT_TRUE(probe_.WaitForLine("pattern"));
+    // Levels 15, 8 and 14 through the colour table at start, at the display's corners.
+    const int left = 97;
+    const int top = 84;
+    struct Pixel {
+        int x, y;
+        unsigned long grey;
+    };
+    const Pixel expected[] = {{0, 0, 159}, {1, 0, 38}, {319, 159, 38}, {0, 160, 120}, {319, 319, 120}};
+    std::vector<unsigned long> seen;
+    EXPECT_TRUE(PollUntil([&] {
+        for (const Pixel& p : expected) {
+            if (!WindowPixels(probe_.Window(), left + p.x, top + p.y, 1, 1, seen) ||
+                (seen[0] & 0xFFFFFF) != p.grey * 0x010101)
+                return false;
+        }
+        return true;
+    })) << "a frame that came while the one before was still being put was lost";
+}
+
 TEST_F(MainWindow, TheShapeIsTheFaceplate)
 {
     std::vector<ShapeRectangle> shape;

@@ -8,7 +8,8 @@
 // listens. A redraw command (the window's Screen Copy) shows the display's picture as it stands.
 // Lines read from stdin: "poweroff" powers off as the GroupManager's shutdown does, through
 // SystemMonitorPowerOff; "pattern" draws a test picture into the display (top half: even pixels
-// 15, odd pixels 8; bottom half: 14) and shows it.
+// 15, odd pixels 8; bottom half: 14) and shows it; "burst" shows 64 frames of plain greys as fast
+// as it can, then the test picture.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -96,12 +97,25 @@ void DrawPattern()
     WriteLine("pattern");
 }
 
+// Frames that come faster than the window can put them on the screen.
+void DrawBurst()
+{
+    static uint8_t grey[LcdFrameBytes];
+    for (int i = 0; i < 64; ++i) {
+        std::memset(grey, (i % 16) * 0x11, LcdFrameBytes);
+        uint8_t* bits = grey;
+        if (LcdUpdate(bits) == 0) return;
+    }
+    DrawPattern();
+}
+
 void ReadCommands()
 {
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line == "poweroff") SystemMonitorPowerOff();
         if (line == "pattern") DrawPattern();
+        if (line == "burst") DrawBurst();
     }
 }
 
