@@ -224,6 +224,10 @@ void InterruptLeave()
             CurrentTask = first;
         }
     }
-    ResumeTaskThread(CurrentTask->thread);
+    // The task's thread goes on only once the lock is free: resumed before, it could run at once
+    // on this CPU, only to wait for the lock this thread still holds, two thread switches more.
+    // Suspensions are counted, so an interrupt that comes in between stops it once more.
+    PlatformThread* resumed = CurrentTask->thread;
     KernelUnlock();
+    ResumeTaskThread(resumed);
 }

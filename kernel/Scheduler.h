@@ -95,6 +95,7 @@ void KernelTick();
 
 // Brackets the entry of a host thread that is not a task. InterruptEnter takes the kernel lock
 // and holds it until InterruptLeave, stops the current task's thread and may nest on the same
-// thread. InterruptLeave makes the switch the interrupt caused, if any, at the outer leave.
+// thread. InterruptLeave makes the switch the interrupt caused, if any, at the outer leave, and
+// lets the current task's thread go on only after it has left the lock.
 void InterruptEnter();
 void InterruptLeave();
