@@ -23,23 +23,38 @@ int NativeByteOrder()
     return *reinterpret_cast<const unsigned char*>(&one) == 1 ? LSBFirst : MSBFirst;
 }
 
+// A pixmap of window's depth whose storage is the shared segment, or 0 when the server has no
+// such pixmaps. A server on another host refuses the segment with an error, which must not end
+// the program. 24-bit ZPixmap data of a true-colour visual is 32 bits a pixel in rows of 4 x
+// width bytes, as the buffer is.
+Pixmap SharedPixmap(GdkDisplay* gdkDisplay, Display* display, Window window, XShmSegmentInfo& segment)
+{
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    if (!XShmQueryVersion(display, &major, &minor, &pixmaps) || !pixmaps || XShmPixmapFormat(display) != ZPixmap)
+        return 0;
+    if (ImageByteOrder(display) != NativeByteOrder()) return 0;
+    gdk_x11_display_error_trap_push(gdkDisplay);
+    XShmAttach(display, &segment);
+    Pixmap pixmap = XShmCreatePixmap(display, window, segment.shmaddr, &segment, LcdWidth, LcdHeight, 24);
+    XSync(display, False);
+    return gdk_x11_display_error_trap_pop(gdkDisplay) == 0 ? pixmap : 0;
+}
+
 }  // namespace
 
-// What frames need of the X server once they go to it straight.
+// What frames need of the X server once they go to it straight: the pixmap on the shared buffer,
+// or else an image of the buffer to send.
 struct DisplayPainter::Server {
     Display* display = nullptr;
     Window window = 0;
     GC gc = nullptr;
+    Pixmap pixmap = 0;
     XImage* image = nullptr;
-    XShmSegmentInfo segment{};
-    bool shared = false;
-    int completionEvent = 0;
 };
 
 DisplayPainter::DisplayPainter()
 {
-    // A shared segment where the host has them, marked for removal at once: it goes when the
-    // program and the server have both let it go, however the program ends.
     sharedId_ = shmget(IPC_PRIVATE, PictureBytes, IPC_CREAT | 0600);
     if (sharedId_ >= 0) {
         void* address = shmat(sharedId_, nullptr, 0);
@@ -60,6 +75,9 @@ void DisplayPainter::Attach(GtkWidget* widget, int left, int top)
     left_ = left;
     top_ = top;
     SetUpServer(widget);
+    // Marked for removal once the server holds it (or will never): the segment then goes when
+    // both have let it go, however the program ends.
+    if (sharedId_ >= 0) shmctl(sharedId_, IPC_RMID, nullptr);
 }
 
 // The toplevel's own X window takes the frames: asking for the widget's window would make GDK
@@ -80,37 +98,19 @@ void DisplayPainter::SetUpServer(GtkWidget* widget)
     if (gdk_visual_get_depth(gdkVisual) != 24 || red != 0xFF0000 || green != 0x00FF00 || blue != 0x0000FF) return;
     int x = 0, y = 0;
     if (!gtk_widget_translate_coordinates(widget, toplevel, left_, top_, &x, &y)) return;
-    left_ = x;
-    top_ = y;
 
     auto* server = new Server;
     server->display = display;
     server->window = gdk_x11_window_get_xid(window);
-    if (sharedId_ >= 0 && XShmQueryExtension(display) && ImageByteOrder(display) == NativeByteOrder()) {
-        server->segment.shmid = sharedId_;
-        server->segment.shmaddr = reinterpret_cast<char*>(pixels_);
-        server->segment.readOnly = True;
-        XImage* image = XShmCreateImage(display, visual, 24, ZPixmap, server->segment.shmaddr, &server->segment,
-                                        LcdWidth, LcdHeight);
-        if (image != nullptr && image->bits_per_pixel == 32 && image->bytes_per_line == PictureStride) {
-            // A server on another host refuses the segment with an error, which must not end the
-            // program.
-            gdk_x11_display_error_trap_push(gdkDisplay);
-            XShmAttach(display, &server->segment);
-            XSync(display, False);
-            if (gdk_x11_display_error_trap_pop(gdkDisplay) == 0) {
-                server->image = image;
-                server->shared = true;
-                server->completionEvent = XShmGetEventBase(display) + ShmCompletion;
-            }
-        }
-        if (!server->shared && image != nullptr) {
-            image->data = nullptr;
-            XDestroyImage(image);
-        }
+    if (sharedId_ >= 0) {
+        XShmSegmentInfo segment{};
+        segment.shmid = sharedId_;
+        segment.shmaddr = reinterpret_cast<char*>(pixels_);
+        // The server may draw into a pixmap, so it attaches the segment for writing.
+        segment.readOnly = False;
+        server->pixmap = SharedPixmap(gdkDisplay, display, server->window, segment);
     }
-    if (sharedId_ >= 0) shmctl(sharedId_, IPC_RMID, nullptr);
-    if (!server->shared) {
+    if (server->pixmap == 0) {
         server->image = XCreateImage(display, visual, 24, ZPixmap, 0, reinterpret_cast<char*>(pixels_), LcdWidth,
                                      LcdHeight, 32, PictureStride);
         if (server->image == nullptr || server->image->bits_per_pixel != 32) {
@@ -124,18 +124,17 @@ void DisplayPainter::SetUpServer(GtkWidget* widget)
         // The words are in this program's order; Xlib reorders them for the server.
         server->image->byte_order = NativeByteOrder();
     }
-    server->gc = XCreateGC(display, server->window, 0, nullptr);
+    // A copy would otherwise answer with an event that wakes this thread again.
+    XGCValues values{};
+    values.graphics_exposures = False;
+    server->gc = XCreateGC(display, server->window, GCGraphicsExposures, &values);
+    left_ = x;
+    top_ = y;
     server_ = server;
-    if (server->shared) gdk_window_add_filter(nullptr, Filter, this);
 }
 
 void DisplayPainter::NewFrame()
 {
-    if (putInFlight_) {
-        frameWaiting_ = true;
-        return;
-    }
-    frameWaiting_ = false;
     cairo_surface_flush(surface_);
     const LcdArea area = LcdConvertNewPicture(pixels_, PictureStride);
     if (area.width == 0) return;
@@ -149,10 +148,9 @@ void DisplayPainter::NewFrame()
         if (widget_ != nullptr) RepaintNow(widget_, {left_ + area.x, top_ + area.y, area.width, area.height});
         return;
     }
-    if (server_->shared) {
-        XShmPutImage(server_->display, server_->window, server_->gc, server_->image, area.x, area.y, left_ + area.x,
-                     top_ + area.y, area.width, area.height, True);
-        putInFlight_ = true;
+    if (server_->pixmap != 0) {
+        XCopyArea(server_->display, server_->pixmap, server_->window, server_->gc, area.x, area.y, area.width,
+                  area.height, left_ + area.x, top_ + area.y);
     } else {
         XPutImage(server_->display, server_->window, server_->gc, server_->image, area.x, area.y, left_ + area.x,
                   top_ + area.y, area.width, area.height);
@@ -161,19 +159,3 @@ void DisplayPainter::NewFrame()
 }
 
 cairo_surface_t* DisplayPainter::Picture() const { return converted_ ? surface_ : nullptr; }
-
-bool DisplayPainter::Direct() const { return server_ != nullptr; }
-
-bool DisplayPainter::Shared() const { return server_ != nullptr && server_->shared; }
-
-GdkFilterReturn DisplayPainter::Filter(GdkXEvent* xevent, GdkEvent*, gpointer self)
-{
-    auto* painter = static_cast<DisplayPainter*>(self);
-    const XEvent* event = static_cast<const XEvent*>(xevent);
-    if (event->type != painter->server_->completionEvent) return GDK_FILTER_CONTINUE;
-    const auto* done = reinterpret_cast<const XShmCompletionEvent*>(event);
-    if (done->drawable != painter->server_->window) return GDK_FILTER_CONTINUE;
-    painter->putInFlight_ = false;
-    if (painter->frameWaiting_) painter->NewFrame();
-    return GDK_FILTER_REMOVE;
-}
