@@ -21,7 +21,7 @@
 #include "runtime/CountedBlock.h"
 #include "runtime/SharedObject.h"
 #include "services/SharedHandle.h"
-#include "sonar/FishTracker.h"
+#include "sonar/FishSymbolsDrawn.h"
 
 class ChartImage;
 void DestroyChartImage(void* p);
