@@ -12,6 +12,7 @@
 #include "graphics/GraphicsServer.h"
 #include "graphics/Surface.h"
 #include "runtime/Rounding.h"
+#include "runtime/TextFormat.h"
 #include "runtime/TextString.h"
 #include "services/UnitsSettings.h"
 #include "sonar/FishSprites.h"
@@ -54,18 +55,22 @@ bool Reaches(int left, int span, int column, int width)
     return column >= 0 && (span >= width || Wrap(column - left, width) < span);
 }
 
-// The most columns a depth text can cover from its left edge: an int16 is at most six cells,
-// each glyph box its advance plus both margins wide, set apart by the font's spacing.
-int DepthTextSpan()
+// The columns from its left edge that DrawTextWrapped covers with the depth text of value: each
+// glyph box is its advance plus both margins wide, and the pen moves on by advance and spacing.
+int DepthTextSpan(int16_t value)
 {
-    static const int span = [] {
-        const Font* font = FontByNumber(DepthFont);
-        if (font == nullptr) return 0;
-        int advance = 0;
-        for (int c = 0; c < 256; ++c)
-            advance = std::max<int>(advance, GlyphOfCell(*font, MakeCell(static_cast<uint8_t>(c))).advance);
-        return 6 * (advance + font->spacing) + 2 * font->margin;
-    }();
+    const Font* font = FontByNumber(DepthFont);
+    if (font == nullptr) return 0;
+    Cell cells[IntTextCells];
+    const int count = FormatIntCells(cells, value, false);
+    int pen = 0;
+    int span = 0;
+    for (int i = 0; i < count; ++i) {
+        const Glyph& glyph = GlyphOfCell(*font, cells[i]);
+        if (glyph.advance < 0) continue;
+        span = std::max(span, pen + glyph.advance + 2 * font->margin);
+        pen += font->spacing + glyph.advance;
+    }
     return span;
 }
 
@@ -254,10 +259,13 @@ void FishTracker::DrawSymbols(const MailboxAddress& owner, Surface& surface, int
         const int32_t x = symbol.column + origin.x - spriteSizes_[sprite].x - leftColumn;
         const bool spriteShown = Within(row, 0, visibleHeight);
         const bool depthShown = fishDepths_ && Within(row - DepthTextRise, 0, visibleHeight);
+        const int16_t depth =
+            depthShown ? RoundFloatToShort((keelOffset_ + rangeStart_ + symbol.depth) * unitFactor) : 0;
         // From the first symbol drawn again on, every later one is drawn too: each may lie over it.
         drawing = drawing || position >= firstAdded ||
-                  (spriteShown && Reaches(x, spriteSizes_[sprite].x, changedColumn, ringWidth)) ||
-                  (depthShown && Reaches(x - DepthTextLeft, DepthTextSpan(), changedColumn, ringWidth));
+                  (changedColumn >= 0 &&
+                   ((spriteShown && Reaches(x, spriteSizes_[sprite].x, changedColumn, ringWidth)) ||
+                    (depthShown && Reaches(x - DepthTextLeft, DepthTextSpan(depth), changedColumn, ringWidth))));
         if (drawing && !prepared) {
             prepared = true;
             surface.SetIconSet(FishSpriteIconSet);
@@ -272,7 +280,6 @@ void FishTracker::DrawSymbols(const MailboxAddress& owner, Surface& surface, int
                                     FishSprites[sprite].icon);
         }
         if (drawing && depthShown) {
-            const int16_t depth = RoundFloatToShort((keelOffset_ + rangeStart_ + symbol.depth) * unitFactor);
             surface.DrawTextWrapped(Point(static_cast<int16_t>(x - DepthTextLeft),
                                           static_cast<int16_t>(origin.y + row - DepthTextRise)),
                                     TextString::FromInt(depth, false));
