@@ -21,6 +21,7 @@
 #include "runtime/CountedBlock.h"
 #include "runtime/SharedObject.h"
 #include "services/SharedHandle.h"
+#include "sonar/FishSymbolsDrawn.h"
 
 class ChartImage;
 void DestroyChartImage(void* p);
@@ -57,4 +58,7 @@ public:
     float feetPerRow = 0.0f;
     int16_t channel = 0;
     bool base = true;
+    // What a zoom bitmap holds of the fish symbols; cleared by whatever draws over more of it
+    // than the scroll's one column.
+    FishSymbolsDrawn fishDrawn;
 };

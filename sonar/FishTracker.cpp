@@ -8,9 +8,11 @@
 #include <algorithm>
 
 #include "graphics/DrawingConstants.h"
+#include "graphics/Font.h"
 #include "graphics/GraphicsServer.h"
 #include "graphics/Surface.h"
 #include "runtime/Rounding.h"
+#include "runtime/TextFormat.h"
 #include "runtime/TextString.h"
 #include "services/UnitsSettings.h"
 #include "sonar/FishSprites.h"
@@ -45,6 +47,33 @@ int32_t SizeClassOf(int32_t area)
 
 bool Within(int value, int low, int high) { return value >= low && value < high; }
 
+int Wrap(int value, int size) { return ((value % size) + size) % size; }
+
+// Whether span columns from left, on a ring width columns wide, take in column.
+bool Reaches(int left, int span, int column, int width)
+{
+    return column >= 0 && (span >= width || Wrap(column - left, width) < span);
+}
+
+// The columns from its left edge that DrawTextWrapped covers with the depth text of value: each
+// glyph box is its advance plus both margins wide, and the pen moves on by advance and spacing.
+int DepthTextSpan(int16_t value)
+{
+    const Font* font = FontByNumber(DepthFont);
+    if (font == nullptr) return 0;
+    Cell cells[IntTextCells];
+    const int count = FormatIntCells(cells, value, false);
+    int pen = 0;
+    int span = 0;
+    for (int i = 0; i < count; ++i) {
+        const Glyph& glyph = GlyphOfCell(*font, cells[i]);
+        if (glyph.advance < 0) continue;
+        span = std::max(span, pen + glyph.advance + 2 * font->margin);
+        pen += font->spacing + glyph.advance;
+    }
+    return span;
+}
+
 }  // namespace
 
 Point HalfSizeHotSpot(const Bitmap& bitmap)
@@ -63,9 +92,18 @@ void RegisterFishSprites(const SharedHandle&)
     for (const FishSprite& sprite : FishSprites) StoreHalfSizeImage(FishSpriteIconSet, sprite.icon, sprite.bitmap);
 }
 
+bool FishSymbolsDrawn::SamePlacement(const FishSymbolsDrawn& other) const
+{
+    return valid && other.valid && version == other.version && ringWidth == other.ringWidth &&
+           columnShift == other.columnShift && origin.x == other.origin.x && origin.y == other.origin.y &&
+           topRow == other.topRow && visibleHeight == other.visibleHeight && feetPerRow == other.feetPerRow &&
+           zoomLevel == other.zoomLevel && unitFactor == other.unitFactor;
+}
+
 void FishTracker::LoadSpriteSizes()
 {
     for (int i = 0; i < FishSpriteCount; ++i) spriteSizes_[i] = FishSprites[i].bitmap.GetSize();
+    ++version_;
 }
 
 void FishTracker::SetScale(float feetPerSample, float rangeStart, float keelOffset, bool fishDepths)
@@ -76,6 +114,7 @@ void FishTracker::SetScale(float feetPerSample, float rangeStart, float keelOffs
     keelOffset_ = keelOffset;
     fishDepths_ = fishDepths;
     targetCount_ = 0;
+    ++version_;
     if (shift != 0.0f) {
         for (int i = head_; i != tail_; i = (i + FishRingSize - 1) % FishRingSize) ring_[i].depth -= shift;
     }
@@ -88,6 +127,7 @@ void FishTracker::AddSymbol(const FishTarget& target, int32_t column)
 {
     head_ = static_cast<int16_t>(Next(head_));
     if (head_ == tail_) tail_ = static_cast<int16_t>(Next(tail_));
+    ++added_;
     FishSymbol& symbol = ring_[head_];
     symbol.column = column;
     symbol.depth = static_cast<float>(target.top) * feetPerSample_;
@@ -164,35 +204,82 @@ void FishTracker::RestartAt(int32_t column)
 {
     const int16_t first = FindFromColumn(column);
     tail_ = first < 0 ? head_ : static_cast<int16_t>((first + FishRingSize - 1) % FishRingSize);
+    ++version_;
 }
 
 void FishTracker::DrawSymbols(const MailboxAddress& owner, Surface& surface, int32_t leftColumn, Point origin,
                               int32_t topRow, int32_t visibleHeight, float feetPerRow, int16_t zoomLevel)
 {
+    FishSymbolsDrawn none;
+    DrawSymbols(owner, surface, leftColumn, origin, topRow, visibleHeight, feetPerRow, zoomLevel, 0, -1, none);
+}
+
+void FishTracker::DrawSymbols(const MailboxAddress& owner, Surface& surface, int32_t leftColumn, Point origin,
+                              int32_t topRow, int32_t visibleHeight, float feetPerRow, int16_t zoomLevel,
+                              int32_t ringWidth, int32_t changedColumn, FishSymbolsDrawn& drawn)
+{
     const int16_t first = FindFromColumn(leftColumn);
-    if (first < 0) return;
-    surface.SetIconSet(FishSpriteIconSet);
+    if (first < 0) {
+        // Nothing drawn, so nothing to go by: the next pass draws all it has.
+        drawn.valid = false;
+        return;
+    }
     float unitFactor = 1.0f;
     if (fishDepths_) {
         UnitsRecord units;
         LoadUnitsRecord(owner, units);
         unitFactor = UnitsDepthFactor(units.values[UnitsDepth]);
-        surface.SetFont(DepthFont);
-        surface.SetColour(ColourRoleTextBody, DepthTextColour);
-        surface.SetColour(ColourRoleTextOutline, DepthOutlineColour);
     }
-    for (int i = first;; i = Next(i)) {
+    FishSymbolsDrawn pass;
+    pass.valid = ringWidth > 0;
+    pass.version = version_;
+    pass.added = added_;
+    pass.ringWidth = ringWidth;
+    pass.columnShift = ringWidth > 0 ? Wrap(origin.x - leftColumn, ringWidth) : 0;
+    pass.origin = origin;
+    pass.topRow = topRow;
+    pass.visibleHeight = visibleHeight;
+    pass.feetPerRow = feetPerRow;
+    pass.zoomLevel = zoomLevel;
+    pass.unitFactor = unitFactor;
+    const bool partial = pass.SamePlacement(drawn);
+    const int count = (head_ - first + FishRingSize) % FishRingSize + 1;
+    // The symbols from this position on in the pass were added since the last one.
+    const int firstAdded = partial ? count - static_cast<int>(std::min<uint32_t>(added_ - drawn.added, count)) : 0;
+    drawn = pass;
+
+    bool drawing = !partial;
+    bool prepared = false;
+    int position = 0;
+    for (int i = first;; i = Next(i), ++position) {
         FishSymbol& symbol = ring_[i];
         symbol.drawn = true;
         const int sprite = std::clamp(symbol.sizeClass + zoomLevel, 0, FishSpriteCount - 1);
         const int32_t row = RoundFloatToShort(symbol.depth / feetPerRow) - topRow;
         const int32_t x = symbol.column + origin.x - spriteSizes_[sprite].x - leftColumn;
-        if (Within(row, 0, visibleHeight)) {
+        const bool spriteShown = Within(row, 0, visibleHeight);
+        const bool depthShown = fishDepths_ && Within(row - DepthTextRise, 0, visibleHeight);
+        const int16_t depth =
+            depthShown ? RoundFloatToShort((keelOffset_ + rangeStart_ + symbol.depth) * unitFactor) : 0;
+        // From the first symbol drawn again on, every later one is drawn too: each may lie over it.
+        drawing = drawing || position >= firstAdded ||
+                  (changedColumn >= 0 &&
+                   ((spriteShown && Reaches(x, spriteSizes_[sprite].x, changedColumn, ringWidth)) ||
+                    (depthShown && Reaches(x - DepthTextLeft, DepthTextSpan(depth), changedColumn, ringWidth))));
+        if (drawing && !prepared) {
+            prepared = true;
+            surface.SetIconSet(FishSpriteIconSet);
+            if (fishDepths_) {
+                surface.SetFont(DepthFont);
+                surface.SetColour(ColourRoleTextBody, DepthTextColour);
+                surface.SetColour(ColourRoleTextOutline, DepthOutlineColour);
+            }
+        }
+        if (drawing && spriteShown) {
             surface.DrawIconWrapped(Point(static_cast<int16_t>(x), static_cast<int16_t>(origin.y + row)),
                                     FishSprites[sprite].icon);
         }
-        if (fishDepths_ && Within(row - DepthTextRise, 0, visibleHeight)) {
-            const int16_t depth = RoundFloatToShort((keelOffset_ + rangeStart_ + symbol.depth) * unitFactor);
+        if (drawing && depthShown) {
             surface.DrawTextWrapped(Point(static_cast<int16_t>(x - DepthTextLeft),
                                           static_cast<int16_t>(origin.y + row - DepthTextRise)),
                                     TextString::FromInt(depth, false));

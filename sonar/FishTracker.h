@@ -13,6 +13,11 @@
 // 299 symbols and the newest overwrites the oldest. Depths are feet below the range start and
 // follow a start change in SetScale.
 //
+// Drawing writes fixed levels or leaves a pixel, so drawing the same symbols again in the same
+// order changes nothing; a pass that knows what its surface holds therefore starts at the first
+// symbol that a column drawn over since could have cut (or that is new) and draws every symbol
+// after it, as any of them may lie over that one.
+//
 // Known limits: at most 30 targets are followed at once (a further run opens nothing), and a
 // target that two runs of one column both match grows by both.
 #pragma once
@@ -22,6 +27,7 @@
 #include "graphics/Bitmap.h"
 #include "kernel/MailboxAddress.h"
 #include "runtime/Point.h"
+#include "sonar/FishSymbolsDrawn.h"
 
 class SharedHandle;
 class Surface;
@@ -78,6 +84,14 @@ public:
     // mutex; may switch tasks; task only.
     void DrawSymbols(const MailboxAddress& owner, Surface& surface, int32_t leftColumn, Point origin, int32_t topRow,
                      int32_t visibleHeight, float feetPerRow, int16_t zoomLevel);
+    // The same picture on a surface that is a ring ringWidth columns wide, given what drawn says
+    // it holds: when drawn is valid and the placement is the one drawn describes, only the symbols
+    // added since and those from the first one that reaches column changedColumn on (-1: none;
+    // the column was drawn over, all its rows) are drawn again, in ring order, which leaves every
+    // pixel as a pass over all of them would. drawn then describes this pass.
+    void DrawSymbols(const MailboxAddress& owner, Surface& surface, int32_t leftColumn, Point origin, int32_t topRow,
+                     int32_t visibleHeight, float feetPerRow, int16_t zoomLevel, int32_t ringWidth,
+                     int32_t changedColumn, FishSymbolsDrawn& drawn);
     // Raises the alert of every symbol of column or later. Called without the engine mutex: it
     // takes it while it reads the ring and raises after releasing it, because the alert queue asks
     // the EventGenerator for a timer. May switch tasks; task only.
@@ -111,4 +125,9 @@ private:
     float keelOffset_ = 0.0f;
     bool fishDepths_ = false;
     int32_t level_ = 250;
+    // version moves on whenever the symbols in the ring may change other than by additions at the
+    // newest end (depths, depth texts, sprite sizes, a restart); added counts the symbols ever
+    // added. Both tell DrawSymbols what its surface still holds.
+    uint32_t version_ = 0;
+    uint32_t added_ = 0;
 };

@@ -1,7 +1,8 @@
 #include "sonar/OverlayDataPainter.h"
 
 #include "graphics/DrawingConstants.h"
-#include "graphics/GraphicsServer.h"
+#include "graphics/Font.h"
+#include "graphics/TextLayout.h"
 #include "runtime/TextMarkup.h"
 #include "services/EventGeneratorServer.h"
 #include "services/UnitsSettings.h"
@@ -89,22 +90,18 @@ TextString LabelOf(const TextGroup* label, int32_t language)
     return label != nullptr ? label->String(language) : TextString();
 }
 
+// The font data is read-only for the whole program, so measuring takes no lock.
 int Ascent(int font)
 {
-    int lineHeight = 0;
-    int descent = 0;
-    int ascent = 0;
-    int margin = 0;
-    GraphicsGetFontMetrics(font, lineHeight, descent, ascent, margin);
-    return ascent;
+    const Font* f = FontByNumber(font);
+    return f != nullptr ? f->ascent : 0;
 }
 
 int Width(int font, const TextString& text)
 {
-    if (text.Length() == 0) return 0;
-    Point size;
-    GraphicsMeasureText(font, text, size);
-    return size.x;
+    const Font* f = FontByNumber(font);
+    if (text.Length() == 0 || f == nullptr) return 0;
+    return MeasureText(*f, text).x;
 }
 
 // The value of painter's field as a line in the size's font.
@@ -249,10 +246,11 @@ void DrawOverlayDataLine(OverlayDataPainter& painter, int font, const TextString
         Surface& s = *painter.surface;
         const int flags = painter.upward ? UpwardLineTextFlags : LineTextFlags;
         const int valueWidth = Width(font, value);
-        const int unitWidth = Width(OverlayLabelFont, unit);
-        const int labelWidth = Width(OverlayLabelFont, label);
+        // The unit's width places the label; the label's is needed only to end a line at x.
+        const int unitWidth = label.Length() > 0 || painter.rightAligned ? Width(OverlayLabelFont, unit) : 0;
         int left = painter.x;
-        if (painter.rightAligned) left -= valueWidth + unitWidth + labelWidth + 3 * OverlayPartGap;
+        if (painter.rightAligned)
+            left -= valueWidth + unitWidth + Width(OverlayLabelFont, label) + 3 * OverlayPartGap;
         s.SetFont(font);
         s.DrawText(left, painter.y, value, flags, 0);
         s.SetFont(OverlayLabelFont);

@@ -13,8 +13,8 @@
 //
 // Concurrency: the painters run inside a view's Paint, on the GroupManager's task with the screen
 // Mutex held; each reading takes the sensor monitor's or the EventGenerator's mutex for that one
-// copy only, and measuring and drawing ask the graphics server (may switch tasks; never on an
-// interrupt path). Setup reads two records through DataStorage, on the same task.
+// copy only, measuring reads the fonts without a lock, and drawing asks the graphics server (may
+// switch tasks; never on an interrupt path). Setup reads two records through DataStorage, on the same task.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,11 @@
 //
 // A zoom window only ever shows rows its parent has: window rows beyond the parent's last row,
 // and the columns of a zoom bitmap wider than its parent, show the water-column background.
+//
+// The fish symbols over a zoom image are drawn in full only when the whole bitmap may have
+// changed (a fill, a moved window) or the symbols did; a scroll draws again only what its new
+// column cut and the symbols added since, and a window that stays put only the added ones. Each
+// image keeps what its bitmap holds of them (ChartImage::fishDrawn) for that.
 #include <algorithm>
 #include <cmath>
 
@@ -115,13 +120,26 @@ void CopyWindowRows(ChartImage& image, int first, int count)
     CopyWindow(image, image.writeColumn, image.parent->writeColumn, image.bitmapWidth, first, count);
 }
 
-void DrawFishSymbols(ChartImage& image)
+// Draws the fish symbols over the image, again only where they may have been drawn over since the
+// last time: in column changedColumn (-1: none) unless image.fishDrawn was cleared.
+void DrawFishSymbols(ChartImage& image, int changedColumn)
 {
     SonarEngineState& s = S();
-    if (!s.featureFlags.fishId) return;
+    if (!s.featureFlags.fishId) {
+        image.fishDrawn.valid = false;
+        return;
+    }
     const auto leftColumn = static_cast<int32_t>(s.columnCounter[image.channel] - static_cast<uint32_t>(image.writeColumn));
     s.fishTracker.DrawSymbols(image.owner, image.drawing, leftColumn, Point(0, image.verticalOrigin), image.windowRow,
-                              image.bitmapHeight, image.feetPerRow, image.zoomLevel);
+                              image.bitmapHeight, image.feetPerRow, image.zoomLevel, image.bitmapWidth, changedColumn,
+                              image.fishDrawn);
+}
+
+// Draws them all again over a bitmap whose every column may have changed.
+void RedrawFishSymbols(ChartImage& image)
+{
+    image.fishDrawn.valid = false;
+    DrawFishSymbols(image, -1);
 }
 
 ChartImage* Resolve(const SharedHandle& handle)
@@ -196,7 +214,7 @@ void SonarEngine::FillZoomImage(ChartImage& image, int16_t windowRow)
     // The columns of a bitmap wider than its parent's take no copy; the copy fills the rest.
     FillWrapped(image, 0, image.bitmapWidth - std::min(image.bitmapWidth, parent.bitmapWidth), 0, image.bitmapHeight);
     CopyWindowRows(image, 0, image.bitmapHeight);
-    DrawFishSymbols(image);
+    RedrawFishSymbols(image);
 }
 
 void SonarEngine::ForEachBaseImage(void (*callback)(ChartImage& image, void* context), void* context)
@@ -244,7 +262,12 @@ int SonarEngine::MoveChartWindow(const SharedHandle& handle, int16_t windowRow)
     } else if (delta < 0) {
         CopyWindowRows(*image, 0, -delta);
     }
-    DrawFishSymbols(*image);
+    // A window that stays put has nothing new but symbols added since the last pass.
+    if (delta != 0) {
+        RedrawFishSymbols(*image);
+    } else {
+        DrawFishSymbols(*image, -1);
+    }
     return 0;
 }
 
@@ -264,7 +287,7 @@ void SonarEngine::ScrollChartImages(int16_t, int16_t)
         if (image.base || image.channel != channel || !image.parent) continue;
         // The parent's new column, at its write column, goes to this image's write column.
         CopyWindow(image, image.writeColumn + 1, image.parent->writeColumn + 1, 1, 0, image.bitmapHeight);
-        DrawFishSymbols(image);
+        DrawFishSymbols(image, image.writeColumn);
     }
     for (int i = 0; i < s.imageCount; ++i) {
         ChartImage& image = *s.images[i];

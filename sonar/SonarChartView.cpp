@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "graphics/Font.h"
 #include "graphics/GraphicsServer.h"
+#include "graphics/TextLayout.h"
 #include "runtime/Rounding.h"
 #include "services/DataStorage.h"
 #include "services/EventGeneratorServer.h"
@@ -43,9 +45,9 @@ constexpr ResizeMenuEntry EntriesAfterResize[] = {{11, 209}, {1004, 211}, {1020,
 
 int SonarChartView::TextWidth(int font, const TextString& text)
 {
-    Point size;
-    GraphicsMeasureText(font, text, size);
-    return size.x;
+    // The font data is read-only for the whole program: measuring needs no lock.
+    const Font* f = FontByNumber(font);
+    return f != nullptr ? MeasureText(*f, text).x : 0;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/KernelLock.h"
 #include "kernel/KernelResult.h"
 #include "kernel/MailboxRegistry.h"
 #include "runtime/IntegerTrig.h"
@@ -130,6 +131,8 @@ bool SonarSimulator::Ping(const SimulatorPingTarget& target)
     if (++position_ >= SimulatorCourseLength) position_ = 0;
     const int p = position_;
 
+    // Nothing from here to the sends blocks or switches tasks.
+    KernelLock();
     std::memset(echo_, 0, sizeof echo_);
     AddSurfaceNoise();
     AddStructureEcho(1, p);
@@ -137,6 +140,7 @@ bool SonarSimulator::Ping(const SimulatorPingTarget& target)
     AddFishArches(p);
     AddStructureEcho(3, p);
     AddBottom(p);
+    KernelUnlock();
     WriteEchoToPing(target, EchoStartFeet, EchoEndFeet, echo_, SimulatorEchoSamples);
 
     // The bottom sample over 15 samples a foot, as (sample x 64) x 1/960 with 1/960 in single

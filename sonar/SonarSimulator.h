@@ -7,7 +7,9 @@
 // switched on. The echo is fitted onto the engine's ping buffer at the engine's depth range, and
 // the depth, the temperatures and the ping-ready command are posted to the Sonar task's mailbox in
 // that order. The noise comes from the system Random, which the host tick thread draws from too,
-// so the echo is reproducible only from a known Random state and the same sequence of draws.
+// so the echo is reproducible only from a known Random state and the same sequence of draws. The
+// echo is built under the kernel lock, so its some 900 draws take the lock once rather than each
+// on its own and no other draw comes between them.
 // Known limits: the course is the same on every start, the position is never reset, and once
 // switched on the simulator runs until the program ends (switching it off only clears the on flag).
 #pragma once
@@ -47,8 +49,9 @@ public:
     bool Ping(int16_t channel);
     // One simulated ping into target. False when not running or when the mailbox refused the
     // ping-ready command (the depth and temperature commands may have been queued). Engine mutex
-    // held by the caller; takes the kernel lock for each Random draw and each send; may switch to
-    // a woken task of higher priority; not on an interrupt path.
+    // held by the caller; holds the kernel lock while it builds the echo (its Random draws then
+    // nest in it) and takes it for each send; may switch to a woken task of higher priority, but
+    // only in the sends; not on an interrupt path.
     bool Ping(const SimulatorPingTarget& target);
     // Not active, or finished: always true, as nothing makes the simulator active. Takes no lock.
     bool IsIdle() const;

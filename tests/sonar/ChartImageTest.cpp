@@ -1,7 +1,8 @@
 // The chart images through the real Sonar task in virtual time: registration and its refusals,
 // the scale of base and zoom images, the rescale and clear after a range change, zoom windows
 // moved by a few rows or by more than their height, the copy to a pane with the newest column at
-// its right edge, and the removal of an image with its last handle.
+// its right edge, the fish symbols drawn again only where the scroll cut them, and the removal of
+// an image with its last handle.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -16,6 +17,8 @@
 #include "sonar/SonarEngineState.h"
 #include "tests/graphics/Pgm.h"
 #include "tests/kernel/KernelHarness.h"
+#include "services/UnitsSettings.h"
+#include "sonar/SonarRecords.h"
 #include "tests/sonar/SonarHarness.h"
 
 namespace {
@@ -304,6 +307,81 @@ TEST_F(ChartImages, ThePaneShowsTheNewestColumnAtItsRightEdge)
     int differing = 0;
     for (int y = 0; y < pane.y; ++y) differing += At(bitmap, 29, y) != At(bitmap, 28, y);
     EXPECT_GT(differing, 0) << "the newest column must be told from the one before";
+}
+
+// A scroll or a window that stays put draws only the fish symbols added since and those the new
+// column cut; every change of what the symbols look like or where they lie draws them all. Either
+// way the bitmap must be what drawing them all gives: a full pass over it afterwards changes no
+// pixel (a pixel a full pass would change is one some symbol should have covered).
+TEST_F(ChartImages, FishSymbolsDrawnAgainOnlyWhereCutAreWhatDrawingThemAllGives)
+{
+    RegisterBase();
+    SharedHandle& whole = Handle();
+    SharedHandle& zoomed = Handle();
+    ASSERT_EQ(Register(Point(289, 304), 0, 0, false, whole), 0);
+    ASSERT_EQ(Register(Point(289, 304), 2, 100, false, zoomed), 0);
+    const MailboxAddress address = SonarHarness::ListenerAddress();
+    SonarFeatureFlags flags;
+    auto setFlags = [&](bool fishId, bool fishDepths) {
+        flags.fishId = fishId;
+        flags.fishDepths = fishDepths;
+        SonarEngine::ApplyFeatureFlags(flags);
+    };
+    auto setDepthUnit = [address](int32_t unit) {
+        UnitsRecord units;
+        LoadUnitsRecord(address, units);
+        units.values[UnitsDepth] = unit;
+        SaveUnitsRecord(address, units);
+    };
+    // A window move draws the symbols at once; a settings change shows from the next charted ping
+    // on (a range change leaves the ping after it uncharted).
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int pings;
+        bool drawsAtOnce = false;
+    };
+    // The first step runs the 332-column ring round more than once with symbols in it.
+    const Step steps[] = {
+        {"pings", [] {}, 700},
+        {"the zoomed window moved by 7 rows", [&] { SonarEngine::MoveChartWindow(zoomed, 107); }, 20, true},
+        {"the zoomed window moved by more than its height", [&] { SonarEngine::MoveChartWindow(zoomed, 600); }, 20,
+         true},
+        {"a window that stays put", [&] { SonarEngine::MoveChartWindow(whole, 0); }, 5, true},
+        {"depths in metres", [&] { setDepthUnit(2); }, 20},
+        {"fish depths off", [&] { setFlags(true, false); }, 20},
+        {"fish depths on", [&] { setFlags(true, true); }, 20},
+        {"fish symbols off", [&] { setFlags(false, true); }, 20},
+        {"fish symbols on", [&] { setFlags(true, true); }, 20},
+        {"a shorter range", [] { SonarEngine::SetRange(Range(0.0f, 80.0f)); }, 20},
+        {"a range start moved", [] { SonarEngine::SetRange(Range(10.0f, 90.0f)); }, 60},
+    };
+    bool symbolsDrawn = false;
+    auto expectFullPassChangesNothing = [&](const Step& step, int ping) {
+        for (SharedHandle* zoom : {&whole, &zoomed}) {
+            const GreyImage before = Capture(ImageOf(*zoom).surface);
+            OnTask([&] {
+                ChartImage& image = ImageOf(*zoom);
+                symbolsDrawn = symbolsDrawn || image.fishDrawn.valid;
+                image.fishDrawn.valid = false;
+                SonarEngine::MoveChartWindow(*zoom, image.windowRow);
+            });
+            ASSERT_TRUE(before.levels == Capture(ImageOf(*zoom).surface).levels)
+                << "after " << step.name << ", ping " << ping << ", image of level " << ImageOf(*zoom).zoomLevel;
+        }
+    };
+    for (const Step& step : steps) {
+        OnTask(step.change);
+        if (step.drawsAtOnce) expectFullPassChangesNothing(step, 0);
+        for (int ping = 1; ping <= step.pings && !HasFatalFailure(); ++ping) {
+            const int16_t column = ImageOf(whole).writeColumn;
+            ASSERT_TRUE(SonarHarness::Ping());
+            if (ImageOf(whole).writeColumn != column) expectFullPassChangesNothing(step, ping);
+        }
+        if (HasFatalFailure()) return;
+        SonarHarness::Take();
+    }
+    EXPECT_TRUE(symbolsDrawn) << "the pings left no symbol to draw";
 }
 
 TEST_F(ChartImages, AStaleHandlePaintsTheBackground)
