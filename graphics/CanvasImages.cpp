@@ -112,17 +112,15 @@ void Canvas::DrawBitmap(int x, int y, const Bitmap& bitmap, bool transparency)
     int lastRow = y + bitmap.Height() > Height() ? Height() - y : bitmap.Height();
     int firstColumn = x < 0 ? -x : 0;
     int lastColumn = x + w > Width() ? Width() - x : w;
+    uint8_t foreground = state_.roles[ColourRoleForeground] & 0x0F;
     for (int by = firstRow; by < lastRow; ++by) {
         const uint8_t* codes = bitmap.Bytes() + by * w;
+        uint8_t* row = pixels_.Row(y + by);
         for (int bx = firstColumn; bx < lastColumn; ++bx) {
             uint8_t code = codes[bx];
-            if (!transparency) {
-                WritePixel(x + bx, y + by, LevelMap[code]);
-            } else if (code == 254) {
-                WritePixel(x + bx, y + by, state_.roles[ColourRoleForeground]);
-            } else if (code != 255) {
-                WritePixel(x + bx, y + by, LevelMap[code]);
-            }
+            if (transparency && code == 255) continue;
+            uint8_t level = transparency && code == 254 ? foreground : static_cast<uint8_t>(LevelMap[code] & 0x0F);
+            WriteNibble(row, x + bx, level);
         }
     }
 }
