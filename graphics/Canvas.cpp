@@ -146,10 +146,7 @@ bool Canvas::InClip(int x, int y) const
 
 void Canvas::WritePixel(int x, int y, uint8_t level)
 {
-    if (!InCanvas(x, y)) return;
-    uint8_t& byte = pixels_.Row(y)[x >> 1];
-    level &= 0x0F;
-    byte = (x & 1) != 0 ? static_cast<uint8_t>((byte & 0xF0) | level) : static_cast<uint8_t>((byte & 0x0F) | (level << 4));
+    if (InCanvas(x, y)) WriteNibble(pixels_.Row(y), x, level & 0x0F);
 }
 
 void Canvas::FillSpan(int x0, int y, int x1, uint8_t level)
@@ -176,7 +173,15 @@ void Canvas::FillColumn(int x, int y0, int y1, uint8_t level)
     if (!pixels_.HasPixels() || x < 0 || x >= Width()) return;
     if (y0 < 0) y0 = 0;
     if (y1 > Height() - 1) y1 = Height() - 1;
-    for (int y = y0; y <= y1; ++y) WritePixel(x, y, level);
+    // The column is the same nibble of one byte in every row.
+    uint8_t keep = (x & 1) != 0 ? 0xF0 : 0x0F;
+    auto ink = static_cast<uint8_t>((x & 1) != 0 ? level & 0x0F : (level & 0x0F) << 4);
+    uint8_t* column = pixels_.Bytes() + (x >> 1);
+    int stride = pixels_.BytesPerRow();
+    for (int y = y0; y <= y1; ++y) {
+        uint8_t& byte = column[y * stride];
+        byte = static_cast<uint8_t>((byte & keep) | ink);
+    }
 }
 
 void Canvas::FillClippedSpan(int x0, int y, int x1, uint8_t level)

@@ -177,7 +177,7 @@ private:
     // The rows of a rectangle, cut to the canvas.
     void FillRect(int x0, int y0, int x1, int y1, uint8_t level);
     // Draws image through map at (x, y), cut to the clip rectangle.
-    void DrawImageClipped(int x, int y, const PixelBuffer& image, const uint8_t (&map)[16]);
+    void DrawImageClipped(int x, int y, const PixelBuffer& image, const NibbleMap& map);
     void FillTriangle(const Point (&p)[3]);
     void HighlightTriangle(const Point (&p)[3]);
     void WalkCircle(int cx, int cy, int radius, int mode);

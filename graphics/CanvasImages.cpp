@@ -21,14 +21,6 @@ namespace {
 constexpr int HaloOffsets[12][2] = {{0, 1}, {0, -1}, {0, -2}, {0, 2}, {1, 0},  {1, 1},
                                     {1, -1}, {-1, 0}, {-1, 1}, {-1, -1}, {2, 0}, {-2, 0}};
 
-// The map of a transparent copy: 1 stays transparent, 2 and 3 take the given levels.
-void MakeMap(uint8_t (&map)[16], uint8_t two, uint8_t three)
-{
-    for (int v = 0; v < 16; ++v) map[v] = static_cast<uint8_t>(v);
-    map[2] = static_cast<uint8_t>(two & 0x0F);
-    map[3] = static_cast<uint8_t>(three & 0x0F);
-}
-
 int Wrap(int v, int size)
 {
     v %= size;
@@ -55,7 +47,7 @@ PixelBufferRef ResolveIcon(const ImageRow* row, int id, Point& hotSpot)
 
 }  // namespace
 
-void Canvas::DrawImageClipped(int x, int y, const PixelBuffer& image, const uint8_t (&map)[16])
+void Canvas::DrawImageClipped(int x, int y, const PixelBuffer& image, const NibbleMap& map)
 {
     if (!pixels_.HasPixels() || !image.HasPixels()) return;
     const ClipRect& clip = state_.clip;
@@ -79,14 +71,13 @@ void Canvas::DrawIcon(int x, int y, int id, bool anchor, bool halo)
         y -= hotSpot.y;
     }
     if (halo) {
-        uint8_t silhouette[16];
-        for (uint8_t& v : silhouette) v = state_.roles[ColourRoleHalo];
-        silhouette[1] = LevelTransparent;
+        uint8_t levels[16];
+        for (uint8_t& v : levels) v = state_.roles[ColourRoleHalo];
+        levels[1] = LevelTransparent;
+        const NibbleMap silhouette(levels);
         for (const auto& offset : HaloOffsets) DrawImageClipped(x + offset[0], y + offset[1], *image, silhouette);
     }
-    uint8_t map[16];
-    MakeMap(map, state_.roles[ColourRoleForeground], state_.roles[ColourRoleBackground]);
-    DrawImageClipped(x, y, *image, map);
+    DrawImageClipped(x, y, *image, NibbleMap(state_.roles[ColourRoleForeground], state_.roles[ColourRoleBackground]));
 }
 
 void Canvas::DrawIconWrapped(Point position, int id)
@@ -98,21 +89,19 @@ void Canvas::DrawIconWrapped(Point position, int id)
     int y = Wrap(position.y, Height());
     PieceRect pieces[4];
     int count = SplitWrappedRect(x, y, image->Width(), image->Height(), Width(), Height(), pieces);
+    const NibbleMap map(state_.roles[ColourRoleForeground], state_.roles[ColourRoleBackground]);
     for (int i = 0; i < count; ++i) {
         const PieceRect& piece = pieces[i];
         NibbleAddress src{image->Bytes(), PieceOffset(piece.y, y, Height()) * image->NibblesPerRow() +
                                               PieceOffset(piece.x, x, Width())};
-        CopyPixelsMapped(PixelAddress(piece.x, piece.y), src, piece.width, piece.height, pixels_.NibblesPerRow(),
-                         image->NibblesPerRow(), state_.roles[ColourRoleForeground],
-                         state_.roles[ColourRoleBackground]);
+        CopyPixelsThroughMap(PixelAddress(piece.x, piece.y), src, piece.width, piece.height, pixels_.NibblesPerRow(),
+                             image->NibblesPerRow(), map);
     }
 }
 
 void Canvas::DrawPackedImage(int x, int y, const PixelBuffer& image, uint8_t colour)
 {
-    uint8_t map[16];
-    MakeMap(map, colour, colour);
-    DrawImageClipped(x, y, image, map);
+    DrawImageClipped(x, y, image, NibbleMap(colour, colour));
 }
 
 void Canvas::DrawBitmap(int x, int y, const Bitmap& bitmap, bool transparency)
@@ -123,17 +112,15 @@ void Canvas::DrawBitmap(int x, int y, const Bitmap& bitmap, bool transparency)
     int lastRow = y + bitmap.Height() > Height() ? Height() - y : bitmap.Height();
     int firstColumn = x < 0 ? -x : 0;
     int lastColumn = x + w > Width() ? Width() - x : w;
+    uint8_t foreground = state_.roles[ColourRoleForeground] & 0x0F;
     for (int by = firstRow; by < lastRow; ++by) {
         const uint8_t* codes = bitmap.Bytes() + by * w;
+        uint8_t* row = pixels_.Row(y + by);
         for (int bx = firstColumn; bx < lastColumn; ++bx) {
             uint8_t code = codes[bx];
-            if (!transparency) {
-                WritePixel(x + bx, y + by, LevelMap[code]);
-            } else if (code == 254) {
-                WritePixel(x + bx, y + by, state_.roles[ColourRoleForeground]);
-            } else if (code != 255) {
-                WritePixel(x + bx, y + by, LevelMap[code]);
-            }
+            if (transparency && code == 255) continue;
+            uint8_t level = transparency && code == 254 ? foreground : static_cast<uint8_t>(LevelMap[code] & 0x0F);
+            WriteNibble(row, x + bx, level);
         }
     }
 }

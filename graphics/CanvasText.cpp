@@ -1,8 +1,8 @@
 // Canvas text: the renderer along the row, the quarter-turned renderer, the highlighted text box
 // and the text on a ring-buffer canvas.
 //
-// A text is drawn in passes, each a walk over the cells that copies every glyph box through
-// CopyPixelsMapped: glyph value 2 takes the pass's body level, value 3 its outline level, and
+// A text is drawn in passes, each a walk over the cells that copies every glyph box through one
+// NibbleMap of the pass: glyph value 2 takes the pass's body level, value 3 its outline level, and
 // a level of 1 leaves the pixel (so a pass that draws only the body passes 1 for the outline).
 // Every glyph box is cut to the clip rectangle before it is copied, whatever position the text
 // was given, so no pass writes outside the clip. Line breaks move down by line height + line
@@ -108,7 +108,7 @@ bool GlyphBox(const Glyph& glyph, int margin, int& width, int& height)
 }
 
 // The glyph box with its top-left corner at (x, y), cut to the clip rectangle.
-void DrawGlyph(Canvas& canvas, const Glyph& glyph, int margin, int x, int y, Ink ink)
+void DrawGlyph(Canvas& canvas, const Glyph& glyph, int margin, int x, int y, const NibbleMap& ink)
 {
     int width;
     int height;
@@ -119,14 +119,13 @@ void DrawGlyph(Canvas& canvas, const Glyph& glyph, int margin, int x, int y, Ink
     int x1 = std::min(x + width - 1, int{clip.right});
     int y1 = std::min(y + height - 1, int{clip.bottom});
     if (x0 > x1 || y0 > y1) return;
-    CopyPixelsMapped(canvas.PixelAddress(x0, y0), GlyphPixels(glyph, (y0 - y) * glyph.rowNibbles + (x0 - x)),
-                     x1 - x0 + 1, y1 - y0 + 1, canvas.Pixels().NibblesPerRow(), glyph.rowNibbles, ink.body,
-                     ink.outline);
+    CopyPixelsThroughMap(canvas.PixelAddress(x0, y0), GlyphPixels(glyph, (y0 - y) * glyph.rowNibbles + (x0 - x)),
+                         x1 - x0 + 1, y1 - y0 + 1, canvas.Pixels().NibblesPerRow(), glyph.rowNibbles, ink);
 }
 
 // The glyph box turned a quarter turn left: its row j goes up screen column column + j from
 // screen row base, cut to the clip rectangle.
-void DrawTurnedGlyph(Canvas& canvas, const Glyph& glyph, int margin, int column, int base, Ink ink)
+void DrawTurnedGlyph(Canvas& canvas, const Glyph& glyph, int margin, int column, int base, const NibbleMap& ink)
 {
     int width;
     int height;
@@ -137,8 +136,8 @@ void DrawTurnedGlyph(Canvas& canvas, const Glyph& glyph, int margin, int column,
     if (first > last) return;
     int stride = canvas.Pixels().NibblesPerRow();
     for (int j = std::max(0, clip.left - column); j < height && column + j <= clip.right; ++j) {
-        CopyPixelsMapped(canvas.PixelAddress(column + j, base - first), GlyphPixels(glyph, j * glyph.rowNibbles + first),
-                         1, last - first + 1, -stride, 1, ink.body, ink.outline);
+        CopyPixelsThroughMap(canvas.PixelAddress(column + j, base - first),
+                             GlyphPixels(glyph, j * glyph.rowNibbles + first), 1, last - first + 1, -stride, 1, ink);
     }
 }
 
@@ -148,6 +147,7 @@ void DrawPass(Canvas& canvas, const Font& font, const TextString& text, int x, i
     PositionText(font, flags, box, x, y);
     const ClipRect& clip = canvas.State().clip;
     if (MissesClip(clip, x, y, box.width + 2 * font.margin, box.height + 2 * font.margin)) return;
+    const NibbleMap map(ink.body, ink.outline);
     int start = x;
     for (int i = 0; i < text.Length(); ++i) {
         Cell cell = *text.CellAt(i);
@@ -158,7 +158,7 @@ void DrawPass(Canvas& canvas, const Font& font, const TextString& text, int x, i
             continue;
         }
         const Glyph& glyph = GlyphOfCell(font, cell);
-        DrawGlyph(canvas, glyph, font.margin, x, y + glyph.offset, ink);
+        DrawGlyph(canvas, glyph, font.margin, x, y + glyph.offset, map);
         x += font.spacing + glyph.advance;
     }
 }
@@ -172,6 +172,7 @@ void DrawTurnedPass(Canvas& canvas, const Font& font, const TextString& text, in
     const ClipRect& clip = canvas.State().clip;
     int run = box.width + 2 * font.margin;
     if (MissesClip(clip, x + v, y - u - run + 1, box.height + 2 * font.margin, run)) return;
+    const NibbleMap map(ink.body, ink.outline);
     int start = u;
     for (int i = 0; i < text.Length(); ++i) {
         Cell cell = *text.CellAt(i);
@@ -182,7 +183,7 @@ void DrawTurnedPass(Canvas& canvas, const Font& font, const TextString& text, in
             continue;
         }
         const Glyph& glyph = GlyphOfCell(font, cell);
-        DrawTurnedGlyph(canvas, glyph, font.margin, x + v + glyph.offset, y - u, ink);
+        DrawTurnedGlyph(canvas, glyph, font.margin, x + v + glyph.offset, y - u, map);
         u += font.spacing + glyph.advance;
     }
 }
@@ -273,19 +274,21 @@ void Canvas::DrawTextInBox(int x, int y, int first, int last, const TextString& 
     }
     int penX = x - margin;
     int penY = y - margin;
-    uint8_t body = state_.roles[ColourRoleTextBody];
+    const NibbleMap plain(state_.roles[ColourRoleTextBody], LevelTransparent);
+    const NibbleMap highlighted(state_.roles[RoleColourOf(flags)], LevelTransparent);
+    const NibbleMap* body = &plain;
     for (int i = 0; i < text.Length(); ++i) {
         if (i == first) {
             penX += font->spacing;
-            body = state_.roles[RoleColourOf(flags)];
+            body = &highlighted;
         }
         if (penX > clip.right) return;
         const Glyph& glyph = GlyphOfCell(*font, *text.CellAt(i));
-        DrawGlyph(*this, glyph, margin, penX, penY + glyph.offset, Ink{body, LevelTransparent});
+        DrawGlyph(*this, glyph, margin, penX, penY + glyph.offset, *body);
         penX += font->spacing + glyph.advance;
         if (i == last) {
             penX += font->spacing;
-            body = state_.roles[ColourRoleTextBody];
+            body = &plain;
         }
     }
 }
@@ -309,6 +312,7 @@ void Canvas::DrawTextWrapped(int x, int y, const TextString& text)
     const Ink passes[2] = {{LevelTransparent, state_.roles[ColourRoleTextOutline]},
                            {state_.roles[ColourRoleTextBody], LevelTransparent}};
     for (const Ink& ink : passes) {
+        const NibbleMap map(ink.body, ink.outline);
         int penX = x;
         for (int i = 0; i < text.Length(); ++i) {
             const Glyph& glyph = GlyphOfCell(*font, *text.CellAt(i));
@@ -323,8 +327,8 @@ void Canvas::DrawTextWrapped(int x, int y, const TextString& text)
                 for (int p = 0; p < count; ++p) {
                     const PieceRect& piece = pieces[p];
                     int nibble = PieceOffset(piece.y, top, height) * glyph.rowNibbles + PieceOffset(piece.x, left, width);
-                    CopyPixelsMapped(PixelAddress(piece.x, piece.y), GlyphPixels(glyph, nibble), piece.width,
-                                     piece.height, pixels_.NibblesPerRow(), glyph.rowNibbles, ink.body, ink.outline);
+                    CopyPixelsThroughMap(PixelAddress(piece.x, piece.y), GlyphPixels(glyph, nibble), piece.width,
+                                         piece.height, pixels_.NibblesPerRow(), glyph.rowNibbles, map);
                 }
             }
             penX += font->spacing + glyph.advance;

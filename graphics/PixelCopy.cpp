@@ -1,7 +1,17 @@
-// Block copies: the same-parity path moves the bytes between an optional leading and trailing
-// nibble with memmove; the other path goes nibble by nibble, backwards when the destination lies
-// after an overlapping source, so that a row shifted within itself (Scroll) is never read after it
-// was written.
+// Block copies. Every row is cut at the destination's byte boundaries into an optional leading
+// nibble (a row starting on a low nibble), whole destination bytes and an optional trailing
+// nibble. The whole bytes move with memmove when source and destination share their parity;
+// otherwise each destination byte is the low nibble of one source byte and the high nibble of the
+// next. A mapped copy puts each whole source byte, formed the same way, through the NibbleMap's
+// 256-entry tables of the two mapped nibbles and of the destination nibbles a transparent value
+// keeps.
+//
+// Overlap: the plain copy runs backwards when the destination lies after an overlapping source,
+// so a row shifted within itself (Scroll) is never read after it was written. The mapped copy
+// keeps the forward order of a nibble-by-nibble walk. Byte by byte that gives the same pixels
+// when both starts share their parity, since a byte is then read either before any of it was
+// written or after all of it was; a shifted row that overlaps its source would read half-written
+// bytes, so such a row still goes nibble by nibble.
 #include "graphics/PixelCopy.h"
 
 #include <cstddef>
@@ -9,96 +19,136 @@
 
 namespace {
 
-inline uint8_t GetNibble(const uint8_t* bytes, int nibble)
-{
-    uint8_t byte = bytes[nibble >> 1];
-    return (nibble & 1) != 0 ? static_cast<uint8_t>(byte & 0x0F) : static_cast<uint8_t>(byte >> 4);
-}
-
-inline void SetNibble(uint8_t* bytes, int nibble, uint8_t value)
-{
-    uint8_t& byte = bytes[nibble >> 1];
-    byte = (nibble & 1) != 0 ? static_cast<uint8_t>((byte & 0xF0) | value)
-                             : static_cast<uint8_t>((byte & 0x0F) | (value << 4));
-}
+uintptr_t ByteAt(const uint8_t* bytes, int nibble) { return reinterpret_cast<uintptr_t>(bytes + (nibble >> 1)); }
 
 // True when the destination row starts after the source row and they share bytes, so a forward
 // copy would read what it has already written.
 bool RunsBackwards(const uint8_t* dstBytes, int dstNibble, const uint8_t* srcBytes, int srcNibble, int width)
 {
-    auto dstFirst = reinterpret_cast<uintptr_t>(dstBytes + (dstNibble >> 1));
-    auto srcFirst = reinterpret_cast<uintptr_t>(srcBytes + (srcNibble >> 1));
-    auto srcLast = reinterpret_cast<uintptr_t>(srcBytes + ((srcNibble + width - 1) >> 1));
-    return dstFirst >= srcFirst && dstFirst <= srcLast &&
+    uintptr_t dstFirst = ByteAt(dstBytes, dstNibble);
+    uintptr_t srcFirst = ByteAt(srcBytes, srcNibble);
+    return dstFirst >= srcFirst && dstFirst <= ByteAt(srcBytes, srcNibble + width - 1) &&
            (dstFirst > srcFirst || (dstNibble & 1) > (srcNibble & 1));
 }
 
-void CopyRowByNibbles(uint8_t* dstBytes, int dstNibble, const uint8_t* srcBytes, int srcNibble, int width)
+bool RowsShareBytes(const uint8_t* dstBytes, int dstNibble, const uint8_t* srcBytes, int srcNibble, int width)
 {
-    if (RunsBackwards(dstBytes, dstNibble, srcBytes, srcNibble, width)) {
-        for (int i = width - 1; i >= 0; --i) SetNibble(dstBytes, dstNibble + i, GetNibble(srcBytes, srcNibble + i));
-    } else {
-        for (int i = 0; i < width; ++i) SetNibble(dstBytes, dstNibble + i, GetNibble(srcBytes, srcNibble + i));
-    }
+    return ByteAt(dstBytes, dstNibble) <= ByteAt(srcBytes, srcNibble + width - 1) &&
+           ByteAt(srcBytes, srcNibble) <= ByteAt(dstBytes, dstNibble + width - 1);
 }
 
-void CopyRowSameParity(uint8_t* dstBytes, int dstNibble, const uint8_t* srcBytes, int srcNibble, int width)
-{
-    int leading = dstNibble & 1;
-    int whole = (width - leading) >> 1;
-    int trailing = width - leading - 2 * whole;
-    int dstTail = dstNibble + width - 1;
-    int srcTail = srcNibble + width - 1;
-    bool backwards = RunsBackwards(dstBytes, dstNibble, srcBytes, srcNibble, width);
-    // Going backwards the trailing nibble is taken before the bytes that hold its source move.
-    if (backwards && trailing != 0) SetNibble(dstBytes, dstTail, GetNibble(srcBytes, srcTail));
-    uint8_t lead = leading != 0 ? GetNibble(srcBytes, srcNibble) : 0;
-    if (!backwards && leading != 0) SetNibble(dstBytes, dstNibble, lead);
-    if (whole > 0) {
-        std::memmove(dstBytes + ((dstNibble + leading) >> 1), srcBytes + ((srcNibble + leading) >> 1),
-                     static_cast<size_t>(whole));
+// One row cut at the destination's byte boundaries. dst and src point at the first whole
+// destination byte and at the source byte that holds its first pixel.
+struct RowCut {
+    RowCut(uint8_t* dstBytes, int dstNibble, const uint8_t* srcBytes, int srcNibble, int width)
+        : leading(dstNibble & 1), whole((width - leading) >> 1), trailing(width - leading - 2 * whole),
+          shifted(((dstNibble ^ srcNibble) & 1) != 0), dst(dstBytes + ((dstNibble + leading) >> 1)),
+          src(srcBytes + ((srcNibble + leading) >> 1))
+    {
     }
-    if (backwards && leading != 0) SetNibble(dstBytes, dstNibble, lead);
-    if (!backwards && trailing != 0) SetNibble(dstBytes, dstTail, GetNibble(srcBytes, srcTail));
+
+    // The source pixels of destination byte k. Shifted, they are the low nibble of byte k and the
+    // high nibble of byte k + 1; both lie inside the row.
+    uint8_t SourceByte(int k) const
+    {
+        return shifted ? static_cast<uint8_t>((src[k] << 4) | (src[k + 1] >> 4)) : src[k];
+    }
+
+    int leading;
+    int whole;
+    int trailing;
+    bool shifted;
+    uint8_t* dst;
+    const uint8_t* src;
+};
+
+void CopyRow(uint8_t* dstBytes, int dstNibble, const uint8_t* srcBytes, int srcNibble, int width)
+{
+    RowCut cut(dstBytes, dstNibble, srcBytes, srcNibble, width);
+    bool backwards = RunsBackwards(dstBytes, dstNibble, srcBytes, srcNibble, width);
+    auto copyNibble = [&](int i) { WriteNibble(dstBytes, dstNibble + i, ReadNibble(srcBytes, srcNibble + i)); };
+    // The parts go in the order of the pixels, from the end when backwards, so no part reads a
+    // source pixel that an earlier part has overwritten.
+    if (!backwards && cut.leading != 0) copyNibble(0);
+    if (backwards && cut.trailing != 0) copyNibble(width - 1);
+    if (!cut.shifted) {
+        if (cut.whole > 0) std::memmove(cut.dst, cut.src, static_cast<size_t>(cut.whole));
+    } else if (backwards) {
+        for (int k = cut.whole - 1; k >= 0; --k) cut.dst[k] = cut.SourceByte(k);
+    } else {
+        for (int k = 0; k < cut.whole; ++k) cut.dst[k] = cut.SourceByte(k);
+    }
+    if (backwards && cut.leading != 0) copyNibble(0);
+    if (!backwards && cut.trailing != 0) copyNibble(width - 1);
+}
+
+void MapNibble(uint8_t* dstBytes, int dstNibble, const uint8_t* srcBytes, int srcNibble, const NibbleMap& map)
+{
+    uint8_t value = map.level[ReadNibble(srcBytes, srcNibble)];
+    if (value != 1) WriteNibble(dstBytes, dstNibble, value);
+}
+
+void MapRow(uint8_t* dstBytes, int dstNibble, const uint8_t* srcBytes, int srcNibble, int width, const NibbleMap& map)
+{
+    RowCut cut(dstBytes, dstNibble, srcBytes, srcNibble, width);
+    if (cut.shifted && RowsShareBytes(dstBytes, dstNibble, srcBytes, srcNibble, width)) {
+        for (int i = 0; i < width; ++i) MapNibble(dstBytes, dstNibble + i, srcBytes, srcNibble + i, map);
+        return;
+    }
+    if (cut.leading != 0) MapNibble(dstBytes, dstNibble, srcBytes, srcNibble, map);
+    for (int k = 0; k < cut.whole; ++k) {
+        uint8_t source = cut.SourceByte(k);
+        cut.dst[k] = static_cast<uint8_t>((cut.dst[k] & map.keep[source]) | map.bytes[source]);
+    }
+    if (cut.trailing != 0) MapNibble(dstBytes, dstNibble + width - 1, srcBytes, srcNibble + width - 1, map);
 }
 
 }  // namespace
 
-void CopyPixels(NibbleAddress dst, NibbleAddress src, int width, int height, int dstStride, int srcStride)
+NibbleMap::NibbleMap(const uint8_t (&map)[16])
 {
-    if (width <= 0 || height <= 0) return;
-    bool sameParity = ((dst.nibble ^ src.nibble) & 1) == 0;
-    for (int row = 0; row < height; ++row) {
-        int dstNibble = dst.nibble + row * dstStride;
-        int srcNibble = src.nibble + row * srcStride;
-        if (sameParity) {
-            CopyRowSameParity(dst.bytes, dstNibble, src.bytes, srcNibble, width);
-        } else {
-            CopyRowByNibbles(dst.bytes, dstNibble, src.bytes, srcNibble, width);
+    uint8_t ink[16];
+    uint8_t kept[16];
+    for (int v = 0; v < 16; ++v) {
+        level[v] = map[v];
+        ink[v] = map[v] == 1 ? 0 : map[v];
+        kept[v] = map[v] == 1 ? 0x0F : 0;
+    }
+    for (int high = 0; high < 16; ++high) {
+        for (int low = 0; low < 16; ++low) {
+            bytes[high * 16 + low] = static_cast<uint8_t>((ink[high] << 4) | ink[low]);
+            keep[high * 16 + low] = static_cast<uint8_t>((kept[high] << 4) | kept[low]);
         }
     }
 }
 
-void CopyPixelsThroughMap(NibbleAddress dst, NibbleAddress src, int width, int height, int dstStride,
-                          int srcStride, const uint8_t (&map)[16])
+NibbleMap::NibbleMap(uint8_t colourA, uint8_t colourB)
+    : NibbleMap({0, 1, static_cast<uint8_t>(colourA & 0x0F), static_cast<uint8_t>(colourB & 0x0F), 4, 5, 6, 7, 8, 9, 10,
+                11, 12, 13, 14, 15})
+{
+}
+
+void CopyPixels(NibbleAddress dst, NibbleAddress src, int width, int height, int dstStride, int srcStride)
 {
     if (width <= 0 || height <= 0) return;
     for (int row = 0; row < height; ++row) {
-        int dstNibble = dst.nibble + row * dstStride;
-        int srcNibble = src.nibble + row * srcStride;
-        for (int i = 0; i < width; ++i) {
-            uint8_t value = map[GetNibble(src.bytes, srcNibble + i)];
-            if (value != 1) SetNibble(dst.bytes, dstNibble + i, value);
-        }
+        CopyRow(dst.bytes, dst.nibble + row * dstStride, src.bytes, src.nibble + row * srcStride, width);
+    }
+}
+
+void CopyPixelsThroughMap(NibbleAddress dst, NibbleAddress src, int width, int height, int dstStride,
+                          int srcStride, const NibbleMap& map)
+{
+    if (width <= 0 || height <= 0) return;
+    for (int row = 0; row < height; ++row) {
+        MapRow(dst.bytes, dst.nibble + row * dstStride, src.bytes, src.nibble + row * srcStride, width, map);
     }
 }
 
 void CopyPixelsMapped(NibbleAddress dst, NibbleAddress src, int width, int height, int dstStride,
                       int srcStride, uint8_t colourA, uint8_t colourB)
 {
-    uint8_t map[16] = {0, 1, static_cast<uint8_t>(colourA & 0x0F), static_cast<uint8_t>(colourB & 0x0F),
-                       4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    CopyPixelsThroughMap(dst, src, width, height, dstStride, srcStride, map);
+    CopyPixelsThroughMap(dst, src, width, height, dstStride, srcStride, NibbleMap(colourA, colourB));
 }
 
 int SplitWrappedRect(int x, int y, int width, int height, int areaWidth, int areaHeight, PieceRect (&out)[4])

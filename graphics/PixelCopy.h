@@ -3,8 +3,10 @@
 //
 // A nibble address is a byte pointer and a nibble index counted from it: nibble n lies in byte
 // n / 2, the high nibble for even n. Strides are in nibbles. The copies trust their arguments:
-// the caller cuts every rectangle to both buffers first. A copy whose source and destination rows
-// overlap in one row moves the row as memmove would; rows are taken top to bottom.
+// the caller cuts every rectangle to both buffers first. A plain copy whose source and
+// destination rows overlap in one row moves the row as memmove would; a mapped copy walks each
+// row forwards, as if nibble by nibble. Rows are taken top to bottom. Each row moves as whole
+// bytes with at most a nibble at either end, whatever the parities of its two starts.
 #pragma once
 
 #include <cstdint>
@@ -16,20 +18,46 @@ struct NibbleAddress {
     NibbleAddress Offset(int nibbles) const { return NibbleAddress{bytes, nibble + nibbles}; }
 };
 
-// Copies width x height pixels; nothing when either is not positive. Rows whose ends lie on the
-// same nibble parity move as whole bytes with a nibble at either end, other rows nibble by
-// nibble.
+inline uint8_t ReadNibble(const uint8_t* bytes, int nibble)
+{
+    uint8_t byte = bytes[nibble >> 1];
+    return (nibble & 1) != 0 ? static_cast<uint8_t>(byte & 0x0F) : static_cast<uint8_t>(byte >> 4);
+}
+
+// value must be a level (0..15).
+inline void WriteNibble(uint8_t* bytes, int nibble, uint8_t value)
+{
+    uint8_t& byte = bytes[nibble >> 1];
+    byte = (nibble & 1) != 0 ? static_cast<uint8_t>((byte & 0xF0) | value)
+                             : static_cast<uint8_t>((byte & 0x0F) | (value << 4));
+}
+
+// Copies width x height pixels; nothing when either is not positive.
 void CopyPixels(NibbleAddress dst, NibbleAddress src, int width, int height, int dstStride, int srcStride);
 
-// Copies through a map of the 16 source values: map[v] is written for source value v, except that
-// a mapped value of 1 (transparent) leaves the destination. Nothing when width or height is not
-// positive.
-void CopyPixelsThroughMap(NibbleAddress dst, NibbleAddress src, int width, int height, int dstStride,
-                          int srcStride, const uint8_t (&map)[16]);
+// A map of the 16 source values to levels, ready for whole bytes: level[v] is written for source
+// value v, except that a level of 1 (transparent) leaves the destination. Making one costs about
+// as much as mapping a few hundred pixels, so a caller that copies many small rectangles through
+// one map (the glyphs of a text pass) makes it once.
+struct NibbleMap {
+    explicit NibbleMap(const uint8_t (&map)[16]);
+    // The map of a transparent copy: source 1 leaves the destination, 2 writes colourA, 3 writes
+    // colourB, other values are copied. A colour of 1 is transparent too, so passing 1 for one
+    // colour drops that value.
+    NibbleMap(uint8_t colourA, uint8_t colourB);
 
-// Copies with transparency: source 1 leaves the destination, 2 writes colourA, 3 writes colourB,
-// other values are copied. A colour of 1 is transparent too, so passing 1 for one colour drops
-// that value.
+    uint8_t level[16];
+    // For source byte b: its two mapped nibbles (0 where transparent), and the mask of the
+    // destination nibbles that its transparent values leave.
+    uint8_t bytes[256];
+    uint8_t keep[256];
+};
+
+// Copies width x height pixels through map; nothing when either is not positive.
+void CopyPixelsThroughMap(NibbleAddress dst, NibbleAddress src, int width, int height, int dstStride,
+                          int srcStride, const NibbleMap& map);
+
+// CopyPixelsThroughMap with NibbleMap(colourA, colourB), for a single rectangle.
 void CopyPixelsMapped(NibbleAddress dst, NibbleAddress src, int width, int height, int dstStride,
                       int srcStride, uint8_t colourA, uint8_t colourB);
 

@@ -92,6 +92,75 @@ TEST(CanvasImagesTest, ARowCopiedOntoItselfMovesAsAWhole)
     }
 }
 
+// The fast copies against the nibble-by-nibble walks they must match, in one buffer so that
+// source and destination overlap: every shape is tried with the destination a few pixels either
+// side of the source and far from it, from both source parities, plain and through three maps.
+// A plain row moves as memmove would; a mapped row is walked forwards, reading what it may just
+// have written. The whole buffer is compared, so a write beside the rectangle shows too.
+TEST(CanvasImagesTest, FastCopiesMatchTheNibbleWalkOnOverlappingRows)
+{
+    struct Shape {
+        int width, height, dstStride, srcStride;
+    };
+    const Shape shapes[] = {
+        {1, 1, 40, 40},  {2, 1, 40, 40}, {3, 1, 40, 40}, {4, 1, 40, 40}, {17, 1, 40, 40}, {34, 1, 40, 40},
+        {5, 3, 40, 40},  {16, 4, 24, 40}, {9, 5, 40, 24},
+        {6, 4, 2, 2},     // each row overlaps the next one's source
+        {1, 6, -40, 1},   // a glyph row turned up a screen column
+        {7, 3, 41, 39},   // odd strides: the parities change from row to row
+    };
+    const int shifts[] = {-5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 300};
+    const uint8_t maps[3][16] = {
+        {0, 1, 5, 1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},   // a body pass of CopyPixelsMapped
+        {1, 1, 1, 9, 1, 4, 1, 1, 12, 1, 0, 1, 1, 1, 15, 1},       // mostly transparent
+        {7, 3, 15, 0, 2, 11, 8, 14, 6, 10, 5, 13, 9, 4, 12, 2},  // nothing transparent
+    };
+    constexpr int Nibbles = 1024;
+    std::mt19937 random(5);
+    std::vector<uint8_t> before(Nibbles / 2);
+    for (uint8_t& b : before) b = static_cast<uint8_t>(random());
+
+    for (const Shape& shape : shapes) {
+        for (int shift : shifts) {
+            for (int parity = 0; parity < 2; ++parity) {
+                const int src = 250 + parity;
+                const int dst = src + shift;
+                const std::string where = "width " + std::to_string(shape.width) + " height " +
+                                          std::to_string(shape.height) + " strides " + std::to_string(shape.dstStride) +
+                                          "/" + std::to_string(shape.srcStride) + " from " + std::to_string(src) +
+                                          " to " + std::to_string(dst);
+
+                std::vector<uint8_t> expected = before;
+                for (int row = 0; row < shape.height; ++row) {
+                    const int from = src + row * shape.srcStride;
+                    const int to = dst + row * shape.dstStride;
+                    std::vector<uint8_t> values;
+                    for (int i = 0; i < shape.width; ++i) values.push_back(Nibble(expected, from + i));
+                    for (int i = 0; i < shape.width; ++i) SetNibble(expected, to + i, values[i]);
+                }
+                std::vector<uint8_t> copied = before;
+                CopyPixels(NibbleAddress{copied.data(), dst}, NibbleAddress{copied.data(), src}, shape.width,
+                           shape.height, shape.dstStride, shape.srcStride);
+                ASSERT_EQ(copied, expected) << "plain, " << where;
+
+                for (const auto& map : maps) {
+                    expected = before;
+                    for (int row = 0; row < shape.height; ++row) {
+                        for (int i = 0; i < shape.width; ++i) {
+                            uint8_t v = map[Nibble(expected, src + row * shape.srcStride + i)];
+                            if (v != 1) SetNibble(expected, dst + row * shape.dstStride + i, v);
+                        }
+                    }
+                    copied = before;
+                    CopyPixelsThroughMap(NibbleAddress{copied.data(), dst}, NibbleAddress{copied.data(), src},
+                                         shape.width, shape.height, shape.dstStride, shape.srcStride, NibbleMap(map));
+                    ASSERT_EQ(copied, expected) << "map " << (&map - maps) << ", " << where;
+                }
+            }
+        }
+    }
+}
+
 TEST(CanvasImagesTest, SplitWrappedRectGivesThePiecesInOrder)
 {
     struct Case {
