@@ -4,10 +4,13 @@
 // reaches the GroupManager's place. A sentinel key after each sequence proves that nothing more
 // arrived.
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +205,66 @@ TEST_F(MainWindow, TheLastFrameOfABurstIsWhatTheDisplayShows)
         }
         return true;
     })) << "a frame that came while the one before was still being put was lost";
+}
+
+// An X server of the test's own, started without shared memory, as a display on another host
+// would be; DISPLAY names it while it runs.
+class ServerWithoutSharedMemory {
+public:
+    ServerWithoutSharedMemory()
+    {
+        int number = 150;
+        while (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0 ||
+               access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0)
+            ++number;
+        name_ = ":" + std::to_string(number);
+        pid_ = fork();
+        if (pid_ == 0) {
+            execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+                   "-extension", "MIT-SHM", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        started_ = pid_ > 0 && PollUntil([&] { return access(socket.c_str(), F_OK) == 0; });
+        const char* display = std::getenv("DISPLAY");
+        previous_ = display != nullptr ? display : "";
+        setenv("DISPLAY", name_.c_str(), 1);
+    }
+    ~ServerWithoutSharedMemory()
+    {
+        setenv("DISPLAY", previous_.c_str(), 1);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool Started() const { return started_; }
+
+private:
+    std::string name_;
+    std::string previous_;
+    pid_t pid_ = -1;
+    bool started_ = false;
+};
+
+TEST(MainWindowWithoutSharedMemory, FramesStillReachTheDisplay)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
+    ServerWithoutSharedMemory server;
+    ASSERT_TRUE(server.Started());
+    TemporaryFolder folder;
+    WindowProbe probe;
+    ASSERT_TRUE(probe.Start(folder.Path() + "/t7probe"));
+    probe.Send("burst");
+    ASSERT_TRUE(probe.WaitForLine("pattern"));
+    std::vector<unsigned long> seen;
+    EXPECT_TRUE(PollUntil([&] {
+        return WindowPixels(probe.Window(), 97, 84, 2, 1, seen) && (seen[0] & 0xFFFFFF) == 159 * 0x010101u &&
+               (seen[1] & 0xFFFFFF) == 38 * 0x010101u &&
+               WindowPixels(probe.Window(), 97 + 319, 84 + 319, 1, 1, seen) && (seen[0] & 0xFFFFFF) == 120 * 0x010101u;
+    }));
+    probe.Send("poweroff");
+    EXPECT_EQ(probe.WaitForExit(), 0);
 }
 
 TEST_F(MainWindow, TheShapeIsTheFaceplate)
