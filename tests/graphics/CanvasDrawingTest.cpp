@@ -1,5 +1,7 @@
 // Spans, lines, boxes, circles and triangles, against literal pixel maps where the shape is
 // small enough to read.
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 
 #include "CanvasFixture.h"
 #include "graphics/Canvas.h"
+#include "graphics/PixelCopy.h"
 
 using Map = std::vector<std::string>;
 
@@ -54,6 +57,37 @@ TEST(CanvasDrawingTest, HorizontalSpansWriteNibblesAndWholeBytes)
     EXPECT_EQ(PixelMap(*canvas), (Map{"9933333" "9"}));
     canvas->DrawHorizontalLine(0, 0, 7);  // the clipped line keeps to columns 3 and 4
     EXPECT_EQ(PixelMap(*canvas), (Map{"99399339"}));
+}
+
+// Rectangle fills against a pixel-by-pixel fill of the same rectangle cut to the canvas, for
+// every start and end column around both edges of an odd- and an even-width canvas (odd and even
+// starts and widths, full rows, nothing left after the cut). The bytes are compared whole, so a
+// padding nibble or a neighbouring row written by mistake shows.
+TEST(CanvasDrawingTest, RectangleFillsEqualAPixelByPixelFill)
+{
+    for (int width : {9, 10}) {
+        const int height = 4;
+        const int rows[][2] = {{0, 3}, {1, 2}, {-2, 0}, {3, 6}, {2, 1}, {-1, 5}};
+        for (int x0 = -2; x0 <= width + 1; ++x0) {
+            for (int x1 = x0 - 1; x1 <= width + 1; ++x1) {
+                for (const auto& yRange : rows) {
+                    CanvasRef canvas = MakeCanvas(width, height);
+                    uint8_t* bytes = canvas->PixelAddress(0, 0).bytes;
+                    const int total = canvas->Pixels().TotalBytes();
+                    std::vector<uint8_t> expected(static_cast<size_t>(total));
+                    for (int i = 0; i < total; ++i) bytes[i] = expected[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 37 + 11);
+                    for (int y = std::max(yRange[0], 0); y <= std::min(yRange[1], height - 1); ++y) {
+                        for (int x = std::max(x0, 0); x <= std::min(x1, width - 1); ++x) {
+                            WriteNibble(expected.data() + y * canvas->Pixels().BytesPerRow(), x, 0x6);
+                        }
+                    }
+                    canvas->FillRectWithLevel(x0, yRange[0], x1, yRange[1], 0x36);
+                    ASSERT_EQ(std::vector<uint8_t>(bytes, bytes + total), expected)
+                        << width << " wide, columns " << x0 << ".." << x1 << ", rows " << yRange[0] << ".." << yRange[1];
+                }
+            }
+        }
+    }
 }
 
 TEST(CanvasDrawingTest, VerticalSpansAndClippedLines)
