@@ -184,6 +184,16 @@ void Canvas::FillColumn(int x, int y0, int y1, uint8_t level)
     }
 }
 
+void Canvas::FillColumnPair(int x, int y0, int y1, uint8_t left, uint8_t right)
+{
+    if (y0 < 0) y0 = 0;
+    if (y1 > Height() - 1) y1 = Height() - 1;
+    auto ink = static_cast<uint8_t>(((left & 0x0F) << 4) | (right & 0x0F));
+    size_t stride = static_cast<size_t>(pixels_.BytesPerRow());
+    uint8_t* byte = pixels_.Bytes() + (x >> 1) + static_cast<size_t>(y0) * stride;
+    for (int y = y0; y <= y1; ++y, byte += stride) *byte = ink;
+}
+
 void Canvas::FillClippedSpan(int x0, int y, int x1, uint8_t level)
 {
     const ClipRect& clip = state_.clip;

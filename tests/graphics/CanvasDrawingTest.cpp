@@ -204,6 +204,56 @@ TEST(CanvasDrawingTest, RaisedBevelBox)
     EXPECT_TRUE(SameState(before, canvas->State()));
 }
 
+// Bevel frames against their spans drawn pixel by pixel in the bevel's own order (top row, left
+// column, inner top row, inner left column, right column, bottom row, inner right column, inner
+// bottom row; later spans win), cut to the box and the canvas. Every left and right edge parity,
+// boxes too narrow for a bevel pair and boxes hanging over each canvas edge are tried.
+TEST(CanvasDrawingTest, BevelFramesEqualTheirSpansDrawnPixelByPixel)
+{
+    struct Bevel {
+        int style;
+        uint8_t outerTopLeft, innerTopLeft, outerBottomRight, innerBottomRight;
+    };
+    const Bevel bevels[] = {{BoxStyleRaisedFrame, 9, 7, 6, 8}, {BoxStyleSunkenFrame, 8, 6, 9, 7}};
+    const int tops[][2] = {{1, 6}, {-2, 3}, {3, 9}, {0, 3}};
+    for (int width : {11, 12}) {
+        for (const Bevel& bevel : bevels) {
+            for (const auto& rows : tops) {
+                for (int l = -3; l <= width; ++l) {
+                    for (int r = l; r <= width + 2; ++r) {
+                        const int t = rows[0];
+                        const int b = rows[1];
+                        CanvasRef expected = MakeCanvas(width, 8, 0xE);
+                        auto dot = [&](int x, int y, uint8_t level) {
+                            if (x >= l && x <= r && y >= t && y <= b) expected->FillRectWithLevel(x, y, x, y, level);
+                        };
+                        auto row = [&](int y, int x0, int x1, uint8_t level) {
+                            for (int x = x0; x <= x1; ++x) dot(x, y, level);
+                        };
+                        auto column = [&](int x, int y0, int y1, uint8_t level) {
+                            for (int y = y0; y <= y1; ++y) dot(x, y, level);
+                        };
+                        row(t, l, r, bevel.outerTopLeft);
+                        column(l, t + 1, b - 1, bevel.outerTopLeft);
+                        row(t + 1, l + 1, r - 1, bevel.innerTopLeft);
+                        column(l + 1, t + 2, b - 2, bevel.innerTopLeft);
+                        column(r, t, b, bevel.outerBottomRight);
+                        row(b, l, r, bevel.outerBottomRight);
+                        column(r - 1, t + 1, b - 1, bevel.innerBottomRight);
+                        row(b - 1, l + 1, r - 1, bevel.innerBottomRight);
+
+                        CanvasRef canvas = MakeCanvas(width, 8, 0xE);
+                        SetNamedRoles(*canvas);
+                        canvas->FramedBox(l, t, r, b, bevel.style);
+                        ASSERT_EQ(PixelMap(*canvas), PixelMap(*expected))
+                            << "style " << bevel.style << " on " << width << ": " << l << "," << t << " to " << r << "," << b;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(CanvasDrawingTest, HorizontalSplitBox)
 {
     CanvasRef canvas = MakeCanvas(7, 10, 0xE);
