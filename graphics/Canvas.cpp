@@ -184,6 +184,16 @@ void Canvas::FillColumn(int x, int y0, int y1, uint8_t level)
     }
 }
 
+void Canvas::FillColumnPair(int x, int y0, int y1, uint8_t left, uint8_t right)
+{
+    if (y0 < 0) y0 = 0;
+    if (y1 > Height() - 1) y1 = Height() - 1;
+    auto ink = static_cast<uint8_t>(((left & 0x0F) << 4) | (right & 0x0F));
+    size_t stride = static_cast<size_t>(pixels_.BytesPerRow());
+    uint8_t* byte = pixels_.Bytes() + (x >> 1) + static_cast<size_t>(y0) * stride;
+    for (int y = y0; y <= y1; ++y, byte += stride) *byte = ink;
+}
+
 void Canvas::FillClippedSpan(int x0, int y, int x1, uint8_t level)
 {
     const ClipRect& clip = state_.clip;
@@ -195,9 +205,31 @@ void Canvas::FillClippedSpan(int x0, int y, int x1, uint8_t level)
 
 void Canvas::FillRect(int x0, int y0, int x1, int y1, uint8_t level)
 {
+    if (!pixels_.HasPixels()) return;
     if (y0 < 0) y0 = 0;
     if (y1 > Height() - 1) y1 = Height() - 1;
-    for (int y = y0; y <= y1; ++y) FillSpan(x0, y, x1, level);
+    if (x0 < 0) x0 = 0;
+    if (x1 > Width() - 1) x1 = Width() - 1;
+    if (x1 < x0 || y1 < y0) return;
+    level &= 0x0F;
+    // Each row is an optional low nibble at x0, the whole bytes and an optional high nibble at x1.
+    bool leading = (x0 & 1) != 0;
+    bool trailing = (x1 & 1) == 0;
+    int firstWhole = (x0 + 1) >> 1;
+    auto whole = static_cast<size_t>(((x1 + 1) >> 1) - firstWhole);
+    auto fill = static_cast<uint8_t>(level * 0x11);
+    size_t stride = static_cast<size_t>(pixels_.BytesPerRow());
+    uint8_t* row = pixels_.Row(y0);
+    size_t rows = static_cast<size_t>(y1 - y0 + 1);
+    if (!leading && !trailing && whole == stride) {
+        std::memset(row, fill, whole * rows);
+        return;
+    }
+    for (size_t i = 0; i < rows; ++i, row += stride) {
+        if (leading) row[x0 >> 1] = static_cast<uint8_t>((row[x0 >> 1] & 0xF0) | level);
+        if (whole > 0) std::memset(row + firstWhole, fill, whole);
+        if (trailing) row[x1 >> 1] = static_cast<uint8_t>((row[x1 >> 1] & 0x0F) | (level << 4));
+    }
 }
 
 void Canvas::PutPixel(int x, int y) { WritePixel(x, y, state_.roles[ColourRoleForeground]); }

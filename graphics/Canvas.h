@@ -172,6 +172,9 @@ private:
     // A row from x0 to x1 in level, cut to the canvas.
     void FillSpan(int x0, int y, int x1, uint8_t level);
     void FillColumn(int x, int y0, int y1, uint8_t level);
+    // Columns x and x + 1 from y0 to y1 in left and right, cut to the canvas rows; x must be even
+    // and both columns inside the canvas, so each row is one whole byte.
+    void FillColumnPair(int x, int y0, int y1, uint8_t left, uint8_t right);
     // FillSpan cut to the clip rectangle.
     void FillClippedSpan(int x0, int y, int x1, uint8_t level);
     // The rows of a rectangle, cut to the canvas.

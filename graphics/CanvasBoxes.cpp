@@ -5,6 +5,7 @@
 // split, columns) than the box has draws nothing. The spans are not clipped to the clip rectangle;
 // they are cut to the box itself, so a box narrower than its bevel never paints its neighbours,
 // and to the canvas. The drawing state is never changed: each span is given its role's level.
+#include <algorithm>
 #include <cstdint>
 
 #include "graphics/Canvas.h"
@@ -20,6 +21,22 @@ void Canvas::FramedBox(int l, int t, int r, int b, int style)
     auto column = [&](int x, int y0, int y1, uint8_t level) {
         if (x < l || x > r) return;
         FillColumn(x, y0 < t ? t : y0, y1 > b ? b : y1, level);
+    };
+    // Column x from y0a to y1a in a and column x + 1 from y0b to y1b in b. Where both run, x is
+    // even and both lie inside the box and the canvas, the two share each row's byte.
+    auto columnPair = [&](int x, int y0a, int y1a, uint8_t a, int y0b, int y1b, uint8_t b2) {
+        int y0 = std::max({y0a, y0b, t});
+        int y1 = std::min({y1a, y1b, b});
+        if ((x & 1) != 0 || x < l || x < 0 || x + 1 > r || x + 1 >= Width() || !pixels_.HasPixels() || y0 > y1) {
+            column(x, y0a, y1a, a);
+            column(x + 1, y0b, y1b, b2);
+            return;
+        }
+        column(x, y0a, y0 - 1, a);
+        column(x, y1 + 1, y1a, a);
+        column(x + 1, y0b, y0 - 1, b2);
+        column(x + 1, y1 + 1, y1b, b2);
+        FillColumnPair(x, y0, y1, a, b2);
     };
     auto pixel = [&](int x, int y, uint8_t level) { row(y, x, x, level); };
     auto fill = [&](int y0, int y1, int x0, int x1, uint8_t level) {
@@ -48,14 +65,26 @@ void Canvas::FramedBox(int l, int t, int r, int b, int style)
         uint8_t innerTopLeft = role[sunken ? ColourRoleBevelOuterBottomRight : ColourRoleBevelInnerTopLeft];
         uint8_t outerBottomRight = role[sunken ? ColourRoleBevelOuterTopLeft : ColourRoleBevelOuterBottomRight];
         uint8_t innerBottomRight = role[sunken ? ColourRoleBevelInnerTopLeft : ColourRoleBevelInnerBottomRight];
-        row(t, l, r, outerTopLeft);
-        column(l, t + 1, b - 1, outerTopLeft);
-        row(t + 1, l + 1, r - 1, innerTopLeft);
-        column(l + 1, t + 2, b - 2, innerTopLeft);
-        column(r, t, b, outerBottomRight);
-        row(b, l, r, outerBottomRight);
-        column(r - 1, t + 1, b - 1, innerBottomRight);
-        row(b - 1, l + 1, r - 1, innerBottomRight);
+        if (columns >= 4) {
+            // The same pixels in an order that puts each side's two columns together: no span
+            // moved past another changes a pixel the other writes, except the bottom row's corner,
+            // which both draw in the same level.
+            row(t, l, r, outerTopLeft);
+            row(t + 1, l + 1, r - 1, innerTopLeft);
+            columnPair(l, t + 1, b - 1, outerTopLeft, t + 2, b - 2, innerTopLeft);
+            row(b, l, r, outerBottomRight);
+            columnPair(r - 1, t + 1, b - 1, innerBottomRight, t, b, outerBottomRight);
+            row(b - 1, l + 1, r - 1, innerBottomRight);
+        } else {
+            row(t, l, r, outerTopLeft);
+            column(l, t + 1, b - 1, outerTopLeft);
+            row(t + 1, l + 1, r - 1, innerTopLeft);
+            column(l + 1, t + 2, b - 2, innerTopLeft);
+            column(r, t, b, outerBottomRight);
+            row(b, l, r, outerBottomRight);
+            column(r - 1, t + 1, b - 1, innerBottomRight);
+            row(b - 1, l + 1, r - 1, innerBottomRight);
+        }
         if (style == BoxStyleSunkenFrame || style == BoxStyleRaisedFrame) break;
         int fillRole = ColourRoleBackground;
         if (style == BoxStyleRaisedFillAlternate || style == BoxStyleSunkenFillAlternate) {

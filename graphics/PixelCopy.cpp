@@ -11,7 +11,9 @@
 // keeps the forward order of a nibble-by-nibble walk. Byte by byte that gives the same pixels
 // when both starts share their parity, since a byte is then read either before any of it was
 // written or after all of it was; a shifted row that overlaps its source would read half-written
-// bytes, so such a row still goes nibble by nibble.
+// bytes, so such a row still goes nibble by nibble. When both strides are even and the two
+// rectangles share no byte (a glyph drawn onto a canvas), every row has the first row's cut and no
+// overlap, so the cut is made once for the whole rectangle.
 #include "graphics/PixelCopy.h"
 
 #include <cstddef>
@@ -88,6 +90,29 @@ void MapNibble(uint8_t* dstBytes, int dstNibble, const uint8_t* srcBytes, int sr
     if (value != 1) WriteNibble(dstBytes, dstNibble, value);
 }
 
+// Maps one row whose cut has been made; the nibble indices place its end nibbles.
+void MapCutRow(const RowCut& cut, uint8_t* dstBytes, int dstNibble, const uint8_t* srcBytes, int srcNibble, int width,
+               const NibbleMap& map)
+{
+    if (cut.leading != 0) MapNibble(dstBytes, dstNibble, srcBytes, srcNibble, map);
+    // The two loops keep the parity test out of the per-byte work; a shifted source byte is made
+    // from the previous byte's low nibble, carried over, and the next byte's high nibble.
+    auto put = [&](int k, uint8_t source) {
+        cut.dst[k] = static_cast<uint8_t>((cut.dst[k] & map.keep[source]) | map.bytes[source]);
+    };
+    if (!cut.shifted) {
+        for (int k = 0; k < cut.whole; ++k) put(k, cut.src[k]);
+    } else if (cut.whole > 0) {
+        unsigned carry = cut.src[0];
+        for (int k = 0; k < cut.whole; ++k) {
+            unsigned next = cut.src[k + 1];
+            put(k, static_cast<uint8_t>((carry << 4) | (next >> 4)));
+            carry = next;
+        }
+    }
+    if (cut.trailing != 0) MapNibble(dstBytes, dstNibble + width - 1, srcBytes, srcNibble + width - 1, map);
+}
+
 void MapRow(uint8_t* dstBytes, int dstNibble, const uint8_t* srcBytes, int srcNibble, int width, const NibbleMap& map)
 {
     RowCut cut(dstBytes, dstNibble, srcBytes, srcNibble, width);
@@ -95,13 +120,23 @@ void MapRow(uint8_t* dstBytes, int dstNibble, const uint8_t* srcBytes, int srcNi
         for (int i = 0; i < width; ++i) MapNibble(dstBytes, dstNibble + i, srcBytes, srcNibble + i, map);
         return;
     }
-    if (cut.leading != 0) MapNibble(dstBytes, dstNibble, srcBytes, srcNibble, map);
-    for (int k = 0; k < cut.whole; ++k) {
-        uint8_t source = cut.SourceByte(k);
-        cut.dst[k] = static_cast<uint8_t>((cut.dst[k] & map.keep[source]) | map.bytes[source]);
-    }
-    if (cut.trailing != 0) MapNibble(dstBytes, dstNibble + width - 1, srcBytes, srcNibble + width - 1, map);
+    MapCutRow(cut, dstBytes, dstNibble, srcBytes, srcNibble, width, map);
 }
+
+// The first and last byte that any of the rectangle's rows touches, whichever way the stride runs.
+struct ByteSpan {
+    ByteSpan(const uint8_t* bytes, int nibble, int width, int height, int stride)
+    {
+        int last = nibble + (height - 1) * stride;
+        first = ByteAt(bytes, nibble < last ? nibble : last);
+        end = ByteAt(bytes, (nibble > last ? nibble : last) + width - 1);
+    }
+
+    bool Meets(const ByteSpan& other) const { return first <= other.end && other.first <= end; }
+
+    uintptr_t first;
+    uintptr_t end;
+};
 
 }  // namespace
 
@@ -140,6 +175,18 @@ void CopyPixelsThroughMap(NibbleAddress dst, NibbleAddress src, int width, int h
                           int srcStride, const NibbleMap& map)
 {
     if (width <= 0 || height <= 0) return;
+    // Even strides give every row the cut of the first, and rectangles that share no byte leave
+    // every row free of overlap: the cut is made once and moved down a row at a time.
+    if ((dstStride & 1) == 0 && (srcStride & 1) == 0 &&
+        !ByteSpan(dst.bytes, dst.nibble, width, height, dstStride).Meets(ByteSpan(src.bytes, src.nibble, width, height, srcStride))) {
+        RowCut cut(dst.bytes, dst.nibble, src.bytes, src.nibble, width);
+        for (int row = 0; row < height; ++row) {
+            MapCutRow(cut, dst.bytes, dst.nibble + row * dstStride, src.bytes, src.nibble + row * srcStride, width, map);
+            cut.dst += dstStride / 2;
+            cut.src += srcStride / 2;
+        }
+        return;
+    }
     for (int row = 0; row < height; ++row) {
         MapRow(dst.bytes, dst.nibble + row * dstStride, src.bytes, src.nibble + row * srcStride, width, map);
     }

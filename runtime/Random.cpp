@@ -13,9 +13,8 @@ constexpr uint32_t SeedIncrement = 12345;
 
 }  // namespace
 
-int32_t Random::Next()
+int32_t Random::Step()
 {
-    KernelLock();
     words_[rear_] += words_[front_];
     const int32_t result = static_cast<int32_t>(words_[rear_]) >> 1;
     if (++rear_ >= RandomStateWords) {
@@ -24,6 +23,13 @@ int32_t Random::Next()
     } else if (++front_ >= RandomStateWords) {
         front_ = 1;
     }
+    return result;
+}
+
+int32_t Random::Next()
+{
+    KernelLock();
+    const int32_t result = Step();
     KernelUnlock();
     return result;
 }
@@ -34,6 +40,16 @@ uint32_t Random::Below(uint32_t n)
     return n == 0 ? 0 : draw % n;
 }
 
+void Random::BelowBytes(uint32_t n, uint8_t* out, int count)
+{
+    KernelLock();
+    for (int i = 0; i < count; ++i) {
+        const uint32_t draw = static_cast<uint32_t>(Step());
+        out[i] = static_cast<uint8_t>(n == 0 ? 0 : draw % n);
+    }
+    KernelUnlock();
+}
+
 int32_t Random::Seed(int32_t seed)
 {
     KernelLock();
@@ -42,7 +58,7 @@ int32_t Random::Seed(int32_t seed)
     front_ = 1;
     rear_ = 4;
     int32_t last = 0;
-    for (int i = 0; i < SeedDraws; ++i) last = Next();
+    for (int i = 0; i < SeedDraws; ++i) last = Step();
     KernelUnlock();
     return last;
 }
@@ -61,3 +77,5 @@ Random& SystemRandom() { return systemRandom; }
 int32_t RandomNext() { return systemRandom.Next(); }
 
 uint32_t RandomBelow(uint32_t n) { return systemRandom.Below(n); }
+
+void RandomBelowBytes(uint32_t n, uint8_t* out, int count) { systemRandom.BelowBytes(n, out, count); }

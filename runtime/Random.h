@@ -32,6 +32,9 @@ public:
     int32_t Next();
     // The unsigned remainder of one draw by n; 0 when n is 0 (the draw is still taken).
     uint32_t Below(uint32_t n);
+    // count draws of Below(n) into out in order, under one hold of the kernel lock: the values and
+    // the state after are those of count single draws. n must be at most 256 so each fits a byte.
+    void BelowBytes(uint32_t n, uint8_t* out, int count);
     // Restarts the sequence from seed, mixed with one draw of the current one; returns the last of
     // the 310 draws that stir the new state.
     int32_t Seed(int32_t seed);
@@ -40,6 +43,9 @@ public:
     void Reset();
 
 private:
+    // One draw; the caller holds the kernel lock.
+    int32_t Step();
+
     uint32_t words_[RandomStateWords] = {};
     int front_ = 1;
     int rear_ = 4;
@@ -49,3 +55,4 @@ private:
 Random& SystemRandom();
 int32_t RandomNext();
 uint32_t RandomBelow(uint32_t n);
+void RandomBelowBytes(uint32_t n, uint8_t* out, int count);

@@ -84,7 +84,7 @@ void SonarEngine::Tick()
     if (s.simulatorMode) Send(s.mailbox, new SonarTickMessage());
     uint8_t* window = s.noiseWindow[Channel(s.currentChannel)];
     window[SonarNoiseSamples] = 0;
-    for (int i = 0; i < SonarNoiseSamples; ++i) window[i] = static_cast<uint8_t>(RandomBelow(NoiseValueRange));
+    RandomBelowBytes(NoiseValueRange, window, SonarNoiseSamples);
     window[SonarNoiseSamples] = window[0];
     ProcessNoise();
     if (s.hardwarePingEnabled && !s.simulatorMode) HardwarePing();

@@ -1,5 +1,7 @@
 // Spans, lines, boxes, circles and triangles, against literal pixel maps where the shape is
 // small enough to read.
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 
 #include "CanvasFixture.h"
 #include "graphics/Canvas.h"
+#include "graphics/PixelCopy.h"
 
 using Map = std::vector<std::string>;
 
@@ -54,6 +57,37 @@ TEST(CanvasDrawingTest, HorizontalSpansWriteNibblesAndWholeBytes)
     EXPECT_EQ(PixelMap(*canvas), (Map{"9933333" "9"}));
     canvas->DrawHorizontalLine(0, 0, 7);  // the clipped line keeps to columns 3 and 4
     EXPECT_EQ(PixelMap(*canvas), (Map{"99399339"}));
+}
+
+// Rectangle fills against a pixel-by-pixel fill of the same rectangle cut to the canvas, for
+// every start and end column around both edges of an odd- and an even-width canvas (odd and even
+// starts and widths, full rows, nothing left after the cut). The bytes are compared whole, so a
+// padding nibble or a neighbouring row written by mistake shows.
+TEST(CanvasDrawingTest, RectangleFillsEqualAPixelByPixelFill)
+{
+    for (int width : {9, 10}) {
+        const int height = 4;
+        const int rows[][2] = {{0, 3}, {1, 2}, {-2, 0}, {3, 6}, {2, 1}, {-1, 5}};
+        for (int x0 = -2; x0 <= width + 1; ++x0) {
+            for (int x1 = x0 - 1; x1 <= width + 1; ++x1) {
+                for (const auto& yRange : rows) {
+                    CanvasRef canvas = MakeCanvas(width, height);
+                    uint8_t* bytes = canvas->PixelAddress(0, 0).bytes;
+                    const int total = canvas->Pixels().TotalBytes();
+                    std::vector<uint8_t> expected(static_cast<size_t>(total));
+                    for (int i = 0; i < total; ++i) bytes[i] = expected[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 37 + 11);
+                    for (int y = std::max(yRange[0], 0); y <= std::min(yRange[1], height - 1); ++y) {
+                        for (int x = std::max(x0, 0); x <= std::min(x1, width - 1); ++x) {
+                            WriteNibble(expected.data() + y * canvas->Pixels().BytesPerRow(), x, 0x6);
+                        }
+                    }
+                    canvas->FillRectWithLevel(x0, yRange[0], x1, yRange[1], 0x36);
+                    ASSERT_EQ(std::vector<uint8_t>(bytes, bytes + total), expected)
+                        << width << " wide, columns " << x0 << ".." << x1 << ", rows " << yRange[0] << ".." << yRange[1];
+                }
+            }
+        }
+    }
 }
 
 TEST(CanvasDrawingTest, VerticalSpansAndClippedLines)
@@ -168,6 +202,56 @@ TEST(CanvasDrawingTest, RaisedBevelBox)
                                      "EEEEEEEE",
                                  }));
     EXPECT_TRUE(SameState(before, canvas->State()));
+}
+
+// Bevel frames against their spans drawn pixel by pixel in the bevel's own order (top row, left
+// column, inner top row, inner left column, right column, bottom row, inner right column, inner
+// bottom row; later spans win), cut to the box and the canvas. Every left and right edge parity,
+// boxes too narrow for a bevel pair and boxes hanging over each canvas edge are tried.
+TEST(CanvasDrawingTest, BevelFramesEqualTheirSpansDrawnPixelByPixel)
+{
+    struct Bevel {
+        int style;
+        uint8_t outerTopLeft, innerTopLeft, outerBottomRight, innerBottomRight;
+    };
+    const Bevel bevels[] = {{BoxStyleRaisedFrame, 9, 7, 6, 8}, {BoxStyleSunkenFrame, 8, 6, 9, 7}};
+    const int tops[][2] = {{1, 6}, {-2, 3}, {3, 9}, {0, 3}};
+    for (int width : {11, 12}) {
+        for (const Bevel& bevel : bevels) {
+            for (const auto& rows : tops) {
+                for (int l = -3; l <= width; ++l) {
+                    for (int r = l; r <= width + 2; ++r) {
+                        const int t = rows[0];
+                        const int b = rows[1];
+                        CanvasRef expected = MakeCanvas(width, 8, 0xE);
+                        auto dot = [&](int x, int y, uint8_t level) {
+                            if (x >= l && x <= r && y >= t && y <= b) expected->FillRectWithLevel(x, y, x, y, level);
+                        };
+                        auto row = [&](int y, int x0, int x1, uint8_t level) {
+                            for (int x = x0; x <= x1; ++x) dot(x, y, level);
+                        };
+                        auto column = [&](int x, int y0, int y1, uint8_t level) {
+                            for (int y = y0; y <= y1; ++y) dot(x, y, level);
+                        };
+                        row(t, l, r, bevel.outerTopLeft);
+                        column(l, t + 1, b - 1, bevel.outerTopLeft);
+                        row(t + 1, l + 1, r - 1, bevel.innerTopLeft);
+                        column(l + 1, t + 2, b - 2, bevel.innerTopLeft);
+                        column(r, t, b, bevel.outerBottomRight);
+                        row(b, l, r, bevel.outerBottomRight);
+                        column(r - 1, t + 1, b - 1, bevel.innerBottomRight);
+                        row(b - 1, l + 1, r - 1, bevel.innerBottomRight);
+
+                        CanvasRef canvas = MakeCanvas(width, 8, 0xE);
+                        SetNamedRoles(*canvas);
+                        canvas->FramedBox(l, t, r, b, bevel.style);
+                        ASSERT_EQ(PixelMap(*canvas), PixelMap(*expected))
+                            << "style " << bevel.style << " on " << width << ": " << l << "," << t << " to " << r << "," << b;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(CanvasDrawingTest, HorizontalSplitBox)

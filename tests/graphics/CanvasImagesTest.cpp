@@ -108,8 +108,10 @@ TEST(CanvasImagesTest, FastCopiesMatchTheNibbleWalkOnOverlappingRows)
         {6, 4, 2, 2},     // each row overlaps the next one's source
         {1, 6, -40, 1},   // a glyph row turned up a screen column
         {7, 3, 41, 39},   // odd strides: the parities change from row to row
+        {9, 4, -40, 24},  // rows going up the buffer, apart from the source only at a distance
     };
-    const int shifts[] = {-5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 300};
+    // 20 and 41 put each row clear of its own source inside an overlapping block.
+    const int shifts[] = {-5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 20, 41, 300};
     const uint8_t maps[3][16] = {
         {0, 1, 5, 1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},   // a body pass of CopyPixelsMapped
         {1, 1, 1, 9, 1, 4, 1, 1, 12, 1, 0, 1, 1, 1, 15, 1},       // mostly transparent

@@ -76,11 +76,38 @@ TEST(Random, BelowIsTheUnsignedRemainderOfOneDraw)
     EXPECT_EQ(random.Next(), reference.Next());
 }
 
+// A batch is the same draws as single ones, wherever in the state's turn it starts and ends.
+TEST(Random, BelowBytesGivesTheDrawsOfSingleBelowCallsAndLeavesTheSameState)
+{
+    struct Case {
+        uint32_t n;
+        int skip;
+        int count;
+    };
+    const Case cases[] = {{20, 0, 100}, {256, 3, 31}, {1, 7, 5}, {0, 1, 40}, {7, 29, 0}, {20, 30, 200}};
+    for (const Case& c : cases) {
+        Random batched;
+        Random single;
+        for (int i = 0; i < c.skip; ++i) {
+            batched.Next();
+            single.Next();
+        }
+        std::vector<uint8_t> out(static_cast<size_t>(c.count) + 1, 0xEE);
+        batched.BelowBytes(c.n, out.data(), c.count);
+        for (int i = 0; i < c.count; ++i) ASSERT_EQ(out[i], single.Below(c.n)) << c.n << " " << c.skip << " " << i;
+        EXPECT_EQ(out[static_cast<size_t>(c.count)], 0xEE) << "wrote past the count";
+        EXPECT_EQ(batched.Next(), single.Next()) << c.n << " " << c.skip;
+    }
+}
+
 TEST(Random, TheSystemGeneratorStartsFromTheDefaultState)
 {
     Random fresh;
     for (int i = 0; i < 50; ++i) ASSERT_EQ(RandomNext(), fresh.Next()) << i;
     for (int i = 0; i < 50; ++i) ASSERT_EQ(RandomBelow(30), fresh.Below(30)) << i;
+    uint8_t batch[10];
+    RandomBelowBytes(20, batch, 10);
+    for (uint8_t value : batch) ASSERT_EQ(value, fresh.Below(20));
     EXPECT_EQ(SystemRandom().Next(), fresh.Next());
 }
 
