@@ -27,6 +27,21 @@ bool FitsInFrame(Point size) { return static_cast<int64_t>(PixelRowBytes(size.x)
 
 // Where the line from the end being clipped (from, nearOther) to the other end (far, farOther)
 // crosses the edge: the other coordinate, counted back from the far end with truncating division.
+// Pixels x0..x1 (within the row) of row in level (0..15): a low nibble at an odd x0, the whole
+// bytes, a high nibble at an even x1.
+void FillRowPart(uint8_t* row, int x0, int x1, uint8_t level)
+{
+    if ((x0 & 1) != 0) {
+        row[x0 >> 1] = static_cast<uint8_t>((row[x0 >> 1] & 0xF0) | level);
+        ++x0;
+    }
+    if (x1 >= x0 && (x1 & 1) == 0) {
+        row[x1 >> 1] = static_cast<uint8_t>((row[x1 >> 1] & 0x0F) | (level << 4));
+        --x1;
+    }
+    if (x1 > x0) std::memset(row + (x0 >> 1), level * 0x11, static_cast<size_t>((x1 - x0 + 1) >> 1));
+}
+
 int Crossing(int64_t nearOther, int64_t farOther, int64_t from, int64_t far, int64_t edge)
 {
     return static_cast<int>(farOther - (farOther - nearOther) * (far - edge) / (far - from));
@@ -155,17 +170,7 @@ void Canvas::FillSpan(int x0, int y, int x1, uint8_t level)
     if (x0 < 0) x0 = 0;
     if (x1 > Width() - 1) x1 = Width() - 1;
     if (x1 < x0) return;
-    level &= 0x0F;
-    uint8_t* row = pixels_.Row(y);
-    if ((x0 & 1) != 0) {
-        row[x0 >> 1] = static_cast<uint8_t>((row[x0 >> 1] & 0xF0) | level);
-        ++x0;
-    }
-    if (x1 >= x0 && (x1 & 1) == 0) {
-        row[x1 >> 1] = static_cast<uint8_t>((row[x1 >> 1] & 0x0F) | (level << 4));
-        --x1;
-    }
-    if (x1 > x0) std::memset(row + (x0 >> 1), level * 0x11, static_cast<size_t>((x1 - x0 + 1) >> 1));
+    FillRowPart(pixels_.Row(y), x0, x1, level & 0x0F);
 }
 
 void Canvas::FillColumn(int x, int y0, int y1, uint8_t level)
@@ -212,24 +217,15 @@ void Canvas::FillRect(int x0, int y0, int x1, int y1, uint8_t level)
     if (x1 > Width() - 1) x1 = Width() - 1;
     if (x1 < x0 || y1 < y0) return;
     level &= 0x0F;
-    // Each row is an optional low nibble at x0, the whole bytes and an optional high nibble at x1.
-    bool leading = (x0 & 1) != 0;
-    bool trailing = (x1 & 1) == 0;
-    int firstWhole = (x0 + 1) >> 1;
-    auto whole = static_cast<size_t>(((x1 + 1) >> 1) - firstWhole);
-    auto fill = static_cast<uint8_t>(level * 0x11);
     size_t stride = static_cast<size_t>(pixels_.BytesPerRow());
     uint8_t* row = pixels_.Row(y0);
     size_t rows = static_cast<size_t>(y1 - y0 + 1);
-    if (!leading && !trailing && whole == stride) {
-        std::memset(row, fill, whole * rows);
+    // Rows of whole bytes from edge to edge are one block.
+    if (x0 == 0 && (x1 & 1) != 0 && static_cast<size_t>((x1 + 1) >> 1) == stride) {
+        std::memset(row, level * 0x11, stride * rows);
         return;
     }
-    for (size_t i = 0; i < rows; ++i, row += stride) {
-        if (leading) row[x0 >> 1] = static_cast<uint8_t>((row[x0 >> 1] & 0xF0) | level);
-        if (whole > 0) std::memset(row + firstWhole, fill, whole);
-        if (trailing) row[x1 >> 1] = static_cast<uint8_t>((row[x1 >> 1] & 0x0F) | (level << 4));
-    }
+    for (size_t i = 0; i < rows; ++i, row += stride) FillRowPart(row, x0, x1, level);
 }
 
 void Canvas::PutPixel(int x, int y) { WritePixel(x, y, state_.roles[ColourRoleForeground]); }

@@ -27,8 +27,10 @@ bool pictureNew = false;
 // The window's buffer must be converted whole: nothing was converted yet, or the colour table
 // changed since.
 bool paletteNew = true;
-// The picture's bytes as the window last converted them.
+// The picture's bytes as the window last converted them, and the two RGB24 words (left pixel,
+// right pixel) of each byte value through the colour table they were converted with.
 uint8_t converted[LcdFrameBytes];
+uint32_t pairs[256][2];
 bool clipboardCopyPending = false;
 bool clipboardPictureReady = false;
 LcdPicture clipboardPicture;
@@ -201,12 +203,12 @@ LcdArea LcdConvertNewPicture(unsigned char* rgb, int strideBytes)
     pictureNew = false;
     const bool whole = paletteNew;
     paletteNew = false;
-    // The two RGB24 words of each byte value: its left pixel, then its right one.
-    uint32_t pairs[256][2];
-    for (int byte = 0; byte < 256; ++byte) {
-        for (int half = 0; half < 2; ++half) {
-            const LcdColour& c = display->colours[half == 0 ? byte >> 4 : byte & 0x0F];
-            pairs[byte][half] = static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
+    if (whole) {
+        for (int byte = 0; byte < 256; ++byte) {
+            for (int half = 0; half < 2; ++half) {
+                const LcdColour& c = display->colours[half == 0 ? byte >> 4 : byte & 0x0F];
+                pairs[byte][half] = static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
+            }
         }
     }
     int left = LcdRowBytes;
