@@ -1,6 +1,7 @@
 #include "host/Lcd.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -83,16 +84,27 @@ void RepaintIfPaletteChangedLocked()
     WindowWake::Post(WindowWorkFrame);
 }
 
-// Whether count bytes (1 to 8) are the same; a whole word is one comparison.
-bool SameBytes(const uint8_t* a, const uint8_t* b, int count)
+constexpr int WordBytes = 8;
+static_assert(LcdRowBytes % WordBytes == 0, "a row is whole words");
+
+uint64_t LoadWord(const uint8_t* bytes)
 {
-    if (count == 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a, sizeof x);
-        std::memcpy(&y, b, sizeof y);
-        return x == y;
-    }
-    return std::memcmp(a, b, static_cast<size_t>(count)) == 0;
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Where the first and the last byte that differ lie in a word of two loads that differ, as
+// offsets in memory order.
+int FirstDifferentByte(uint64_t difference)
+{
+    return (std::endian::native == std::endian::little ? std::countr_zero(difference) : std::countl_zero(difference)) / 8;
+}
+
+int LastDifferentByte(uint64_t difference)
+{
+    return WordBytes - 1 -
+           (std::endian::native == std::endian::little ? std::countl_zero(difference) : std::countr_zero(difference)) / 8;
 }
 
 void CopyPictureLocked(LcdPicture& out)
@@ -218,23 +230,20 @@ LcdArea LcdConvertNewPicture(unsigned char* rgb, int strideBytes)
     for (int y = 0; y < LcdHeight; ++y) {
         const uint8_t* in = display->pixels + y * LcdRowBytes;
         uint8_t* last = converted + y * LcdRowBytes;
-        int first = 0;
-        int end = LcdRowBytes;
-        if (!whole) {
-            if (std::memcmp(in, last, LcdRowBytes) == 0) continue;
-            while (in[first] == last[first]) ++first;
-            while (in[end - 1] == last[end - 1]) --end;
-        }
+        if (!whole && std::memcmp(in, last, LcdRowBytes) == 0) continue;
         unsigned char* out = rgb + static_cast<std::ptrdiff_t>(y) * strideBytes;
-        // Eight bytes at a time, so that the unchanged stretches of a changed row (the water of
-        // a scrolled chart) cost one comparison each.
-        for (int x = first; x < end;) {
-            const int stop = std::min(end, (x | 7) + 1);
-            if (whole || !SameBytes(in + x, last + x, stop - x)) {
-                for (int i = x; i < stop; ++i) std::memcpy(out + 8 * i, pairs[in[i]], sizeof pairs[0]);
-                std::memcpy(last + x, in + x, static_cast<size_t>(stop - x));
-            }
-            x = stop;
+        int first = LcdRowBytes;
+        int end = 0;
+        // A word at a time, so that the unchanged stretches of a changed row (the water of a
+        // scrolled chart) cost one comparison each.
+        for (int x = 0; x < LcdRowBytes; x += WordBytes) {
+            const uint64_t word = LoadWord(in + x);
+            const uint64_t difference = whole ? ~uint64_t{0} : word ^ LoadWord(last + x);
+            if (difference == 0) continue;
+            for (int i = 0; i < WordBytes; ++i) std::memcpy(out + 8 * (x + i), pairs[in[x + i]], sizeof pairs[0]);
+            std::memcpy(last + x, &word, sizeof word);
+            first = std::min(first, x + FirstDifferentByte(difference));
+            end = x + LastDifferentByte(difference) + 1;
         }
         left = std::min(left, first);
         right = std::max(right, end);
