@@ -107,20 +107,36 @@ void Canvas::DrawPackedImage(int x, int y, const PixelBuffer& image, uint8_t col
 void Canvas::DrawBitmap(int x, int y, const Bitmap& bitmap, bool transparency)
 {
     if (!bitmap.HasPixels() || !pixels_.HasPixels()) return;
-    int w = bitmap.Width();
-    int firstRow = y < 0 ? -y : 0;
-    int lastRow = y + bitmap.Height() > Height() ? Height() - y : bitmap.Height();
-    int firstColumn = x < 0 ? -x : 0;
-    int lastColumn = x + w > Width() ? Width() - x : w;
-    uint8_t foreground = state_.roles[ColourRoleForeground] & 0x0F;
-    for (int by = firstRow; by < lastRow; ++by) {
-        const uint8_t* codes = bitmap.Bytes() + by * w;
-        uint8_t* row = pixels_.Row(y + by);
-        for (int bx = firstColumn; bx < lastColumn; ++bx) {
-            uint8_t code = codes[bx];
-            if (transparency && code == 255) continue;
-            uint8_t level = transparency && code == 254 ? foreground : static_cast<uint8_t>(LevelMap[code] & 0x0F);
-            WriteNibble(row, x + bx, level);
+    const int w = bitmap.Width();
+    const int firstRow = y < 0 ? -y : 0;
+    const int lastRow = y + bitmap.Height() > Height() ? Height() - y : bitmap.Height();
+    const int firstColumn = x < 0 ? -x : 0;
+    const int lastColumn = x + w > Width() ? Width() - x : w;
+    if (firstRow >= lastRow || firstColumn >= lastColumn) return;
+    const uint8_t foreground = state_.roles[ColourRoleForeground] & 0x0F;
+    // Each pixel is written once, so the order is free: a column at a time, which keeps its byte
+    // and nibble half fixed down the rows (the chart draws one-column bitmaps). Codes and pixels
+    // are both bytes, so every write could alias the canvas's and the bitmap's fields: the loop
+    // walks local pointers instead of asking them again.
+    const int stride = pixels_.BytesPerRow();
+    const int rows = lastRow - firstRow;
+    for (int bx = firstColumn; bx < lastColumn; ++bx) {
+        const int nibble = x + bx;
+        const int shift = (nibble & 1) != 0 ? 0 : 4;
+        const auto keep = static_cast<uint8_t>(0xF0 >> shift);
+        const uint8_t* code = bitmap.Bytes() + firstRow * w + bx;
+        uint8_t* byte = pixels_.Row(y + firstRow) + (nibble >> 1);
+        if (transparency) {
+            for (int i = 0; i < rows; ++i, code += w, byte += stride) {
+                const uint8_t c = *code;
+                if (c == 255) continue;
+                const uint8_t level = c == 254 ? foreground : static_cast<uint8_t>(LevelMap[c] & 0x0F);
+                *byte = static_cast<uint8_t>((*byte & keep) | (level << shift));
+            }
+        } else {
+            for (int i = 0; i < rows; ++i, code += w, byte += stride) {
+                *byte = static_cast<uint8_t>((*byte & keep) | ((LevelMap[*code] & 0x0F) << shift));
+            }
         }
     }
 }

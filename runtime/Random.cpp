@@ -40,6 +40,12 @@ uint32_t Random::Below(uint32_t n)
     return n == 0 ? 0 : draw % n;
 }
 
+uint32_t Random::BelowHeld(uint32_t n)
+{
+    const uint32_t draw = static_cast<uint32_t>(Step());
+    return n == 0 ? 0 : draw % n;
+}
+
 void Random::BelowBytes(uint32_t n, uint8_t* out, int count)
 {
     KernelLock();
@@ -79,3 +85,7 @@ int32_t RandomNext() { return systemRandom.Next(); }
 uint32_t RandomBelow(uint32_t n) { return systemRandom.Below(n); }
 
 void RandomBelowBytes(uint32_t n, uint8_t* out, int count) { systemRandom.BelowBytes(n, out, count); }
+
+int32_t RandomNextHeld() { return systemRandom.NextHeld(); }
+
+uint32_t RandomBelowHeld(uint32_t n) { return systemRandom.BelowHeld(n); }

@@ -4,7 +4,8 @@
 // one with its sign kept, so draws may be negative; RandomBelow gives the unsigned remainder most
 // callers want. The system has one shared generator, SystemRandom(), never seeded at run time:
 // its sequence is the same on every start. Every operation takes the kernel lock itself (any task
-// or interrupt path may draw; never switches tasks).
+// or interrupt path may draw; never switches tasks), except the Held draws, which are for a caller
+// that holds it already.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,11 @@ public:
     // count draws of Below(n) into out in order, under one hold of the kernel lock: the values and
     // the state after are those of count single draws. n must be at most 256 so each fits a byte.
     void BelowBytes(uint32_t n, uint8_t* out, int count);
+    // Next and Below for a caller that holds the kernel lock already, such as a loop of draws
+    // under one hold: the same draws, without taking the lock again for each. Kernel lock held by
+    // the caller; never switches tasks; safe on an interrupt path.
+    int32_t NextHeld() { return Step(); }
+    uint32_t BelowHeld(uint32_t n);
     // Restarts the sequence from seed, mixed with one draw of the current one; returns the last of
     // the 310 draws that stir the new state.
     int32_t Seed(int32_t seed);
@@ -51,8 +57,10 @@ private:
     int rear_ = 4;
 };
 
-// The system's one generator.
+// The system's one generator. The Held forms need the kernel lock held by the caller.
 Random& SystemRandom();
 int32_t RandomNext();
 uint32_t RandomBelow(uint32_t n);
 void RandomBelowBytes(uint32_t n, uint8_t* out, int count);
+int32_t RandomNextHeld();
+uint32_t RandomBelowHeld(uint32_t n);

@@ -5,6 +5,7 @@
 #include "kernel/KernelLock.h"
 #include "kernel/Mailbox.h"
 #include "kernel/MailboxRegistry.h"
+#include "runtime/ArenaHeap.h"
 #include "runtime/Crc.h"
 #include "services/EventGeneratorMessages.h"
 #include "services/SensorMonitor.h"
@@ -35,6 +36,35 @@ constexpr int32_t UpdatePageGroup = 7;
 constexpr int32_t DemoGroup = 3;
 
 using SubscriberRef = CountedRef<EventSubscriber, DestroyObject>;
+
+// The subscribers a raise delivers to, each held by a reference of its own from the copy under
+// the mutex until the raise is done. Only the references taken are dropped again: a raise on a
+// short list does not pay for a whole list of empty holders.
+class SubscriberCopy {
+public:
+    SubscriberCopy() = default;
+    SubscriberCopy(const SubscriberCopy&) = delete;
+    SubscriberCopy& operator=(const SubscriberCopy&) = delete;
+    // Last taken, first dropped, as an array of holders would be. Kernel lock taken for each;
+    // may run a screen's destructor.
+    ~SubscriberCopy()
+    {
+        for (int i = count_ - 1; i >= 0; --i) Release(held_[i], DestroyObject);
+    }
+
+    // Takes a reference to screen (not null); at most EventSubscriberCapacity. Kernel lock taken.
+    void Hold(EventSubscriber* screen)
+    {
+        AddRef(screen);
+        held_[count_++] = screen;
+    }
+    int Count() const { return count_; }
+    EventSubscriber& At(int i) const { return *held_[i]; }
+
+private:
+    EventSubscriber* held_[EventSubscriberCapacity];
+    int count_ = 0;
+};
 
 void StartDemo(bool surfaceMade)
 {
@@ -162,18 +192,16 @@ void EventGeneratorServer::RemoveSubscriber(EventSubscriber& screen)
 void EventGeneratorServer::RaiseEvent(int32_t event)
 {
     EventGeneratorServer& server = Instance();
-    SubscriberRef copy[EventSubscriberCapacity];
-    int count = 0;
+    SubscriberCopy copy;
     {
         MutexGuard guard(server.mutex);
-        count = server.subscriberCount;
-        for (int i = 0; i < count; ++i) copy[i] = server.subscribers[i];
+        for (int i = 0; i < server.subscriberCount; ++i) copy.Hold(server.subscribers[i].Get());
     }
     const int32_t urgency = event == EventChartColumn ? 1 : (event == 13 ? 0 : 2);
     MailboxAddress served[EventSubscriberCapacity];
     int servedCount = 0;
-    for (int i = 0; i < count; ++i) {
-        EventSubscriber& screen = *copy[i].Get();
+    for (int i = 0; i < copy.Count(); ++i) {
+        EventSubscriber& screen = copy.At(i);
         const int listed = screen.SubscribedEventCount();
         const int32_t* events = screen.SubscribedEvents();
         for (int e = 0; e < listed; ++e) {

@@ -74,6 +74,9 @@ int Post(const MailboxAddress& to, Message* message)
 
 int DrawBelow(uint32_t n) { return static_cast<int>(RandomBelow(n)); }
 
+// The same draw for the echo steps of a ping, which run under one hold of the kernel lock.
+int DrawBelowHeld(uint32_t n) { return static_cast<int>(RandomBelowHeld(n)); }
+
 }  // namespace
 
 SonarSimulator& SonarSimulator::Instance() { return theSimulator; }
@@ -164,7 +167,7 @@ void SonarSimulator::AddSurfaceNoise()
 {
     for (int k = 0; k < SurfaceNoiseSamples; ++k) {
         const int n = 253 - 2 * k;
-        echo_[k] = static_cast<uint8_t>(std::max(0, n - DrawBelow(120)));
+        echo_[k] = static_cast<uint8_t>(std::max(0, n - DrawBelowHeld(120)));
     }
 }
 
@@ -204,7 +207,7 @@ void SonarSimulator::AddStructureEcho(int which, int p)
     if (top >= last) return;
     const int step = strength / (last - top);
     for (int i = top; i <= last; ++i) {
-        const int r = which == 3 ? (RandomNext() & 2047) : DrawBelow(static_cast<uint32_t>(strength / 2 + 2048));
+        const int r = which == 3 ? (RandomNextHeld() & 2047) : DrawBelowHeld(static_cast<uint32_t>(strength / 2 + 2048));
         const int v = strength - r;
         echo_[i] = static_cast<uint8_t>(std::max(v, 0) >> StrengthShift);
         strength = std::max(strength - step, 64);
@@ -247,15 +250,15 @@ void SonarSimulator::AddBottom(int p)
 {
     int s = profile_[p];
     int strength = 32640 - s * 16;
-    int step = static_cast<int>(static_cast<uint32_t>(960 - DrawBelow(30) - s) >> 2) + 1;
+    int step = static_cast<int>(static_cast<uint32_t>(960 - DrawBelowHeld(30) - s) >> 2) + 1;
     bool stepHalvingPending = true;
     bool stepQuarteringPending = true;
     while (strength > 0 && s <= BottomLastSample) {
-        const int v = std::max(0, DrawBelow(30) + (strength >> 7) - 15);
+        const int v = std::max(0, DrawBelowHeld(30) + (strength >> 7) - 15);
         echo_[s] = static_cast<uint8_t>(std::max<int>(echo_[s], v));
         if (2 * s < SimulatorEchoSamples - 1) {
             // The second bottom echo, at twice the depth and half the strength.
-            const uint8_t w = static_cast<uint8_t>(std::max(0, v / 2 - DrawBelow(30)));
+            const uint8_t w = static_cast<uint8_t>(std::max(0, v / 2 - DrawBelowHeld(30)));
             echo_[2 * s] = w;
             echo_[2 * s + 1] = w;
         }

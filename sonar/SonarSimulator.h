@@ -49,8 +49,8 @@ public:
     bool Ping(int16_t channel);
     // One simulated ping into target. False when not running or when the mailbox refused the
     // ping-ready command (the depth and temperature commands may have been queued). Engine mutex
-    // held by the caller; holds the kernel lock while it builds the echo (its Random draws then
-    // nest in it) and takes it for each send; may switch to a woken task of higher priority, but
+    // held by the caller; holds the kernel lock while it builds the echo (its Random draws are
+    // the Held ones, which take it no further) and takes it for each send; may switch to a woken task of higher priority, but
     // only in the sends; not on an interrupt path.
     bool Ping(const SimulatorPingTarget& target);
     // Not active, or finished: always true, as nothing makes the simulator active. Takes no lock.

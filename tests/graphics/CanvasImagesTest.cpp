@@ -8,6 +8,7 @@
 
 #include "CanvasFixture.h"
 #include "graphics/Canvas.h"
+#include "graphics/ColourScheme.h"
 #include "graphics/PixelCopy.h"
 
 using Map = std::vector<std::string>;
@@ -304,6 +305,52 @@ TEST(CanvasImagesTest, BitmapsGoThroughTheLevelMap)
     canvas->DrawBitmap(1, 2, bitmap, false);
     canvas->DrawBitmap(-2, 4, bitmap, false);  // cut at the canvas
     EXPECT_EQ(PixelMap(*canvas), (Map{"5E9E", "B4FE", "E512", "EB4F", "2EEE"}));
+}
+
+// Every placement of a few bitmaps, the chart's one-column kind among them, against the rule
+// pixel by pixel: each code inside the canvas goes through the LevelMap, with transparency 255
+// leaves the pixel and 254 draws the foreground; the rest of the canvas is left alone.
+TEST(CanvasImagesTest, BitmapsMatchAPixelByPixelReferenceAtEveryPlacement)
+{
+    std::mt19937 random(20240907);
+    const Point sizes[] = {Point(1, 23), Point(1, 9), Point(2, 3), Point(5, 4), Point(8, 1)};
+    constexpr int CanvasWidth = 7;
+    constexpr int CanvasHeight = 11;
+    for (const Point size : sizes) {
+        Bitmap bitmap(size);
+        for (int i = 0; i < size.x * size.y; ++i) {
+            const uint32_t pick = random() % 8;
+            bitmap.Bytes()[i] = static_cast<uint8_t>(pick == 0 ? 255 : pick == 1 ? 254 : random() % 256);
+        }
+        for (const bool transparency : {false, true}) {
+            for (int y = -size.y - 1; y <= CanvasHeight; ++y) {
+                for (int x = -size.x - 1; x <= CanvasWidth; ++x) {
+                    CanvasRef canvas = Numbered(CanvasWidth, CanvasHeight, x * 7 + y);
+                    canvas->SetColourCode(ColourRoleForeground, 16 + 9);
+                    CanvasRef before = Numbered(CanvasWidth, CanvasHeight, x * 7 + y);
+                    canvas->DrawBitmap(x, y, bitmap, transparency);
+                    for (int py = 0; py < CanvasHeight; ++py) {
+                        for (int px = 0; px < CanvasWidth; ++px) {
+                            uint8_t expected = before->PixelAt(px, py);
+                            const int bx = px - x;
+                            const int by = py - y;
+                            if (bx >= 0 && bx < size.x && by >= 0 && by < size.y) {
+                                const uint8_t code = bitmap.Bytes()[by * size.x + bx];
+                                if (!transparency || code < 254) {
+                                    expected = static_cast<uint8_t>(LevelMap[code] & 0x0F);
+                                } else if (code == 254) {
+                                    expected = static_cast<uint8_t>(LevelMap[16 + 9] & 0x0F);
+                                }
+                            }
+                            ASSERT_EQ(canvas->PixelAt(px, py), expected)
+                                << size.x << "x" << size.y << " at " << x << "," << y << " transparency "
+                                << transparency << ", pixel " << px << "," << py;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(CanvasImagesTest, PatternRowSkipsTransparentPatternPixels)

@@ -3,6 +3,8 @@
 // remainder callers draw with, and seeding.
 #include "runtime/Random.h"
 
+#include "kernel/KernelLock.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -98,6 +100,34 @@ TEST(Random, BelowBytesGivesTheDrawsOfSingleBelowCallsAndLeavesTheSameState)
         EXPECT_EQ(out[static_cast<size_t>(c.count)], 0xEE) << "wrote past the count";
         EXPECT_EQ(batched.Next(), single.Next()) << c.n << " " << c.skip;
     }
+}
+
+// Draws under a hold of the kernel lock are the same draws as those that take it, mixed in any
+// order and across the state's turns, for the system generator as for one of its own.
+TEST(Random, HeldDrawsAreThoseThatTakeTheLock)
+{
+    Random held;
+    Random plain;
+    const uint32_t bounds[] = {120, 30, 0, 1, 2048, 9600 / 2 + 2048};
+    for (int i = 0; i < 400; ++i) {
+        const uint32_t n = bounds[i % 6];
+        KernelLock();
+        const int32_t next = held.NextHeld();
+        const uint32_t below = held.BelowHeld(n);
+        KernelUnlock();
+        ASSERT_EQ(next, plain.Next()) << i;
+        ASSERT_EQ(below, plain.Below(n)) << i << " below " << n;
+    }
+    EXPECT_EQ(held.Next(), plain.Next());
+
+    Random fresh;
+    SystemRandom().Reset();
+    KernelLock();
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(RandomBelowHeld(30), fresh.Below(30)) << i;
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(RandomNextHeld(), fresh.Next()) << i;
+    KernelUnlock();
+    EXPECT_EQ(RandomNext(), fresh.Next());
+    SystemRandom().Reset();
 }
 
 TEST(Random, TheSystemGeneratorStartsFromTheDefaultState)

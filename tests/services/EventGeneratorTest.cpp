@@ -306,6 +306,51 @@ TEST_F(EventGenerator, AnEventOperationMayStartTimersAndUnsubscribe)
     EXPECT_TRUE(server.eventTimer.Armed());
 }
 
+// A screen that says when it is served and when it is destroyed.
+class MortalScreen : public RecordingScreen {
+public:
+    MortalScreen(int name, std::vector<int32_t> events)
+        : RecordingScreen(std::move(events), MailboxAddress(1, 1)), name(name)
+    {
+        onEvent = [](RecordingScreen& self) { Record("served " + std::to_string(static_cast<MortalScreen&>(self).name)); };
+    }
+    ~MortalScreen() override { Record("destroyed " + std::to_string(name)); }
+    int name;
+};
+
+MortalScreen* Doomed[2];
+
+// The raise holds every screen it copied until it has served them all, whatever their event
+// operations take off the list, and then lets each go once, the last copied first; the screens
+// the list still holds live on.
+TEST_F(EventGenerator, ARaiseHoldsTheScreensItServesAndLetsEachGoOnce)
+{
+    MortalScreen* screens[4];
+    for (int i = 0; i < 4; ++i) {
+        screens[i] = new MortalScreen(i, i == 2 ? std::vector<int32_t>{9} : std::vector<int32_t>{5});
+        EventGeneratorServer::AddSubscriber(*screens[i]);
+    }
+    Doomed[0] = screens[1];
+    Doomed[1] = screens[3];
+    screens[0]->onEvent = [](RecordingScreen&) {
+        for (MortalScreen* screen : Doomed) EventGeneratorServer::RemoveSubscriber(*screen);
+    };
+    EventGeneratorServer::RaiseEvent(5);
+    EXPECT_EQ(Calls, (std::vector<std::string>{"redraw 2", "served 1", "served 3", "destroyed 3", "destroyed 1"}));
+    EXPECT_EQ(server.subscriberCount, 2);
+
+    Calls.clear();
+    screens[0]->onEvent = nullptr;
+    EventGeneratorServer::RaiseEvent(5);
+    EventGeneratorServer::RaiseEvent(9);
+    EXPECT_EQ(screens[0]->delivered, (std::vector<int>{5, 5}));
+    EXPECT_EQ(Calls, (std::vector<std::string>{"redraw 2", "served 2", "redraw 2"}));
+    Calls.clear();
+    EventGeneratorServer::RemoveSubscriber(*screens[2]);
+    EventGeneratorServer::RemoveSubscriber(*screens[0]);
+    EXPECT_EQ(Calls, (std::vector<std::string>{"destroyed 2", "destroyed 0"}));
+}
+
 TEST_F(EventGenerator, DemoWatchRaisesTheAlertAndRestartsTheDemoAfterFiveIdlePeriods)
 {
     EventGeneratorSetDemoFlag(true);
