@@ -3,7 +3,8 @@
 //
 // A text is drawn in passes, each a walk over the cells that copies every glyph box through one
 // NibbleMap of the pass: glyph value 2 takes the pass's body level, value 3 its outline level, and
-// a level of 1 leaves the pixel (so a pass that draws only the body passes 1 for the outline).
+// a level of 1 leaves the pixel. Every pass draws one of the two values and leaves the other, so
+// its map is one of 32, which are made at compile time.
 // Every glyph box is cut to the clip rectangle before it is copied, whatever position the text
 // was given, so no pass writes outside the clip. Line breaks move down by line height + line
 // gap - descent; a cell without a glyph of its own (an unused code, any page above 1) takes no
@@ -17,6 +18,9 @@
 // it is put back before the box returns. Known limits: DrawTextInBox keeps the whole text on one
 // row (a line break is drawn as the glyph of its code), and DrawTextWrapped ignores line breaks.
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <utility>
 
 #include "graphics/Canvas.h"
 #include "graphics/ColourScheme.h"
@@ -25,11 +29,35 @@
 
 namespace {
 
-// The levels a pass writes for glyph values 2 and 3.
+// The levels a pass writes for glyph values 2 and 3; one of them is LevelTransparent.
 struct Ink {
     uint8_t body;
     uint8_t outline;
 };
+
+template <std::size_t... Levels>
+constexpr std::array<NibbleMap, 16> BodyMaps(std::index_sequence<Levels...>)
+{
+    return {NibbleMap(static_cast<uint8_t>(Levels), LevelTransparent)...};
+}
+
+template <std::size_t... Levels>
+constexpr std::array<NibbleMap, 16> OutlineMaps(std::index_sequence<Levels...>)
+{
+    return {NibbleMap(LevelTransparent, static_cast<uint8_t>(Levels))...};
+}
+
+// For each level: the map that draws the body in it, and the one that draws the outline in it.
+constexpr std::array<NibbleMap, 16> BodyPassMaps = BodyMaps(std::make_index_sequence<16>{});
+constexpr std::array<NibbleMap, 16> OutlinePassMaps = OutlineMaps(std::make_index_sequence<16>{});
+
+const NibbleMap& BodyPassMap(uint8_t level) { return BodyPassMaps[level & 0x0F]; }
+
+// NibbleMap(ink.body, ink.outline).
+const NibbleMap& PassMap(Ink ink)
+{
+    return ink.outline == LevelTransparent ? BodyPassMap(ink.body) : OutlinePassMaps[ink.outline & 0x0F];
+}
 
 struct TextBox {
     int width = 0;
@@ -147,7 +175,7 @@ void DrawPass(Canvas& canvas, const Font& font, const TextString& text, int x, i
     PositionText(font, flags, box, x, y);
     const ClipRect& clip = canvas.State().clip;
     if (MissesClip(clip, x, y, box.width + 2 * font.margin, box.height + 2 * font.margin)) return;
-    const NibbleMap map(ink.body, ink.outline);
+    const NibbleMap& map = PassMap(ink);
     int start = x;
     for (int i = 0; i < text.Length(); ++i) {
         Cell cell = *text.CellAt(i);
@@ -172,7 +200,7 @@ void DrawTurnedPass(Canvas& canvas, const Font& font, const TextString& text, in
     const ClipRect& clip = canvas.State().clip;
     int run = box.width + 2 * font.margin;
     if (MissesClip(clip, x + v, y - u - run + 1, box.height + 2 * font.margin, run)) return;
-    const NibbleMap map(ink.body, ink.outline);
+    const NibbleMap& map = PassMap(ink);
     int start = u;
     for (int i = 0; i < text.Length(); ++i) {
         Cell cell = *text.CellAt(i);
@@ -274,8 +302,8 @@ void Canvas::DrawTextInBox(int x, int y, int first, int last, const TextString& 
     }
     int penX = x - margin;
     int penY = y - margin;
-    const NibbleMap plain(state_.roles[ColourRoleTextBody], LevelTransparent);
-    const NibbleMap highlighted(state_.roles[RoleColourOf(flags)], LevelTransparent);
+    const NibbleMap& plain = BodyPassMap(state_.roles[ColourRoleTextBody]);
+    const NibbleMap& highlighted = BodyPassMap(state_.roles[RoleColourOf(flags)]);
     const NibbleMap* body = &plain;
     for (int i = 0; i < text.Length(); ++i) {
         if (i == first) {
@@ -312,7 +340,7 @@ void Canvas::DrawTextWrapped(int x, int y, const TextString& text)
     const Ink passes[2] = {{LevelTransparent, state_.roles[ColourRoleTextOutline]},
                            {state_.roles[ColourRoleTextBody], LevelTransparent}};
     for (const Ink& ink : passes) {
-        const NibbleMap map(ink.body, ink.outline);
+        const NibbleMap& map = PassMap(ink);
         int penX = x;
         for (int i = 0; i < text.Length(); ++i) {
             const Glyph& glyph = GlyphOfCell(*font, *text.CellAt(i));

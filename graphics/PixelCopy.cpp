@@ -140,29 +140,6 @@ struct ByteSpan {
 
 }  // namespace
 
-NibbleMap::NibbleMap(const uint8_t (&map)[16])
-{
-    uint8_t ink[16];
-    uint8_t kept[16];
-    for (int v = 0; v < 16; ++v) {
-        level[v] = map[v];
-        ink[v] = map[v] == 1 ? 0 : map[v];
-        kept[v] = map[v] == 1 ? 0x0F : 0;
-    }
-    for (int high = 0; high < 16; ++high) {
-        for (int low = 0; low < 16; ++low) {
-            bytes[high * 16 + low] = static_cast<uint8_t>((ink[high] << 4) | ink[low]);
-            keep[high * 16 + low] = static_cast<uint8_t>((kept[high] << 4) | kept[low]);
-        }
-    }
-}
-
-NibbleMap::NibbleMap(uint8_t colourA, uint8_t colourB)
-    : NibbleMap({0, 1, static_cast<uint8_t>(colourA & 0x0F), static_cast<uint8_t>(colourB & 0x0F), 4, 5, 6, 7, 8, 9, 10,
-                11, 12, 13, 14, 15})
-{
-}
-
 void CopyPixels(NibbleAddress dst, NibbleAddress src, int width, int height, int dstStride, int srcStride)
 {
     if (width <= 0 || height <= 0) return;

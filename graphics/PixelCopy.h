@@ -38,13 +38,32 @@ void CopyPixels(NibbleAddress dst, NibbleAddress src, int width, int height, int
 // A map of the 16 source values to levels, ready for whole bytes: level[v] is written for source
 // value v, except that a level of 1 (transparent) leaves the destination. Making one costs about
 // as much as mapping a few hundred pixels, so a caller that copies many small rectangles through
-// one map (the glyphs of a text pass) makes it once.
+// one map makes it once, and the few maps the text passes use are made at compile time.
 struct NibbleMap {
-    explicit NibbleMap(const uint8_t (&map)[16]);
+    constexpr explicit NibbleMap(const uint8_t (&map)[16]) : level{}, bytes{}, keep{}
+    {
+        uint8_t ink[16] = {};
+        uint8_t kept[16] = {};
+        for (int v = 0; v < 16; ++v) {
+            level[v] = map[v];
+            ink[v] = map[v] == 1 ? 0 : map[v];
+            kept[v] = map[v] == 1 ? 0x0F : 0;
+        }
+        for (int high = 0; high < 16; ++high) {
+            for (int low = 0; low < 16; ++low) {
+                bytes[high * 16 + low] = static_cast<uint8_t>((ink[high] << 4) | ink[low]);
+                keep[high * 16 + low] = static_cast<uint8_t>((kept[high] << 4) | kept[low]);
+            }
+        }
+    }
     // The map of a transparent copy: source 1 leaves the destination, 2 writes colourA, 3 writes
     // colourB, other values are copied. A colour of 1 is transparent too, so passing 1 for one
     // colour drops that value.
-    NibbleMap(uint8_t colourA, uint8_t colourB);
+    constexpr NibbleMap(uint8_t colourA, uint8_t colourB)
+        : NibbleMap({0, 1, static_cast<uint8_t>(colourA & 0x0F), static_cast<uint8_t>(colourB & 0x0F), 4, 5, 6, 7, 8, 9,
+                     10, 11, 12, 13, 14, 15})
+    {
+    }
 
     uint8_t level[16];
     // For source byte b: its two mapped nibbles (0 where transparent), and the mask of the

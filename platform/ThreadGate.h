@@ -1,5 +1,7 @@
 // The one lock under which the platform decides who runs: suspend counts, "stopped" flags, event
-// states and critical-section owners. Internal to platform/.
+// states and critical-section waiters. Internal to platform/. Suspend counts change only under it;
+// they are atomic because a critical section's quick way in reads its taker's own count without
+// it (PlatformCriticalSection.h).
 //
 // Every platform wait goes through ThreadGate::Wait, which marks the caller stopped for as long
 // as it blocks and lets it go only when its condition holds and its suspend count is 0, both
@@ -35,7 +37,7 @@ struct PlatformThread {
     std::atomic<uint32_t> wakeWord{0};  // the futex the thread sleeps on, bumped by each wake
     pthread_t handle{};
     uint32_t id = 0;
-    int suspendCount = 0;
+    std::atomic<int> suspendCount{0};
     bool stopped = false;  // inside a platform wait (a safe point included), or ended
     bool parked = false;   // inside a platform wait whose condition held when it blocked
     uint32_t waitWakes = 0;  // returns from the futex sleep, for diagnostics

@@ -184,6 +184,36 @@ TEST(CanvasTextTest, PassesDrawTheirValuesInTheirRoles)
     EXPECT_EQ(PixelMap(*canvas), expected);
 }
 
+// Each pass's map is looked up by its level: every level must come out as itself, in the body
+// and in the outline, over a canvas of another level. Level 1 is transparent in a map, so that
+// pass leaves the canvas.
+TEST(CanvasTextTest, EveryLevelDrawsAsItselfInBothPasses)
+{
+    const char* hex = "0123456789ABCDEF";
+    for (int level = 0; level < 16; ++level) {
+        SCOPED_TRACE(level);
+        const int other = (level + 5) % 16 == 1 ? 7 : (level + 5) % 16;
+        const char under = hex[(level + 9) % 16];
+        const char drawn = level == 1 ? under : hex[level];
+        const char otherDrawn = hex[other];
+        CanvasRef canvas = TextCanvas(8, 8);
+        canvas->FillRectWithLevel(0, 0, 7, 7, static_cast<uint8_t>((level + 9) % 16));
+        canvas->SetColourCode(ColourRoleTextBody, 16 + other);
+        canvas->SetColourCode(ColourRoleTextOutline, 16 + level);
+        canvas->DrawText(2, 2, TextTwoTone, 0, T("B"));
+        Map expected = Map(8, std::string(8, under));
+        Paint(expected, 1, 2, 4, 5, drawn);
+        Paint(expected, 2, 3, 3, 4, otherDrawn);
+        EXPECT_EQ(PixelMap(*canvas), expected) << "outline";
+
+        canvas->FillRectWithLevel(0, 0, 7, 7, static_cast<uint8_t>((level + 9) % 16));
+        canvas->DrawTextInColour(2, 2, 0, 0, T("B"), static_cast<uint8_t>(level));
+        expected = Map(8, std::string(8, under));
+        Paint(expected, 2, 3, 3, 4, drawn);
+        EXPECT_EQ(PixelMap(*canvas), expected) << "body";
+    }
+}
+
 TEST(CanvasTextTest, PositionFlagsMoveTheTextByItsMeasuredSize)
 {
     // "LL" is 7 wide (the closed line gives back its trailing spacing) and 7 high; its body

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "platform/PlatformCriticalSection.h"
 #include "platform/PlatformEvent.h"
 #include "platform/PlatformThread.h"
+#include "platform/ThreadGate.h"
 
 namespace {
 
@@ -211,6 +213,99 @@ TEST(PlatformThread, SuspendedThreadNeverTakesACriticalSection)
     EXPECT_EQ(taken, 0);
     section.Leave();
     EXPECT_TRUE(Eventually([] { return taken == 1; }));
+}
+
+// The quick way into a free section must still read the taker's suspend count: a thread asked to
+// stop while it runs towards Enter parks there instead of taking the section.
+TEST(PlatformThread, AThreadAskedToStopParksBeforeTakingAFreeSection)
+{
+    static PlatformCriticalSection section(true);
+    static std::atomic<bool> go{false};
+    static std::atomic<bool> entered{false};
+    static PlatformThread* runner = nullptr;
+    runner = PlatformCreateThread(0, [](void*) {
+        // No safe point until it is let go.
+        while (!go) {
+        }
+        section.Enter();
+        entered = true;
+        section.Leave();
+    }, nullptr);
+    ASSERT_NE(runner, nullptr);
+    static std::atomic<bool> suspended{false};
+    PlatformThread* suspender = PlatformCreateThread(0, [](void*) {
+        PlatformSuspendThread(runner);
+        suspended = true;
+    }, nullptr);
+    ASSERT_NE(suspender, nullptr);
+    // The count is raised at once; the suspender then waits for the runner to stop.
+    ASSERT_TRUE(Eventually([] { return runner->suspendCount.load() == 1; }));
+    EXPECT_FALSE(suspended);
+    go = true;
+    ASSERT_TRUE(Eventually([] { return suspended.load(); }));
+    EXPECT_FALSE(entered);
+    EXPECT_TRUE(PlatformThreadHeld(runner));
+    // The parked runner holds nothing: the section is free to this thread.
+    EXPECT_TRUE(Finishes([] {
+        section.Enter();
+        section.Leave();
+    }));
+    EXPECT_FALSE(entered);
+    PlatformResumeThread(runner);
+    EXPECT_TRUE(Eventually([] { return entered.load(); }));
+    PlatformCloseThread(runner);
+    PlatformCloseThread(suspender);
+}
+
+// Threads that take a section in turns, some rounds nested, while another thread suspends and
+// resumes them as interrupts do: the count the section guards comes out exact (a plain int, so the
+// ThreadSanitizer build sees any hand-over without ordering), no waiter is left asleep (the run
+// finishes), and no thread is ever stopped inside the section (the suspend would abort).
+TEST(PlatformThread, ASectionTakenInTurnsUnderSuspensionsKeepsItsCount)
+{
+    constexpr int Takers = 4;
+    constexpr int Rounds = 20000;
+    static PlatformCriticalSection section(true);
+    static int guarded = 0;
+    static std::atomic<int> finished{0};
+    static std::atomic<bool> stopInterrupts{false};
+    static PlatformEvent interruptsDone;
+    static PlatformThread* takers[Takers];
+    guarded = 0;
+    for (PlatformThread*& taker : takers) {
+        taker = PlatformCreateThread(0, [](void*) {
+            for (int round = 0; round < Rounds; ++round) {
+                section.Enter();
+                if (round % 8 == 0) section.Enter();
+                int seen = guarded;
+                // A longer hold now and then, so that others queue behind it (a host yield, not a
+                // safe point: no thread may park inside the section).
+                if (round % 64 == 0) std::this_thread::yield();
+                guarded = seen + 1;
+                if (round % 8 == 0) section.Leave();
+                section.Leave();
+            }
+            ++finished;
+        }, nullptr);
+        ASSERT_NE(taker, nullptr);
+    }
+    PlatformThread* interrupts = PlatformCreateThread(0, [](void*) {
+        for (unsigned n = 0; !stopInterrupts; ++n) {
+            PlatformThread* target = takers[n % Takers];
+            PlatformSuspendThread(target);
+            PlatformResumeThread(target);
+        }
+        interruptsDone.Set();
+    }, nullptr);
+    ASSERT_NE(interrupts, nullptr);
+    EXPECT_TRUE(Eventually([] { return finished == Takers; }));
+    stopInterrupts = true;
+    interruptsDone.Wait();
+    section.Enter();
+    EXPECT_EQ(guarded, Takers * Rounds);
+    section.Leave();
+    for (PlatformThread* taker : takers) PlatformCloseThread(taker);
+    PlatformCloseThread(interrupts);
 }
 
 TEST(PlatformThread, SleepsFollowTheMonotonicClock)
