@@ -494,7 +494,8 @@ TEST_F(ChartPaletteTest, AColouredSpanMatchesTheSampleBySampleWalk)
         Column bytes(static_cast<size_t>(span.length) * span.stride + 8);
         for (auto& b : bytes) {
             const int choice = below(6);
-            b = choice == 0 ? 0 : choice == 1 ? static_cast<uint8_t>(below(span.threshold + 1)) : static_cast<uint8_t>(below(256));
+            const int value = choice == 0 ? 0 : choice == 1 ? below(span.threshold + 1) : below(256);
+            b = static_cast<uint8_t>(value);
         }
         // Runs of one strength, so that shade runs start and end inside the span.
         for (int r = 0; r < 10; ++r) {
