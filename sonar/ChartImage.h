@@ -52,7 +52,8 @@ public:
     // The canvas of the bitmap, and the Surface the engine draws on it through.
     SharedHandle surface;
     Surface drawing;
-    // A base image's next column, one value a row, drawn at the write column.
+    // The next column, one value a row, drawn at the write column: a base image's coloured ping,
+    // a zoom image's window rows of its parent's (empty where it could not be made).
     BitmapRef column;
     int16_t zoomLevel = 0;
     float feetPerRow = 0.0f;

@@ -158,45 +158,68 @@ void ChartPalette::ColourSpan(uint8_t* bytes, int stride, int first, int count, 
     int shadeLength = shadeLengths_[region];
     if (scaleShade && shadeLength > 0) shadeLength = std::max(1, shadeLength * length / ChartColumnLength);
 
+    // The span is walked in stretches that neither wrap nor cross the surface or bottom row, each
+    // with a plain pointer and the one region map it takes.
     const ptrdiff_t wrap = static_cast<ptrdiff_t>(length) * stride;
     ptrdiff_t offset = static_cast<ptrdiff_t>(first) * stride;
-    auto advance = [&] {
-        offset += stride;
+    auto stretchEnd = [&](int i, int end) {
+        return static_cast<int>(std::min<ptrdiff_t>(end, i + (wrap - offset + stride - 1) / stride));
+    };
+    auto moveOn = [&](const uint8_t* p) {
+        offset = p - bytes;
         if (offset >= wrap) offset = 0;
     };
 
     int i = 0;
     if (bottom > 0 && hideWaterColumn) {
         region = 1;
-        for (; i < std::min(bottom, count); ++i, advance()) bytes[offset] = regionMaps_[1][RegionMapBackgroundGrey];
+        const uint8_t grey = regionMaps_[1][RegionMapBackgroundGrey];
+        const int hidden = std::min(bottom, count);
+        while (i < hidden) {
+            const int end = stretchEnd(i, hidden);
+            uint8_t* p = bytes + offset;
+            for (; i < end; ++i, p += stride) *p = grey;
+            moveOn(p);
+        }
     }
 
     bool runEnded = !startInShade;
     int shadeLeft = 0;
     int32_t echoes = 0;
-    for (; i < count; ++i, advance()) {
+    // A zero shows the bottom region's background wherever it is.
+    const uint8_t zeroGrey = regionMaps_[2][RegionMapBackgroundGrey];
+    while (i < count) {
         if (i == surfaceRow || i == bottom) {
             region = std::min(region + 1, ChartRegionCount - 1);
             if (!scaleShade) shadeLength = shadeLengths_[region];
         }
+        int end = count;
+        if (surfaceRow > i) end = std::min<int>(end, surfaceRow);
+        if (bottom > i) end = std::min(end, bottom);
+        end = stretchEnd(i, end);
         const uint8_t* map = regionMaps_[region];
-        uint8_t& sample = bytes[offset];
-        if (sample >= energyLevel) ++echoes;
-        if (sample == 0 || sample < chartThreshold) {
-            // A zero shows the bottom region's background wherever it is.
-            sample = sample == 0 ? regionMaps_[2][RegionMapBackgroundGrey] : map[RegionMapBackgroundGrey];
-            runEnded = true;
-            shadeLeft = 0;
-            continue;
+        const uint8_t backgroundGrey = map[RegionMapBackgroundGrey];
+        const uint8_t shadeGrey = map[RegionMapShadeGrey];
+        uint8_t* p = bytes + offset;
+        for (; i < end; ++i, p += stride) {
+            const uint8_t sample = *p;
+            if (sample >= energyLevel) ++echoes;
+            if (sample == 0 || sample < chartThreshold) {
+                *p = sample == 0 ? zeroGrey : backgroundGrey;
+                runEnded = true;
+                shadeLeft = 0;
+                continue;
+            }
+            if (runEnded && shadeLength > 0) shadeLeft = shadeLength;
+            runEnded = false;
+            if (shadeLeft > 0) {
+                *p = shadeGrey;
+                --shadeLeft;
+            } else {
+                *p = map[sample];
+            }
         }
-        if (runEnded && shadeLength > 0) shadeLeft = shadeLength;
-        runEnded = false;
-        if (shadeLeft > 0) {
-            sample = map[RegionMapShadeGrey];
-            --shadeLeft;
-        } else {
-            sample = map[sample];
-        }
+        moveOn(p);
     }
     energy_ = echoes;
     energy = regionMaps_[1][RegionMapShadeGrey] == regionMaps_[1][RegionMapBackgroundGrey] ? 0 : echoes;

@@ -91,8 +91,12 @@ public:
     // Region 0..2's greys in the maps in force (region 0's for any other region).
     uint8_t ShadeGrey(int region) const;
     uint8_t BackgroundGrey(int region) const;
+    // Region 0..2's map and shade run length in force (region 0's for any other region).
+    const uint8_t* RegionMap(int region) const { return regionMaps_[KnownRegion(region)]; }
+    int16_t ShadeLength(int region) const { return shadeLengths_[KnownRegion(region)]; }
 
 private:
+    static int KnownRegion(int region) { return region >= 0 && region < ChartRegionCount ? region : 0; }
     // The table that feeds region r under the scheme in force.
     const ChartScheme& Table(int region) const;
 

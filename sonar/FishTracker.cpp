@@ -55,6 +55,46 @@ bool Reaches(int left, int span, int column, int width)
     return column >= 0 && (span >= width || Wrap(column - left, width) < span);
 }
 
+// Whether two spans of columns on a ring width columns wide share a column.
+bool Overlap(int left, int span, int otherLeft, int otherSpan, int width)
+{
+    return span > 0 && otherSpan > 0 &&
+           (span >= width || otherSpan >= width || Wrap(otherLeft - left, width) < span ||
+            Wrap(left - otherLeft, width) < otherSpan);
+}
+
+// The columns of what a pass drew again: a later symbol that shares one of them lies over
+// something drawn again, so it is drawn again too.
+class RedrawnColumns {
+public:
+    void Add(int left, int span)
+    {
+        if (span > 0 && count_ < Capacity) spans_[count_++] = {left, span};
+        full_ = full_ || count_ == Capacity;
+    }
+    bool Meets(int left, int span, int width) const
+    {
+        if (full_) return true;
+        for (int i = 0; i < count_; ++i) {
+            if (Overlap(spans_[i].left, spans_[i].span, left, span, width)) return true;
+        }
+        return false;
+    }
+    bool Empty() const { return count_ == 0 && !full_; }
+
+private:
+    struct Span {
+        int left;
+        int span;
+    };
+    // Past this many spans every later symbol counts as met, which draws more than it must but
+    // never too little.
+    static constexpr int Capacity = 32;
+    Span spans_[Capacity];
+    int count_ = 0;
+    bool full_ = false;
+};
+
 // The columns from its left edge that DrawTextWrapped covers with the depth text of value: each
 // glyph box is its advance plus both margins wide, and the pen moves on by advance and spacing.
 int DepthTextSpan(int16_t value)
@@ -248,7 +288,10 @@ void FishTracker::DrawSymbols(const MailboxAddress& owner, Surface& surface, int
     const int firstAdded = partial ? count - static_cast<int>(std::min<uint32_t>(added_ - drawn.added, count)) : 0;
     drawn = pass;
 
-    bool drawing = !partial;
+    // A partial pass draws again the symbols the changed column cut, those added since and,
+    // in order, every later one that shares a column with something drawn again, since it lay
+    // over that; the others are left as they are.
+    RedrawnColumns redrawn;
     bool prepared = false;
     int position = 0;
     for (int i = first;; i = Next(i), ++position) {
@@ -261,11 +304,20 @@ void FishTracker::DrawSymbols(const MailboxAddress& owner, Surface& surface, int
         const bool depthShown = fishDepths_ && Within(row - DepthTextRise, 0, visibleHeight);
         const int16_t depth =
             depthShown ? RoundFloatToShort((keelOffset_ + rangeStart_ + symbol.depth) * unitFactor) : 0;
-        // From the first symbol drawn again on, every later one is drawn too: each may lie over it.
-        drawing = drawing || position >= firstAdded ||
-                  (changedColumn >= 0 &&
-                   ((spriteShown && Reaches(x, spriteSizes_[sprite].x, changedColumn, ringWidth)) ||
-                    (depthShown && Reaches(x - DepthTextLeft, DepthTextSpan(depth), changedColumn, ringWidth))));
+        bool drawing = !partial || position >= firstAdded;
+        if (partial && (spriteShown || depthShown)) {
+            const int spriteSpan = spriteShown ? spriteSizes_[sprite].x : 0;
+            const int textSpan = depthShown ? DepthTextSpan(depth) : 0;
+            drawing = drawing ||
+                      (changedColumn >= 0 && (Reaches(x, spriteSpan, changedColumn, ringWidth) ||
+                                              Reaches(x - DepthTextLeft, textSpan, changedColumn, ringWidth))) ||
+                      (!redrawn.Empty() && (redrawn.Meets(x, spriteSpan, ringWidth) ||
+                                            redrawn.Meets(x - DepthTextLeft, textSpan, ringWidth)));
+            if (drawing) {
+                redrawn.Add(x, spriteSpan);
+                redrawn.Add(x - DepthTextLeft, textSpan);
+            }
+        }
         if (drawing && !prepared) {
             prepared = true;
             surface.SetIconSet(FishSpriteIconSet);

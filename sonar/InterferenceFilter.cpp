@@ -58,23 +58,22 @@ void InterferenceFilter::Apply(uint8_t* ping, int16_t surfaceRow)
     }
     if (level_ == 0) return;
 
+    // Every average follows its sample as it came in, so they are all moved on first, in one
+    // pass the compiler may widen; the reduction then reads each sample before it writes it.
+    int32_t* averages = averages_;
+    for (int i = 0; i < InterferenceColumnLength; ++i) FollowSample(averages[i], ping[i]);
+
     float gain = GainOfLevel[level_ - 1];
     const int span = std::min(surfaceRow + SpanPerLevel * level_, InterferenceColumnLength);
     const float step = span > 0 ? gain / static_cast<float>(span) : 0.0f;
-    int i = 0;
-    for (; i < span; ++i) {
-        FollowSample(averages_[i], ping[i]);
-        const int16_t mean = static_cast<int16_t>(averages_[i] >> AverageShift);
+    for (int i = 0; i < span; ++i) {
+        const int16_t mean = static_cast<int16_t>(averages[i] >> AverageShift);
         const int32_t reduced = ping[i] - RoundFloatToShort(static_cast<float>(mean) * gain);
         gain -= step;
-        if (gain < 0.0f) {
-            // This sample keeps its value; its average has moved, so the walk below skips it.
-            ++i;
-            break;
-        }
+        // From the sample at which the gain falls below zero on, the samples keep their values.
+        if (gain < 0.0f) break;
         ping[i] = static_cast<uint8_t>(std::clamp(reduced, 0, 254));
     }
-    for (; i < InterferenceColumnLength; ++i) FollowSample(averages_[i], ping[i]);
 }
 
 int32_t InterferenceFilter::Average(int sample) const

@@ -8,7 +8,10 @@
 // first.
 //
 // A zoom window only ever shows rows its parent has: window rows beyond the parent's last row,
-// and the columns of a zoom bitmap wider than its parent, show the water-column background.
+// and the columns of a zoom bitmap wider than its parent, show the water-column background. The
+// scroll draws a zoom image's new column from its parent's column bytes where the parent drew
+// them in the same scroll, and copies it from the parent's bitmap otherwise (a parent no longer
+// registered, or a zoom image whose column bytes could not be made).
 //
 // The fish symbols over a zoom image are drawn in full only when the whole bitmap may have
 // changed (a fill, a moved window) or the symbols did; a scroll draws again only what its new
@@ -114,6 +117,30 @@ void CopyWindow(ChartImage& image, int end, int parentEnd, int width, int first,
                                 parent.surface, from, shift);
 }
 
+// The scroll's new column of a zoom image whose parent drew its own new column from its column
+// bytes in this pass: the same pixels as CopyWindow's copy of that parent column (both go through
+// the level map, which only the palette changes, under the engine mutex held here), taken from
+// those bytes instead. The window rows are laid out in the image's column bytes from window row 0
+// and drawn twice, at the vertical origin and one bitmap height above it, so that the ring of rows
+// gets each once; window rows the parent does not have are then filled with the background.
+void DrawWindowColumn(ChartImage& image)
+{
+    const ChartImage& parent = *image.parent;
+    const int height = image.bitmapHeight;
+    const int available = std::clamp(WindowRowsInParent(image) - image.windowRow, 0, height);
+    const int shift = image.Shift();
+    const int windowRow = image.windowRow;
+    const uint8_t* from = parent.column->Bytes();
+    uint8_t* to = image.column->Bytes();
+    for (int j = 0; j < available; ++j) to[j] = from[(windowRow + j) << shift];
+    std::fill(to + available, to + height, uint8_t{0});
+    image.drawing.DrawBitmap(image.writeColumn, image.verticalOrigin, image.column, false);
+    if (image.verticalOrigin > 0) {
+        image.drawing.DrawBitmap(image.writeColumn, image.verticalOrigin - height, image.column, false);
+    }
+    if (available < height) FillWrapped(image, image.writeColumn, 1, available, height - available);
+}
+
 // The window rows first..first + count - 1 of every column, the newest at the write column's left.
 void CopyWindowRows(ChartImage& image, int first, int count)
 {
@@ -164,10 +191,11 @@ int SonarEngine::RegisterChart(Point size, int16_t zoomLevel, int16_t windowRow,
     if (!image) return 1;
     const Point bitmapSize(static_cast<int16_t>(width), static_cast<int16_t>(height));
     if (GraphicsCreateSurface(bitmapSize, 0, base ? 0 : 2, image->surface) != GraphicsDone) return 1;
-    if (base) {
-        image->column = new Bitmap(Point(1, bitmapSize.y));
-        if (!image->column || !image->column->HasPixels()) return 1;
-    }
+    image->column = new Bitmap(Point(1, bitmapSize.y));
+    const bool columnMade = image->column && image->column->HasPixels();
+    if (base && !columnMade) return 1;
+    // A zoom image without one copies its new column from the parent's bitmap instead.
+    if (!columnMade) image->column.Release();
     image->drawing.Attach(image->surface);
     image->owner = owner;
     image->bitmapWidth = bitmapSize.x;
@@ -276,17 +304,25 @@ void SonarEngine::ScrollChartImages(int16_t, int16_t)
     SonarEngineState& s = State();
     const int16_t channel = s.currentChannel;
     const uint8_t* ping = s.pingBuffer[channel];
+    const ChartImage* drawn[SonarMaxChartImages];
+    int drawnCount = 0;
     for (int i = 0; i < s.imageCount; ++i) {
         ChartImage& image = *s.images[i];
         if (!image.base || image.channel != channel) continue;
         ResampleColumn(SonarPingSamples, ping, image.bitmapHeight, image.column->Bytes());
         image.drawing.DrawBitmap(image.writeColumn, 0, image.column, false);
+        drawn[drawnCount++] = &image;
     }
     for (int i = 0; i < s.imageCount; ++i) {
         ChartImage& image = *s.images[i];
         if (image.base || image.channel != channel || !image.parent) continue;
         // The parent's new column, at its write column, goes to this image's write column.
-        CopyWindow(image, image.writeColumn + 1, image.parent->writeColumn + 1, 1, 0, image.bitmapHeight);
+        const bool parentDrawn = std::find(drawn, drawn + drawnCount, image.parent.Get()) != drawn + drawnCount;
+        if (parentDrawn && image.column) {
+            DrawWindowColumn(image);
+        } else {
+            CopyWindow(image, image.writeColumn + 1, image.parent->writeColumn + 1, 1, 0, image.bitmapHeight);
+        }
         DrawFishSymbols(image, image.writeColumn);
     }
     for (int i = 0; i < s.imageCount; ++i) {

@@ -432,6 +432,26 @@ void ResampleColumn(int sourceLength, const uint8_t* source, int16_t targetLengt
         }
         return;
     }
+    if (m < 2 * n) {
+        // Each source byte fills one target byte or two: it takes the second when its share of
+        // the target, (s + 1) x m / n less s x m / n, is 1 + the carry of adding m - n to the
+        // remainder. The second byte is written before that is known, since the next source byte
+        // overwrites it where it was not due; the last source byte fills whatever is left.
+        const int extra = m - n;
+        int remainder = 0;
+        uint8_t* out = target;
+        for (int s = 0; s < n - 1; ++s) {
+            const uint8_t value = source[s];
+            out[0] = value;
+            out[1] = value;
+            remainder += extra;
+            const bool twice = remainder >= n;
+            remainder -= twice ? n : 0;
+            out += twice ? 2 : 1;
+        }
+        std::memset(out, source[n - 1], static_cast<size_t>(target + m - out));
+        return;
+    }
     int accumulator = 0;
     int t = 0;
     for (int s = 0; s < n; ++s) {

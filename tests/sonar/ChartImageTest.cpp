@@ -309,6 +309,74 @@ TEST_F(ChartImages, ThePaneShowsTheNewestColumnAtItsRightEdge)
     EXPECT_GT(differing, 0) << "the newest column must be told from the one before";
 }
 
+// A zoom image draws its scrolled column from its parent's column bytes rather than copying it
+// from the parent's bitmap. Over many pings, with windows wholly inside the base, running past its
+// last row, and moved by a few rows (so the ring of rows starts mid-bitmap), each zoom image must
+// show what a zoom image filled afresh from the base at that moment shows, column for column
+// (the base painted with a pattern first, so that a row the scroll leaves out keeps one that shows).
+TEST_F(ChartImages, AScrolledZoomImageShowsWhatAFreshCopyOfItsBaseShows)
+{
+    RegisterBase();
+    OnTask([] {
+        SonarFeatureFlags flags;
+        flags.fishId = false;
+        SonarEngine::ApplyFeatureFlags(flags);
+    });
+    struct Zoom {
+        const char* name;
+        int16_t level;
+        int16_t row;
+        int16_t movedTo;
+    };
+    const Zoom zooms[] = {{"level 2 from row 0", 2, 0, 0},
+                          {"level 1 past the base's last row", 1, 500, 500},
+                          {"level 1 moved by 9 rows", 1, 20, 29},
+                          {"level 0 moved by 9 rows", 0, 100, 109},
+                          {"level 2 moved up by 30 rows past the last row", 2, 1200, 1170}};
+    const Point view(289, 304);
+    for (const Zoom& z : zooms) {
+        SCOPED_TRACE(z.name);
+        Paint(base, Pattern);
+        SharedHandle scrolled;
+        ASSERT_EQ(Register(view, z.level, z.row, false, scrolled), 0);
+        for (int ping = 1; ping <= 360 && !HasFatalFailure(); ++ping) {
+            ASSERT_TRUE(SonarHarness::Ping());
+            if (ping == 150) OnTask([&] { SonarEngine::MoveChartWindow(scrolled, z.movedTo); });
+            if (ping % 37 != 0 && ping != 151) continue;
+            SharedHandle fresh;
+            ASSERT_EQ(Register(view, z.level, ping > 150 ? z.movedTo : z.row, false, fresh), 0);
+            const Point bitmap(BaseWidth, ImageOf(fresh).bitmapHeight);
+            const bool same = DrawnPane(scrolled, bitmap).levels == DrawnPane(fresh, bitmap).levels;
+            Release(fresh);
+            ASSERT_TRUE(same) << "ping " << ping;
+        }
+        SonarHarness::Take();
+        Release(scrolled);
+    }
+
+    // A zoom image that outlives its base's registration has a base the scroll no longer draws:
+    // its new column is the copy of the base bitmap's column at the base's write column.
+    SharedHandle& orphan = Handle();
+    ASSERT_EQ(Register(view, 1, 500, false, orphan), 0);
+    Paint(base, Pattern);
+    Release(base);
+    ASSERT_TRUE(SonarHarness::Ping());
+    SonarHarness::Take();
+    OnTask([&] {
+        const ChartImage& image = ImageOf(orphan);
+        const ChartImage& parent = *image.parent;
+        const GreyImage zoom = CaptureCanvas(*CanvasOfHandle(image.surface));
+        const GreyImage from = CaptureCanvas(*CanvasOfHandle(parent.surface));
+        const int column = (image.writeColumn + image.bitmapWidth - 1) % image.bitmapWidth;
+        for (int y = 0; y < image.bitmapHeight; ++y) {
+            const int baseRow = (image.windowRow + y) << image.Shift();
+            const int row = (image.verticalOrigin + y) % image.bitmapHeight;
+            const int expected = baseRow < parent.bitmapHeight ? At(from, parent.writeColumn, baseRow) : background;
+            ASSERT_EQ(At(zoom, column, row), expected) << "row " << y;
+        }
+    });
+}
+
 // A scroll or a window that stays put draws only the fish symbols added since and those the new
 // column cut; every change of what the symbols look like or where they lie draws them all. Either
 // way the bitmap must be what drawing them all gives: a full pass over it afterwards changes no

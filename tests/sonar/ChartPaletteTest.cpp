@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -404,6 +405,119 @@ TEST_F(ChartPaletteTest, SpanInputsOutsideTheirRangeAreBounded)
     column.assign(ChartColumnLength, Weak);
     palette_.ColourColumn(column.data(), Threshold, 50, -30, false, 255, ChartColumnLength, 0, energy);
     EXPECT_EQ(column[60], 0) << "a bottom row above the column is row 0: region 2 after the surface row";
+}
+
+// The span colouring one sample at a time, with the region, map and wrap looked at on every
+// sample, from the maps and shade runs the palette holds.
+struct PlainSpan {
+    int stride, first, count, length;
+    int16_t threshold, surfaceRow, bottomRow;
+    bool hide;
+    int16_t energyLevel;
+    bool scaleShade, startInShade;
+
+    int32_t Colour(const ChartPalette& palette, uint8_t* bytes) const
+    {
+        if (stride < 1 || length < 1) return 0;
+        const int n = std::clamp(count, 0, length);
+        const int bottom = std::clamp<int>(bottomRow, 0, length);
+        int region = surfaceRow < 0 ? 1 : 0;
+        int shadeLength = palette.ShadeLength(region);
+        if (scaleShade && shadeLength > 0) shadeLength = std::max(1, shadeLength * length / ChartColumnLength);
+        const long wrap = static_cast<long>(length) * stride;
+        long offset = static_cast<long>((first % length + length) % length) * stride;
+        auto advance = [&] {
+            offset += stride;
+            if (offset >= wrap) offset = 0;
+        };
+        int i = 0;
+        if (bottom > 0 && hide) {
+            region = 1;
+            for (; i < std::min(bottom, n); ++i, advance()) bytes[offset] = palette.BackgroundGrey(1);
+        }
+        bool runEnded = !startInShade;
+        int shadeLeft = 0;
+        int32_t echoes = 0;
+        for (; i < n; ++i, advance()) {
+            if (i == surfaceRow || i == bottom) {
+                region = std::min(region + 1, ChartRegionCount - 1);
+                if (!scaleShade) shadeLength = palette.ShadeLength(region);
+            }
+            const uint8_t* map = palette.RegionMap(region);
+            uint8_t& sample = bytes[offset];
+            if (sample >= energyLevel) ++echoes;
+            if (sample == 0 || sample < threshold) {
+                sample = sample == 0 ? palette.BackgroundGrey(2) : map[RegionMapBackgroundGrey];
+                runEnded = true;
+                shadeLeft = 0;
+                continue;
+            }
+            if (runEnded && shadeLength > 0) shadeLeft = shadeLength;
+            runEnded = false;
+            if (shadeLeft > 0) {
+                sample = map[RegionMapShadeGrey];
+                --shadeLeft;
+            } else {
+                sample = map[sample];
+            }
+        }
+        return palette.ShadeGrey(1) == palette.BackgroundGrey(1) ? 0 : echoes;
+    }
+};
+
+// The colouring walks stretches between the wrap and the region changes; over many spans of every
+// scheme, with surface and bottom rows before, inside, on and past the span, it leaves every byte
+// and the energy as the sample-by-sample walk does.
+TEST_F(ChartPaletteTest, AColouredSpanMatchesTheSampleBySampleWalk)
+{
+    std::mt19937 random(20261217);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int k = 0; k < 3000; ++k) {
+        SCOPED_TRACE(k);
+        palette_.SetShadeband(static_cast<int16_t>(20 + below(200)));
+        palette_.SelectScheme(below(8));
+        PlainSpan span{};
+        const bool column = k % 3 == 0;
+        span.stride = column ? 1 : 1 + below(3);
+        span.length = column ? ChartColumnLength : 1 + below(300);
+        span.first = column ? 0 : below(3 * span.length) - span.length;
+        span.count = column ? ChartColumnLength : below(span.length + 20) - 5;
+        span.threshold = static_cast<int16_t>(below(40));
+        const int rows = span.length + 10;
+        span.surfaceRow = static_cast<int16_t>(below(rows + 10) - 10);
+        span.bottomRow = static_cast<int16_t>(below(4) == 0 ? span.surfaceRow : below(rows + 10) - 10);
+        span.hide = below(2) == 0;
+        span.energyLevel = static_cast<int16_t>(below(256));
+        span.scaleShade = !column && below(2) == 0;
+        span.startInShade = !column && below(2) == 0;
+
+        Column bytes(static_cast<size_t>(span.length) * span.stride + 8);
+        for (auto& b : bytes) {
+            const int choice = below(6);
+            const int value = choice == 0 ? 0 : choice == 1 ? below(span.threshold + 1) : below(256);
+            b = static_cast<uint8_t>(value);
+        }
+        // Runs of one strength, so that shade runs start and end inside the span.
+        for (int r = 0; r < 10; ++r) {
+            const int at = below(static_cast<int>(bytes.size()));
+            std::fill(bytes.begin() + at, bytes.begin() + std::min<int>(at + below(30), static_cast<int>(bytes.size())),
+                      static_cast<uint8_t>(below(256)));
+        }
+        Column expected = bytes;
+        int32_t energy = -1;
+        if (column) {
+            palette_.ColourColumn(bytes.data(), static_cast<uint8_t>(span.threshold), span.surfaceRow, span.bottomRow,
+                                  span.hide, span.energyLevel, static_cast<int16_t>(span.count), 0, energy);
+        } else {
+            palette_.ColourSpan(bytes.data(), span.stride, span.first, span.count, span.threshold, span.surfaceRow,
+                                span.bottomRow, span.hide, span.energyLevel, span.length, span.scaleShade,
+                                span.startInShade, energy);
+        }
+        // The maps the call built, if it built any, are those the plain walk reads.
+        const int32_t expectedEnergy = span.Colour(palette_, expected.data());
+        ASSERT_EQ(bytes, expected);
+        ASSERT_EQ(energy, expectedEnergy);
+    }
 }
 
 TEST(ChartSchemes, BuiltInTablesPassThroughTheirKeyPoints)

@@ -5,6 +5,7 @@
 // picture, and a scrolled ring drawn again only where cut against one drawn in full. The golden is replaced only on purpose: T7_WRITE_GOLDEN=1 FishTrackerTest.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -354,59 +355,77 @@ TEST(FishTracker, DrawnSymbolsMatchTheirGolden)
 }
 
 // A ring scrolled one column a scan, as the engine scrolls a zoom image: each new column is drawn
-// over, then one surface gets every symbol drawn again and the other only what the column cut and
-// what is new. Three-digit depths put the texts of the newest symbols over the new column, and
-// the ring turns three times, so old symbols wrap into it too; a range start change halfway
-// moves every symbol.
+// over, then one surface gets every symbol drawn again and the other only what the column cut,
+// what is new and what lies over either. Three-digit depths put the texts of the newest symbols
+// over the new column, and the ring turns three times, so old symbols wrap into it too; a range
+// start change halfway moves every symbol. The packed cases put sprites and texts over each other
+// in chains, where a symbol drawn again must bring back every later one that lay over it.
 TEST(FishTracker, ARingDrawnAgainOnlyWhereCutMatchesOneDrawnInFull)
 {
+    struct Case {
+        const char* name;
+        int period;  // scans from one target's start to the next
+        int scans;   // scans with a run of each target
+        int runs;    // targets side by side in a column, 45 samples apart
+    };
+    static constexpr Case Cases[] = {{"one target every nine scans", 9, 6, 1},
+                                     {"two targets every seven scans", 7, 5, 2},
+                                     {"three targets every six scans", 6, 5, 3}};
     ASSERT_TRUE(SonarHarness::Start());
-    ASSERT_TRUE(SonarHarness::OnTask([] {
-        constexpr int Width = 120;
-        constexpr int Height = 96;
-        static Tracker t;
-        t.fish.SetScale(FeetPerSample, 150.0f, 0.0f, true);
-        SharedHandle handles[2];
-        Surface surfaces[2];
-        for (int i = 0; i < 2; ++i) {
-            ASSERT_EQ(GraphicsCreateSurface(Point(Width, Height), 0, 0, handles[i]), GraphicsDone);
-            surfaces[i].Attach(handles[i]);
-            surfaces[i].SetColourCode(ColourRoleBackground, 16 + 4);
-            surfaces[i].DrawFramedBox(0, 0, Width - 1, Height - 1, BoxStyleBackground);
-        }
-        RegisterFishSprites(handles[0]);
-        Surface& full = surfaces[0];
-        Surface& cut = surfaces[1];
-        FishSymbolsDrawn drawn;
-        const int32_t areas[] = {1000, 3000, 8000, 2000, 20000};
-        int symbols = 0;
-        const int32_t start = t.column;
-        for (int32_t column = start; column < start + 3 * Width; ++column) {
-            if (column == start + 2 * Width) t.fish.SetScale(FeetPerSample, 190.0f, 0.0f, true);
-            // Target k covers scans 9k to 9k + 5 and ends at the seventh.
-            const int k = column / 9;
-            Ping ping(SonarPingSamples, 0);
-            if (column % 9 < 6) PutRun(ping, 100 + (k % 5) * 30, areas[k % 5] / 6, t.fish.Level());
-            const int16_t head = t.fish.Head();
-            ASSERT_EQ(t.column, column);
-            t.Scan(ping);
-            symbols += t.fish.Head() != head;
-            const int writeColumn = column % Width;
-            for (Surface* surface : {&full, &cut}) {
-                surface->SetColourCode(ColourRoleBackground, 16 + 6 + column % 3);
-                surface->DrawFramedBox(writeColumn, 0, writeColumn, Height - 1, BoxStyleBackground);
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SonarHarness::OnTask([&c] {
+            constexpr int Width = 120;
+            constexpr int Height = 96;
+            auto tracker = std::make_unique<Tracker>();
+            Tracker& t = *tracker;
+            t.fish.SetScale(FeetPerSample, 150.0f, 0.0f, true);
+            SharedHandle handles[2];
+            Surface surfaces[2];
+            for (int i = 0; i < 2; ++i) {
+                ASSERT_EQ(GraphicsCreateSurface(Point(Width, Height), 0, 0, handles[i]), GraphicsDone);
+                surfaces[i].Attach(handles[i]);
+                surfaces[i].SetColourCode(ColourRoleBackground, 16 + 4);
+                surfaces[i].DrawFramedBox(0, 0, Width - 1, Height - 1, BoxStyleBackground);
             }
-            const int32_t leftColumn = column - writeColumn;
-            t.fish.DrawSymbols(SonarHarness::ListenerAddress(), full, leftColumn, Point(0, 0), 0, Height, 0.5f, 0);
-            t.fish.DrawSymbols(SonarHarness::ListenerAddress(), cut, leftColumn, Point(0, 0), 0, Height, 0.5f, 0,
-                               Width, writeColumn, drawn);
-            ASSERT_EQ(CaptureCanvas(*CanvasOfHandle(handles[0])), CaptureCanvas(*CanvasOfHandle(handles[1])))
-                << "column " << column;
-        }
-        EXPECT_GT(symbols, 30);
-        for (Surface& surface : surfaces) surface.Attach(SharedHandle());
-        for (SharedHandle& handle : handles) handle.Release();
-    }));
+            RegisterFishSprites(handles[0]);
+            Surface& full = surfaces[0];
+            Surface& cut = surfaces[1];
+            FishSymbolsDrawn drawn;
+            const int32_t areas[] = {1000, 3000, 8000, 2000, 20000};
+            int symbols = 0;
+            const int32_t start = t.column;
+            for (int32_t column = start; column < start + 3 * Width; ++column) {
+                if (column == start + 2 * Width) t.fish.SetScale(FeetPerSample, 190.0f, 0.0f, true);
+                const int k = column / c.period;
+                Ping ping(SonarPingSamples, 0);
+                if (column % c.period < c.scans) {
+                    for (int r = 0; r < c.runs; ++r) {
+                        PutRun(ping, 100 + (k % 5) * 30 + 45 * r, areas[(k + r) % 5] / c.scans, t.fish.Level());
+                    }
+                }
+                const int16_t head = t.fish.Head();
+                ASSERT_EQ(t.column, column);
+                t.Scan(ping);
+                symbols += (t.fish.Head() - head + FishRingSize) % FishRingSize;
+                const int writeColumn = column % Width;
+                for (Surface* surface : {&full, &cut}) {
+                    surface->SetColourCode(ColourRoleBackground, 16 + 6 + column % 3);
+                    surface->DrawFramedBox(writeColumn, 0, writeColumn, Height - 1, BoxStyleBackground);
+                }
+                const int32_t leftColumn = column - writeColumn;
+                t.fish.DrawSymbols(SonarHarness::ListenerAddress(), full, leftColumn, Point(0, 0), 0, Height, 0.5f,
+                                   0);
+                t.fish.DrawSymbols(SonarHarness::ListenerAddress(), cut, leftColumn, Point(0, 0), 0, Height, 0.5f, 0,
+                                   Width, writeColumn, drawn);
+                ASSERT_EQ(CaptureCanvas(*CanvasOfHandle(handles[0])), CaptureCanvas(*CanvasOfHandle(handles[1])))
+                    << "column " << column;
+            }
+            EXPECT_GT(symbols, 30) << c.name;
+            for (Surface& surface : surfaces) surface.Attach(SharedHandle());
+            for (SharedHandle& handle : handles) handle.Release();
+        }));
+    }
 }
 
 }  // namespace

@@ -668,13 +668,20 @@ TEST(SonarResampleColumn, ShrinksByTheLargestAndGrowsByRepeating)
         int m;
     };
     const std::vector<Case> cases = {{"1280 to 320", 1280, 320}, {"400 to 1280", 400, 1280}, {"equal", 300, 300},
-                                     {"1280 to 2000", 1280, 2000}, {"2000 to 7", 2000, 7}};
+                                     {"1280 to 2000", 1280, 2000}, {"2000 to 7", 2000, 7},
+                                     {"960 to 1280", 960, 1280},   {"1279 to 1280", 1279, 1280},
+                                     {"1 to 1", 1, 1},             {"1 to 2", 1, 2},
+                                     {"2 to 3", 2, 3},             {"7 to 13", 7, 13},
+                                     {"639 to 1280", 639, 1280},   {"640 to 1280", 640, 1280},
+                                     {"641 to 1280", 641, 1280},   {"1000 to 1999", 1000, 1999}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes source(c.n);
         for (int i = 0; i < c.n; ++i) source[i] = static_cast<uint8_t>((i * 37 + i / 3) % 251);
-        Bytes target(c.m, 0xEE);
+        // Guard bytes after the target: nothing may be written past its length.
+        Bytes target(c.m + 4, 0xEE);
         ResampleColumn(c.n, source.data(), static_cast<int16_t>(c.m), target.data());
+        for (int t = c.m; t < c.m + 4; ++t) ASSERT_EQ(target[t], 0xEE) << "guard " << t;
         // Shrinking, target t is the largest of source bytes t x n / m up to (t + 1) x n / m;
         // growing, it is a copy of the source byte whose share of the target holds it.
         std::vector<int> copies(c.n, 0);
