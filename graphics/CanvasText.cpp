@@ -1,10 +1,11 @@
 // Canvas text: the renderer along the row, the quarter-turned renderer, the highlighted text box
 // and the text on a ring-buffer canvas.
 //
-// A text is drawn in passes, each a walk over the cells that copies every glyph box through one
-// NibbleMap of the pass: glyph value 2 takes the pass's body level, value 3 its outline level, and
-// a level of 1 leaves the pixel. Every pass draws one of the two values and leaves the other, so
-// its map is one of 32, which are made at compile time.
+// A text is drawn in passes, each a walk over the cells that copies one glyph value of every
+// glyph box in the pass's level (CopyPixelsOfValue): the body pass writes value 2, the outline
+// pass value 3, and a level of 1 leaves the pixel. A glyph box holds only the values 1, 2 and 3,
+// so this is the copy through the map that sends the pass's value to its level and the other two
+// values to 1, without the map.
 // Every glyph box is cut to the clip rectangle before it is copied, whatever position the text
 // was given, so no pass writes outside the clip. Line breaks move down by line height + line
 // gap - descent; a cell without a glyph of its own (an unused code, any page above 1) takes no
@@ -18,9 +19,6 @@
 // it is put back before the box returns. Known limits: DrawTextInBox keeps the whole text on one
 // row (a line break is drawn as the glyph of its code), and DrawTextWrapped ignores line breaks.
 #include <algorithm>
-#include <array>
-#include <cstddef>
-#include <utility>
 
 #include "graphics/Canvas.h"
 #include "graphics/ColourScheme.h"
@@ -29,35 +27,18 @@
 
 namespace {
 
-// The levels a pass writes for glyph values 2 and 3; one of them is LevelTransparent.
+constexpr uint8_t GlyphBody = 2;
+constexpr uint8_t GlyphOutline = 3;
+
+// The glyph value a pass draws and the level it draws it in.
 struct Ink {
-    uint8_t body;
-    uint8_t outline;
+    uint8_t value;
+    uint8_t level;
 };
 
-template <std::size_t... Levels>
-constexpr std::array<NibbleMap, 16> BodyMaps(std::index_sequence<Levels...>)
-{
-    return {NibbleMap(static_cast<uint8_t>(Levels), LevelTransparent)...};
-}
+Ink BodyInk(uint8_t level) { return Ink{GlyphBody, level}; }
 
-template <std::size_t... Levels>
-constexpr std::array<NibbleMap, 16> OutlineMaps(std::index_sequence<Levels...>)
-{
-    return {NibbleMap(LevelTransparent, static_cast<uint8_t>(Levels))...};
-}
-
-// For each level: the map that draws the body in it, and the one that draws the outline in it.
-constexpr std::array<NibbleMap, 16> BodyPassMaps = BodyMaps(std::make_index_sequence<16>{});
-constexpr std::array<NibbleMap, 16> OutlinePassMaps = OutlineMaps(std::make_index_sequence<16>{});
-
-const NibbleMap& BodyPassMap(uint8_t level) { return BodyPassMaps[level & 0x0F]; }
-
-// NibbleMap(ink.body, ink.outline).
-const NibbleMap& PassMap(Ink ink)
-{
-    return ink.outline == LevelTransparent ? BodyPassMap(ink.body) : OutlinePassMaps[ink.outline & 0x0F];
-}
+Ink OutlineInk(uint8_t level) { return Ink{GlyphOutline, level}; }
 
 struct TextBox {
     int width = 0;
@@ -136,7 +117,7 @@ bool GlyphBox(const Glyph& glyph, int margin, int& width, int& height)
 }
 
 // The glyph box with its top-left corner at (x, y), cut to the clip rectangle.
-void DrawGlyph(Canvas& canvas, const Glyph& glyph, int margin, int x, int y, const NibbleMap& ink)
+void DrawGlyph(Canvas& canvas, const Glyph& glyph, int margin, int x, int y, Ink ink)
 {
     int width;
     int height;
@@ -147,13 +128,14 @@ void DrawGlyph(Canvas& canvas, const Glyph& glyph, int margin, int x, int y, con
     int x1 = std::min(x + width - 1, int{clip.right});
     int y1 = std::min(y + height - 1, int{clip.bottom});
     if (x0 > x1 || y0 > y1) return;
-    CopyPixelsThroughMap(canvas.PixelAddress(x0, y0), GlyphPixels(glyph, (y0 - y) * glyph.rowNibbles + (x0 - x)),
-                         x1 - x0 + 1, y1 - y0 + 1, canvas.Pixels().NibblesPerRow(), glyph.rowNibbles, ink);
+    CopyPixelsOfValue(canvas.PixelAddress(x0, y0), GlyphPixels(glyph, (y0 - y) * glyph.rowNibbles + (x0 - x)),
+                      x1 - x0 + 1, y1 - y0 + 1, canvas.Pixels().NibblesPerRow(), glyph.rowNibbles, ink.value,
+                      ink.level);
 }
 
 // The glyph box turned a quarter turn left: its row j goes up screen column column + j from
 // screen row base, cut to the clip rectangle.
-void DrawTurnedGlyph(Canvas& canvas, const Glyph& glyph, int margin, int column, int base, const NibbleMap& ink)
+void DrawTurnedGlyph(Canvas& canvas, const Glyph& glyph, int margin, int column, int base, Ink ink)
 {
     int width;
     int height;
@@ -164,8 +146,8 @@ void DrawTurnedGlyph(Canvas& canvas, const Glyph& glyph, int margin, int column,
     if (first > last) return;
     int stride = canvas.Pixels().NibblesPerRow();
     for (int j = std::max(0, clip.left - column); j < height && column + j <= clip.right; ++j) {
-        CopyPixelsThroughMap(canvas.PixelAddress(column + j, base - first),
-                             GlyphPixels(glyph, j * glyph.rowNibbles + first), 1, last - first + 1, -stride, 1, ink);
+        CopyPixelsOfValue(canvas.PixelAddress(column + j, base - first), GlyphPixels(glyph, j * glyph.rowNibbles + first),
+                          1, last - first + 1, -stride, 1, ink.value, ink.level);
     }
 }
 
@@ -175,7 +157,6 @@ void DrawPass(Canvas& canvas, const Font& font, const TextString& text, int x, i
     PositionText(font, flags, box, x, y);
     const ClipRect& clip = canvas.State().clip;
     if (MissesClip(clip, x, y, box.width + 2 * font.margin, box.height + 2 * font.margin)) return;
-    const NibbleMap& map = PassMap(ink);
     int start = x;
     for (int i = 0; i < text.Length(); ++i) {
         Cell cell = *text.CellAt(i);
@@ -186,7 +167,7 @@ void DrawPass(Canvas& canvas, const Font& font, const TextString& text, int x, i
             continue;
         }
         const Glyph& glyph = GlyphOfCell(font, cell);
-        DrawGlyph(canvas, glyph, font.margin, x, y + glyph.offset, map);
+        DrawGlyph(canvas, glyph, font.margin, x, y + glyph.offset, ink);
         x += font.spacing + glyph.advance;
     }
 }
@@ -200,7 +181,6 @@ void DrawTurnedPass(Canvas& canvas, const Font& font, const TextString& text, in
     const ClipRect& clip = canvas.State().clip;
     int run = box.width + 2 * font.margin;
     if (MissesClip(clip, x + v, y - u - run + 1, box.height + 2 * font.margin, run)) return;
-    const NibbleMap& map = PassMap(ink);
     int start = u;
     for (int i = 0; i < text.Length(); ++i) {
         Cell cell = *text.CellAt(i);
@@ -211,7 +191,7 @@ void DrawTurnedPass(Canvas& canvas, const Font& font, const TextString& text, in
             continue;
         }
         const Glyph& glyph = GlyphOfCell(font, cell);
-        DrawTurnedGlyph(canvas, glyph, font.margin, x + v + glyph.offset, y - u, map);
+        DrawTurnedGlyph(canvas, glyph, font.margin, x + v + glyph.offset, y - u, ink);
         u += font.spacing + glyph.advance;
     }
 }
@@ -241,13 +221,13 @@ void Canvas::DrawText(int x, int y, int flags, int mode, const TextString& text)
     const uint8_t* roles = state_.roles;
     if ((flags & TextShadow) == 0 || (flags & TextRoleColour) != 0) {
         if ((flags & TextTwoTone) != 0 && roles[ColourRoleTextOutline] != LevelTransparent) {
-            pass(x, y, Ink{LevelTransparent, roles[ColourRoleTextOutline]});
+            pass(x, y, OutlineInk(roles[ColourRoleTextOutline]));
         }
         uint8_t body = (flags & TextRoleColour) != 0 ? roles[RoleColourOf(flags)] : roles[ColourRoleTextBody];
-        pass(x, y, Ink{body, LevelTransparent});
+        pass(x, y, BodyInk(body));
     } else {
-        pass(x + 1, y + 1, Ink{roles[ColourRoleShadow], LevelTransparent});
-        pass(x, y, Ink{roles[ColourRoleShadowFace], LevelTransparent});
+        pass(x + 1, y + 1, BodyInk(roles[ColourRoleShadow]));
+        pass(x, y, BodyInk(roles[ColourRoleShadowFace]));
     }
 }
 
@@ -255,7 +235,7 @@ void Canvas::DrawTextInColour(int x, int y, int flags, int mode, const TextStrin
 {
     const Font* font = state_.font;
     if (font == nullptr || text.Length() == 0 || !pixels_.HasPixels()) return;
-    Ink ink{static_cast<uint8_t>(level & 0x0F), LevelTransparent};
+    Ink ink = BodyInk(level);
     if (mode == 0) {
         DrawPass(*this, *font, text, x, y, flags, ink);
     } else {
@@ -302,21 +282,21 @@ void Canvas::DrawTextInBox(int x, int y, int first, int last, const TextString& 
     }
     int penX = x - margin;
     int penY = y - margin;
-    const NibbleMap& plain = BodyPassMap(state_.roles[ColourRoleTextBody]);
-    const NibbleMap& highlighted = BodyPassMap(state_.roles[RoleColourOf(flags)]);
-    const NibbleMap* body = &plain;
+    const Ink plain = BodyInk(state_.roles[ColourRoleTextBody]);
+    const Ink highlighted = BodyInk(state_.roles[RoleColourOf(flags)]);
+    Ink body = plain;
     for (int i = 0; i < text.Length(); ++i) {
         if (i == first) {
             penX += font->spacing;
-            body = &highlighted;
+            body = highlighted;
         }
         if (penX > clip.right) return;
         const Glyph& glyph = GlyphOfCell(*font, *text.CellAt(i));
-        DrawGlyph(*this, glyph, margin, penX, penY + glyph.offset, *body);
+        DrawGlyph(*this, glyph, margin, penX, penY + glyph.offset, body);
         penX += font->spacing + glyph.advance;
         if (i == last) {
             penX += font->spacing;
-            body = &plain;
+            body = plain;
         }
     }
 }
@@ -337,10 +317,8 @@ void Canvas::DrawTextWrapped(int x, int y, const TextString& text)
     } else if (y >= height) {
         y -= height;
     }
-    const Ink passes[2] = {{LevelTransparent, state_.roles[ColourRoleTextOutline]},
-                           {state_.roles[ColourRoleTextBody], LevelTransparent}};
+    const Ink passes[2] = {OutlineInk(state_.roles[ColourRoleTextOutline]), BodyInk(state_.roles[ColourRoleTextBody])};
     for (const Ink& ink : passes) {
-        const NibbleMap& map = PassMap(ink);
         int penX = x;
         for (int i = 0; i < text.Length(); ++i) {
             const Glyph& glyph = GlyphOfCell(*font, *text.CellAt(i));
@@ -355,8 +333,8 @@ void Canvas::DrawTextWrapped(int x, int y, const TextString& text)
                 for (int p = 0; p < count; ++p) {
                     const PieceRect& piece = pieces[p];
                     int nibble = PieceOffset(piece.y, top, height) * glyph.rowNibbles + PieceOffset(piece.x, left, width);
-                    CopyPixelsThroughMap(PixelAddress(piece.x, piece.y), GlyphPixels(glyph, nibble), piece.width,
-                                         piece.height, pixels_.NibblesPerRow(), glyph.rowNibbles, map);
+                    CopyPixelsOfValue(PixelAddress(piece.x, piece.y), GlyphPixels(glyph, nibble), piece.width,
+                                      piece.height, pixels_.NibblesPerRow(), glyph.rowNibbles, ink.value, ink.level);
                 }
             }
             penX += font->spacing + glyph.advance;

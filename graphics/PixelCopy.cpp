@@ -14,6 +14,19 @@
 // bytes, so such a row still goes nibble by nibble. When both strides are even and the two
 // rectangles share no byte (a glyph drawn onto a canvas), every row has the first row's cut and no
 // overlap, so the cut is made once for the whole rectangle.
+//
+// The copy of one value works on words of up to eight bytes. The nibbles equal to the value are
+// found by XOR with the value in every nibble: a nibble is equal when all four of its bits are
+// then clear, which two shifts gather into its lowest bit without reaching the next nibble's.
+// A row whose source and destination bytes each fit in one word (glyph rows up to 14 pixels
+// always do) is one word each way, the byte at the lowest address at the top, so that pixel i of
+// the word sits at bits 60 - 4i whatever the byte order: a shift by four bits aligns the source's
+// parity to the destination's, and a mask of the row's nibbles leaves the destination's end
+// nibbles beside it. Such a word is read and written as two loads or stores of 4, 2 or 1 bytes
+// that overlap where the row's byte count is not that size; every row of the rectangle has the
+// cut of the first when both strides are even. A wider row goes as whole destination bytes in
+// words of eight, four, two and one with the byte at the lowest address in the low byte, a
+// shifted source word formed from the next source byte as well, and its end nibbles one at a time.
 #include "graphics/PixelCopy.h"
 
 #include <cstddef>
@@ -138,6 +151,162 @@ struct ByteSpan {
     uintptr_t end;
 };
 
+constexpr uint64_t NibbleOnes = 0x1111111111111111;
+constexpr uint64_t LowNibbles = 0x0F0F0F0F0F0F0F0F;
+
+// N bytes from p, p[0] in the low byte. Written byte by byte, it compiles to one load.
+template <int N>
+uint64_t LoadBytes(const uint8_t* p)
+{
+    uint64_t word = 0;
+    for (int i = 0; i < N; ++i) word |= uint64_t{p[i]} << (8 * i);
+    return word;
+}
+
+template <int N>
+void StoreBytes(uint8_t* p, uint64_t word)
+{
+    for (int i = 0; i < N; ++i) p[i] = static_cast<uint8_t>(word >> (8 * i));
+}
+
+// A level in every nibble of a word.
+uint64_t Repeated(uint8_t level) { return level * NibbleOnes; }
+
+// All four bits of every nibble of word that equals the same nibble of pattern.
+uint64_t EqualNibbles(uint64_t word, uint64_t pattern)
+{
+    uint64_t differ = word ^ pattern;
+    differ |= differ >> 1;
+    differ |= differ >> 2;
+    return (~differ & NibbleOnes) * 0x0F;
+}
+
+// N whole destination bytes from the source bytes at src; Shifted, each destination byte is the
+// low nibble of one source byte and the high nibble of the next, so src[N] is read too.
+template <int N, bool Shifted>
+void PaintBytes(uint8_t* dst, const uint8_t* src, uint64_t value, uint64_t level)
+{
+    uint64_t source = LoadBytes<N>(src);
+    if constexpr (Shifted) {
+        source = ((source & LowNibbles) << 4) | ((source >> 12) & LowNibbles) | (uint64_t{src[N]} >> 4) << (8 * (N - 1));
+    }
+    uint64_t mask = EqualNibbles(source, value);
+    if (mask != 0) StoreBytes<N>(dst, (LoadBytes<N>(dst) & ~mask) | (level & mask));
+}
+
+// Count bytes from p, p[0] at the top of the word: two loads of Part bytes, the second ending at
+// the last byte, which is read twice where they overlap (Part <= count <= 2 Part).
+template <int Part>
+uint64_t LoadTop(const uint8_t* p, int count)
+{
+    uint64_t first = 0;
+    uint64_t last = 0;
+    for (int i = 0; i < Part; ++i) {
+        first = (first << 8) | p[i];
+        last = (last << 8) | p[count - Part + i];
+    }
+    return (first << (64 - 8 * Part)) | (last << (64 - 8 * count));
+}
+
+// Writes the top count bytes of word to p, in the two stores of LoadTop.
+template <int Part>
+void StoreTop(uint8_t* p, int count, uint64_t word)
+{
+    uint64_t first = word >> (64 - 8 * Part);
+    uint64_t last = word >> (64 - 8 * count);
+    for (int i = 0; i < Part; ++i) {
+        p[Part - 1 - i] = static_cast<uint8_t>(first >> (8 * i));
+        p[count - 1 - i] = static_cast<uint8_t>(last >> (8 * i));
+    }
+}
+
+// The rows of a rectangle that each lie in one word both ways and share their cut. sourceBytes
+// and dstBytes count each row's bytes (1 to 8) and give SrcPart and DstPart; window holds the
+// row's pixels in the destination word, and the source word moves left, then right, by the shifts.
+struct WordRows {
+    uint8_t* dst;
+    const uint8_t* src;
+    int dstStep;
+    int srcStep;
+    int dstBytes;
+    int srcBytes;
+    int leftShift;
+    int rightShift;
+    uint64_t window;
+};
+
+template <int SrcPart, int DstPart>
+void PaintWordRows(const WordRows& rows, int height, uint64_t value, uint64_t level)
+{
+    uint8_t* dst = rows.dst;
+    const uint8_t* src = rows.src;
+    for (int row = 0; row < height; ++row, dst += rows.dstStep, src += rows.srcStep) {
+        uint64_t source = (LoadTop<SrcPart>(src, rows.srcBytes) << rows.leftShift) >> rows.rightShift;
+        uint64_t mask = EqualNibbles(source, value) & rows.window;
+        if (mask != 0) StoreTop<DstPart>(dst, rows.dstBytes, (LoadTop<DstPart>(dst, rows.dstBytes) & ~mask) | (level & mask));
+    }
+}
+
+constexpr int PartOf(int bytes) { return bytes >= 4 ? 4 : (bytes >= 2 ? 2 : 1); }
+
+template <int SrcPart>
+void PaintWordRowsFrom(const WordRows& rows, int height, uint64_t value, uint64_t level)
+{
+    switch (PartOf(rows.dstBytes)) {
+    case 4: PaintWordRows<SrcPart, 4>(rows, height, value, level); break;
+    case 2: PaintWordRows<SrcPart, 2>(rows, height, value, level); break;
+    default: PaintWordRows<SrcPart, 1>(rows, height, value, level); break;
+    }
+}
+
+// False, having drawn nothing, when the rows do not share their cut or a row does not fit a word.
+bool PaintInWords(NibbleAddress dst, NibbleAddress src, int width, int height, int dstStride, int srcStride,
+                  uint64_t value, uint64_t level)
+{
+    if ((dstStride & 1) != 0 || (srcStride & 1) != 0) return false;
+    const int dstParity = dst.nibble & 1;
+    const int srcParity = src.nibble & 1;
+    WordRows rows;
+    rows.dstBytes = (dstParity + width + 1) >> 1;
+    rows.srcBytes = (srcParity + width + 1) >> 1;
+    if (rows.dstBytes > 8 || rows.srcBytes > 8) return false;
+    rows.dst = dst.bytes + (dst.nibble >> 1);
+    rows.src = src.bytes + (src.nibble >> 1);
+    rows.dstStep = dstStride / 2;
+    rows.srcStep = srcStride / 2;
+    rows.leftShift = srcParity > dstParity ? 4 : 0;
+    rows.rightShift = dstParity > srcParity ? 4 : 0;
+    // width is at most 16, and 15 when the destination starts on a low nibble.
+    rows.window = (~uint64_t{0} << (64 - 4 * width)) >> (4 * dstParity);
+    switch (PartOf(rows.srcBytes)) {
+    case 4: PaintWordRowsFrom<4>(rows, height, value, level); break;
+    case 2: PaintWordRowsFrom<2>(rows, height, value, level); break;
+    default: PaintWordRowsFrom<1>(rows, height, value, level); break;
+    }
+    return true;
+}
+
+template <bool Shifted>
+void PaintWholeBytes(uint8_t* dst, const uint8_t* src, int whole, uint64_t value, uint64_t level)
+{
+    int k = 0;
+    for (; k + 8 <= whole; k += 8) PaintBytes<8, Shifted>(dst + k, src + k, value, level);
+    if (whole - k >= 4) {
+        PaintBytes<4, Shifted>(dst + k, src + k, value, level);
+        k += 4;
+    }
+    if (whole - k >= 2) {
+        PaintBytes<2, Shifted>(dst + k, src + k, value, level);
+        k += 2;
+    }
+    if (whole - k >= 1) PaintBytes<1, Shifted>(dst + k, src + k, value, level);
+}
+
+void PaintNibble(uint8_t* dstBytes, int dstNibble, const uint8_t* srcBytes, int srcNibble, uint8_t value, uint8_t level)
+{
+    if (ReadNibble(srcBytes, srcNibble) == value) WriteNibble(dstBytes, dstNibble, level);
+}
+
 }  // namespace
 
 void CopyPixels(NibbleAddress dst, NibbleAddress src, int width, int height, int dstStride, int srcStride)
@@ -166,6 +335,34 @@ void CopyPixelsThroughMap(NibbleAddress dst, NibbleAddress src, int width, int h
     }
     for (int row = 0; row < height; ++row) {
         MapRow(dst.bytes, dst.nibble + row * dstStride, src.bytes, src.nibble + row * srcStride, width, map);
+    }
+}
+
+void CopyPixelsOfValue(NibbleAddress dst, NibbleAddress src, int width, int height, int dstStride, int srcStride,
+                       uint8_t value, uint8_t level)
+{
+    value &= 0x0F;
+    level &= 0x0F;
+    if (width <= 0 || height <= 0 || level == 1) return;
+    const uint64_t values = Repeated(value);
+    const uint64_t levels = Repeated(level);
+    if (PaintInWords(dst, src, width, height, dstStride, srcStride, values, levels)) return;
+    for (int row = 0; row < height; ++row) {
+        int dstNibble = dst.nibble + row * dstStride;
+        int srcNibble = src.nibble + row * srcStride;
+        int left = width;
+        if ((dstNibble & 1) != 0) {
+            PaintNibble(dst.bytes, dstNibble++, src.bytes, srcNibble++, value, level);
+            --left;
+        }
+        uint8_t* dstBytes = dst.bytes + (dstNibble >> 1);
+        const uint8_t* srcBytes = src.bytes + (srcNibble >> 1);
+        if ((srcNibble & 1) != 0) {
+            PaintWholeBytes<true>(dstBytes, srcBytes, left >> 1, values, levels);
+        } else {
+            PaintWholeBytes<false>(dstBytes, srcBytes, left >> 1, values, levels);
+        }
+        if ((left & 1) != 0) PaintNibble(dst.bytes, dstNibble + left - 1, src.bytes, srcNibble + left - 1, value, level);
     }
 }
 

@@ -76,6 +76,14 @@ struct NibbleMap {
 void CopyPixelsThroughMap(NibbleAddress dst, NibbleAddress src, int width, int height, int dstStride,
                           int srcStride, const NibbleMap& map);
 
+// Writes level over every pixel of the width x height source whose value is value and leaves the
+// rest: CopyPixelsThroughMap with a map that sends value to level and every other value to 1, for
+// a source that shares no byte with the destination (a glyph drawn onto a canvas). It needs no
+// map, so a text pass draws any level at no cost of making one. Nothing when level is 1 or
+// either size is not positive; value and level are taken as levels (their low four bits).
+void CopyPixelsOfValue(NibbleAddress dst, NibbleAddress src, int width, int height, int dstStride, int srcStride,
+                       uint8_t value, uint8_t level);
+
 // CopyPixelsThroughMap with NibbleMap(colourA, colourB), for a single rectangle.
 void CopyPixelsMapped(NibbleAddress dst, NibbleAddress src, int width, int height, int dstStride,
                       int srcStride, uint8_t colourA, uint8_t colourB);

@@ -1,4 +1,5 @@
-// Block copies against a naive nibble-by-nibble reference, the wrapped-rectangle split, icons,
+// Block copies against a naive nibble-by-nibble reference, the copy of one value against the copy
+// through its map, the wrapped-rectangle split, icons,
 // bitmaps, the run-length dial, pattern rows, copies between canvases, scrolling and stretching.
 #include <random>
 #include <string>
@@ -158,6 +159,55 @@ TEST(CanvasImagesTest, FastCopiesMatchTheNibbleWalkOnOverlappingRows)
                     CopyPixelsThroughMap(NibbleAddress{copied.data(), dst}, NibbleAddress{copied.data(), src},
                                          shape.width, shape.height, shape.dstStride, shape.srcStride, NibbleMap(map));
                     ASSERT_EQ(copied, expected) << "map " << (&map - maps) << ", " << where;
+                }
+            }
+        }
+    }
+}
+
+// The copy of one value against the copy through the map it stands for (the value to its level,
+// every other value to 1), on sources holding all sixteen values: every width up to and past the
+// widest row that fits one word (16), both parities of both starts, even strides (one cut for all
+// rows), odd and negative ones, and levels including 0, 15 and the transparent 1. Source and
+// destination are apart, as a glyph and a canvas are; the whole destination is compared, so a
+// write beside the rectangle shows too.
+TEST(CanvasImagesTest, CopyOfOneValueMatchesTheCopyThroughItsMap)
+{
+    struct Strides {
+        int dst, src;
+    };
+    const Strides strides[] = {{48, 24}, {48, 48}, {40, 10}, {41, 39}, {-48, 24}, {-40, 1}};
+    const uint8_t inks[][2] = {{2, 7}, {3, 0}, {2, 15}, {1, 9}, {0, 4}, {15, 12}, {2, 1}};
+    constexpr int Nibbles = 640;
+    std::mt19937 random(31);
+    std::vector<uint8_t> source(Nibbles / 2);
+    std::vector<uint8_t> before(Nibbles / 2);
+    for (uint8_t& b : source) b = static_cast<uint8_t>(random());
+    for (uint8_t& b : before) b = static_cast<uint8_t>(random());
+
+    for (const Strides& stride : strides) {
+        for (int width = 0; width <= 40; ++width) {
+            for (int height : {1, 3}) {
+                for (int dstParity = 0; dstParity < 2; ++dstParity) {
+                    for (int srcParity = 0; srcParity < 2; ++srcParity) {
+                        for (const auto& ink : inks) {
+                            const int dst = (stride.dst < 0 ? 400 : 100) + dstParity;
+                            const int src = 100 + srcParity;
+                            uint8_t levels[16];
+                            for (uint8_t& v : levels) v = LevelTransparent;
+                            levels[ink[0]] = ink[1];
+                            std::vector<uint8_t> expected = before;
+                            std::vector<uint8_t> copied = before;
+                            CopyPixelsThroughMap(NibbleAddress{expected.data(), dst}, NibbleAddress{source.data(), src},
+                                                 width, height, stride.dst, stride.src, NibbleMap(levels));
+                            CopyPixelsOfValue(NibbleAddress{copied.data(), dst}, NibbleAddress{source.data(), src},
+                                              width, height, stride.dst, stride.src, ink[0], ink[1]);
+                            ASSERT_EQ(copied, expected)
+                                << "width " << width << " height " << height << " strides " << stride.dst << "/"
+                                << stride.src << " from " << src << " to " << dst << " value " << int{ink[0]}
+                                << " level " << int{ink[1]};
+                        }
+                    }
                 }
             }
         }
