@@ -29,8 +29,10 @@
 // shifted source word formed from the next source byte as well, and its end nibbles one at a time.
 #include "graphics/PixelCopy.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -194,30 +196,54 @@ void PaintBytes(uint8_t* dst, const uint8_t* src, uint64_t value, uint64_t level
     if (mask != 0) StoreBytes<N>(dst, (LoadBytes<N>(dst) & ~mask) | (level & mask));
 }
 
+uint16_t ByteSwap(uint16_t word) { return __builtin_bswap16(word); }
+uint32_t ByteSwap(uint32_t word) { return __builtin_bswap32(word); }
+
+// Part bytes (1, 2 or 4) from p as a number, p[0] most significant: one load, and one byte swap
+// where the host keeps the low byte first.
+template <int Part>
+uint64_t LoadHighFirst(const uint8_t* p)
+{
+    if constexpr (Part == 1) {
+        return *p;
+    } else {
+        using Word = std::conditional_t<Part == 2, uint16_t, uint32_t>;
+        Word word;
+        std::memcpy(&word, p, sizeof word);
+        if constexpr (std::endian::native == std::endian::little) word = ByteSwap(word);
+        return word;
+    }
+}
+
+// The low Part bytes of number to p, the highest first: the inverse of LoadHighFirst.
+template <int Part>
+void StoreHighFirst(uint8_t* p, uint64_t number)
+{
+    if constexpr (Part == 1) {
+        *p = static_cast<uint8_t>(number);
+    } else {
+        using Word = std::conditional_t<Part == 2, uint16_t, uint32_t>;
+        auto word = static_cast<Word>(number);
+        if constexpr (std::endian::native == std::endian::little) word = ByteSwap(word);
+        std::memcpy(p, &word, sizeof word);
+    }
+}
+
 // Count bytes from p, p[0] at the top of the word: two loads of Part bytes, the second ending at
 // the last byte, which is read twice where they overlap (Part <= count <= 2 Part).
 template <int Part>
 uint64_t LoadTop(const uint8_t* p, int count)
 {
-    uint64_t first = 0;
-    uint64_t last = 0;
-    for (int i = 0; i < Part; ++i) {
-        first = (first << 8) | p[i];
-        last = (last << 8) | p[count - Part + i];
-    }
-    return (first << (64 - 8 * Part)) | (last << (64 - 8 * count));
+    return (LoadHighFirst<Part>(p) << (64 - 8 * Part)) | (LoadHighFirst<Part>(p + count - Part) << (64 - 8 * count));
 }
 
-// Writes the top count bytes of word to p, in the two stores of LoadTop.
+// Writes the top count bytes of word to p, in the two stores of LoadTop; where they overlap both
+// write the same bytes.
 template <int Part>
 void StoreTop(uint8_t* p, int count, uint64_t word)
 {
-    uint64_t first = word >> (64 - 8 * Part);
-    uint64_t last = word >> (64 - 8 * count);
-    for (int i = 0; i < Part; ++i) {
-        p[Part - 1 - i] = static_cast<uint8_t>(first >> (8 * i));
-        p[count - 1 - i] = static_cast<uint8_t>(last >> (8 * i));
-    }
+    StoreHighFirst<Part>(p, word >> (64 - 8 * Part));
+    StoreHighFirst<Part>(p + count - Part, word >> (64 - 8 * count));
 }
 
 // The rows of a rectangle that each lie in one word both ways and share their cut. sourceBytes
@@ -286,11 +312,17 @@ bool PaintInWords(NibbleAddress dst, NibbleAddress src, int width, int height, i
     return true;
 }
 
+// A byte painted twice comes out as painted once, so a row of 8 bytes or more ends with the 8 that
+// end it, over bytes already painted, instead of smaller steps.
 template <bool Shifted>
 void PaintWholeBytes(uint8_t* dst, const uint8_t* src, int whole, uint64_t value, uint64_t level)
 {
     int k = 0;
     for (; k + 8 <= whole; k += 8) PaintBytes<8, Shifted>(dst + k, src + k, value, level);
+    if (k > 0) {
+        if (k < whole) PaintBytes<8, Shifted>(dst + whole - 8, src + whole - 8, value, level);
+        return;
+    }
     if (whole - k >= 4) {
         PaintBytes<4, Shifted>(dst + k, src + k, value, level);
         k += 4;
