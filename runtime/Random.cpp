@@ -36,8 +36,10 @@ int32_t Random::Next()
 
 uint32_t Random::Below(uint32_t n)
 {
-    const uint32_t draw = static_cast<uint32_t>(Next());
-    return n == 0 ? 0 : draw % n;
+    KernelLock();
+    const uint32_t result = BelowHeld(n);
+    KernelUnlock();
+    return result;
 }
 
 uint32_t Random::BelowHeld(uint32_t n)
@@ -49,10 +51,7 @@ uint32_t Random::BelowHeld(uint32_t n)
 void Random::BelowBytes(uint32_t n, uint8_t* out, int count)
 {
     KernelLock();
-    for (int i = 0; i < count; ++i) {
-        const uint32_t draw = static_cast<uint32_t>(Step());
-        out[i] = static_cast<uint8_t>(n == 0 ? 0 : draw % n);
-    }
+    for (int i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(BelowHeld(n));
     KernelUnlock();
 }
 
