@@ -6,7 +6,7 @@
 //   tests/host/golden/lcdtest.pgm), LEFT five times (the contrast down to 0), EXIT;
 // - the backlight-audio test: LEFT, after which the key click is softer; EXIT;
 // - the sonar test: DOWN to stage 5, whose digital check fails on the host's 14.70 V supply with
-//   "Voltage out of range"; EXIT closes the error, EXIT;
+//   "Voltage out of spec"; EXIT closes the error, EXIT;
 // - the serial port test shows "Passed" once its frame has come back; EXIT;
 // - the card test: A (ZOUT) wipes the settings, saves them and powers off.
 // The settings file then holds two equal, valid banks with the demo record and nothing else of
@@ -244,7 +244,7 @@ void WalkTheSonarTest()
         });
     }));
     EXPECT_EQ(title, "Error");
-    EXPECT_EQ(message.rfind("Voltage out of range", 0), 0u) << message;
+    EXPECT_EQ(message.rfind("Voltage out of spec", 0), 0u) << message;
     // The host's supply of 14.70 V among the values.
     EXPECT_NE(message.find("\n147 Voltage\n"), std::string::npos) << message;
     Press(KeyExit);
