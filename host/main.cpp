@@ -5,20 +5,21 @@
 // emulator in the folder of a running one ends with code 1 before it starts anything.
 //
 // Started as t7emu, this program runs under the static launcher, which blocked SIGINT and SIGTERM
-// before its exec and names its own path in argv[0]: the files go beside the launcher. Started
-// directly, it blocks them itself before the dynamic loader runs any library's initialiser or any
-// static constructor of ours, through its pre-initialisation array; one that comes while the
-// loader is still mapping the libraries ends it by its default action, which leaves the settings
-// file as it was. Either way a signal from then on waits for the window loop and ends the
-// emulator through its shutdown.
+// before its exec and names its own real path in the first argument: the files go beside the
+// launcher, named after it. Started directly, the files go where the launcher of its build keeps
+// them, t7emu's in the folder above libexec/, and it blocks the signals itself before the dynamic
+// loader runs any library's initialiser or any static constructor of ours, through its
+// pre-initialisation array; one that comes while the loader is still mapping the libraries ends
+// it by its default action, which leaves the settings file as it was. Either way a signal from
+// then on waits for the window loop and ends the emulator through its shutdown.
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 #include "host/CommandLine.h"
 #include "host/KernelStart.h"
+#include "host/LauncherArgument.h"
 #include "host/MainWindow.h"
 #include "host/SerialPortManager.h"
 #include "host/TaskTable.h"
@@ -31,16 +32,12 @@ void BlockTerminationSignalsAtExec(int, char**, char**) { BlockTerminationSignal
 __attribute__((section(".preinit_array"), used)) void (*const blockAtExec)(int, char**, char**) =
     BlockTerminationSignalsAtExec;
 
-// The launcher's path when it started this program, else this program's own.
-std::string ProgramPath(const char* argument)
+// This program's real path, or argument where /proc cannot tell it.
+std::string OwnPath(const char* argument)
 {
-    const char* launched = std::getenv("T7EMU_LAUNCHED");
-    const bool fromLauncher = launched != nullptr && argument[0] == '/';
-    unsetenv("T7EMU_LAUNCHED");
-    if (fromLauncher) return argument;
     char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return argument;
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof path)) return argument;
     return std::string(path, static_cast<std::size_t>(length));
 }
 
@@ -48,7 +45,15 @@ std::string ProgramPath(const char* argument)
 
 int main(int argc, char** argv)
 {
-    std::string commandLine = BuildCommandLine(ProgramPath(argv[0]), argc, argv);
+    std::string launcher(LauncherPathArgument(argc, argv));
+    if (launcher.empty()) {
+        launcher = LauncherBesideWindowProgram(OwnPath(argv[0]));
+    } else {
+        // The launcher argument takes argv[0]'s place, which the command line leaves out.
+        --argc;
+        ++argv;
+    }
+    std::string commandLine = BuildCommandLine(launcher, argc, argv);
     ApplyCommandLineSwitches(commandLine);
     SerialPortManager::UseHostDevices();
     if (!StartKernel(commandLine, Initialization)) {

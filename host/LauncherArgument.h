@@ -1,0 +1,25 @@
+// How the launcher and the window program it starts agree on where t7emu's files go.
+//
+// The launcher (host/t7emu) runs the window program at WindowProgramBesideLauncher beside its own
+// real path, and names that real path to it in the first argument, LauncherArgumentPrefix followed
+// by the path; the files are named after the launcher and kept beside it. Started directly, the
+// window program has no such argument and takes the launcher's place beside its own folder: the
+// folder above libexec/. The launcher is static and has no sanitizers, so it uses only the
+// constants here, never the functions.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The window program's path relative to the folder of the launcher.
+inline constexpr char WindowProgramBesideLauncher[] = "libexec/t7emu-window";
+
+// The first argument the launcher gives the window program: this, then its own real path.
+inline constexpr char LauncherArgumentPrefix[] = "--t7emu-launcher=";
+
+// The launcher's path from argv[1] when it holds the launcher argument, else "".
+std::string_view LauncherPathArgument(int argc, char** argv);
+
+// Where the launcher of the window program at windowProgram sits: t7emu in the folder above the
+// window program's own.
+std::string LauncherBesideWindowProgram(std::string_view windowProgram);
