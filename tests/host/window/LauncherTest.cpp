@@ -1,0 +1,182 @@
+// Which window program t7emu runs and where its files go, for each way a build can sit: copied,
+// moved (MOVED_BUILD_LAUNCHER is the launcher of a build folder that is gone), a launcher copied
+// alone, reached through a symbolic link, and the window program started directly. Each layout
+// is made in a temporary folder and started from another folder; the settings file, which
+// DataStorage makes at start, shows where the files go. The program stays up only with a window,
+// so this runs under the X server.
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/host/window/WindowDriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program a process runs, as the kernel names it, or "" once the process is gone.
+std::string ExePath(pid_t pid)
+{
+    std::error_code error;
+    const fs::path path = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+    return error ? "" : path.string();
+}
+
+// Every file and link under root, relative to it, in order.
+std::vector<std::string> FilesUnder(const fs::path& root)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (!entry.is_directory() || entry.is_symlink()) files.push_back(entry.path().lexically_relative(root).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+struct Layout {
+    const char* name;
+    // What is copied where, relative to the layout's folder.
+    std::vector<std::pair<std::string, std::string>> copies;
+    // A symbolic link and what it points at, when not empty.
+    std::string link;
+    std::string linkTarget;
+    // What is started, relative to the layout's folder.
+    std::string start;
+    // The window program that must run: relative to the layout's folder, or the build's own when empty.
+    std::string windowProgram;
+    // Where the settings file must appear, and every file under the folder once it has.
+    std::string settings;
+    std::vector<std::string> files;
+};
+
+const std::vector<Layout>& Layouts()
+{
+    static const std::vector<Layout> layouts = {
+        {"a copied build runs its own window program",
+         {{T7EMU, "build/host/t7emu"}, {T7EMU_WINDOW, "build/host/libexec/t7emu-window"}},
+         "",
+         "",
+         "build/host/t7emu",
+         "build/host/libexec/t7emu-window",
+         "build/host/t7emu.dat",
+         {"build/host/libexec/t7emu-window", "build/host/t7emu", "build/host/t7emu.dat"}},
+        {"a moved build runs its own window program",
+         {{MOVED_BUILD_LAUNCHER, "build/host/t7emu"}, {T7EMU_WINDOW, "build/host/libexec/t7emu-window"}},
+         "",
+         "",
+         "build/host/t7emu",
+         "build/host/libexec/t7emu-window",
+         "build/host/t7emu.dat",
+         {"build/host/libexec/t7emu-window", "build/host/t7emu", "build/host/t7emu.dat"}},
+        {"a launcher copied alone runs its build's, its files beside the copy",
+         {{T7EMU, "t7emu"}},
+         "",
+         "",
+         "t7emu",
+         "",
+         "t7emu.dat",
+         {"t7emu", "t7emu.dat"}},
+        {"a symbolic link runs the window program beside the launcher, its files beside the launcher",
+         {{T7EMU, "build/host/t7emu"}, {T7EMU_WINDOW, "build/host/libexec/t7emu-window"}},
+         "bin/t7emu",
+         "../build/host/t7emu",
+         "bin/t7emu",
+         "build/host/libexec/t7emu-window",
+         "build/host/t7emu.dat",
+         {"bin/t7emu", "build/host/libexec/t7emu-window", "build/host/t7emu", "build/host/t7emu.dat"}},
+        {"the window program started directly keeps the files above libexec/",
+         {{T7EMU_WINDOW, "build/host/libexec/t7emu-window"}},
+         "",
+         "",
+         "build/host/libexec/t7emu-window",
+         "build/host/libexec/t7emu-window",
+         "build/host/t7emu.dat",
+         {"build/host/libexec/t7emu-window", "build/host/t7emu.dat"}},
+    };
+    return layouts;
+}
+
+// Ends the program however the test ends.
+class Started {
+public:
+    explicit Started(pid_t pid) : pid_(pid) {}
+    ~Started()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+private:
+    pid_t pid_;
+};
+
+TEST(Launcher, EachLayoutOfABuildRunsItsOwnWindowProgramWithTheFilesBesideTheLauncher)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
+    const std::string self = ExePath(getpid());
+    for (const Layout& layout : Layouts()) {
+        SCOPED_TRACE(layout.name);
+        TemporaryFolder root;
+        const fs::path folder = fs::path(root.Path()) / "layout";
+        const fs::path elsewhere = fs::path(root.Path()) / "elsewhere";
+        fs::create_directories(elsewhere);
+        for (const auto& [from, to] : layout.copies) {
+            fs::create_directories((folder / to).parent_path());
+            fs::copy_file(from, folder / to);
+        }
+        if (!layout.link.empty()) {
+            fs::create_directories((folder / layout.link).parent_path());
+            fs::create_symlink(layout.linkTarget, folder / layout.link);
+        }
+
+        const fs::path program = folder / layout.start;
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(elsewhere.c_str()) != 0) _exit(127);
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        Started started(pid);
+
+        // The window program runs, or the launcher has ended without one.
+        std::string exe;
+        EXPECT_TRUE(PollUntil([&] {
+            exe = ExePath(pid);
+            return exe.empty() || (exe != self && fs::path(exe).filename() == "t7emu-window");
+        }));
+        const fs::path windowProgram = layout.windowProgram.empty() ? fs::path(T7EMU_WINDOW) : folder / layout.windowProgram;
+        EXPECT_EQ(exe, fs::canonical(windowProgram).string());
+
+        const fs::path settings = folder / layout.settings;
+        EXPECT_TRUE(PollUntil([&] {
+            std::error_code error;
+            return fs::file_size(settings, error) == 32768u || ExePath(pid).empty();
+        })) << settings;
+        EXPECT_EQ(FilesUnder(folder), layout.files);
+    }
+}
+
+// With neither libexec/ beside it nor its build's window program, the launcher says which program
+// it cannot start, and where it should be, and ends with code 1.
+TEST(Launcher, WithoutAWindowProgramItSaysWhereItLookedAndEndsWithCode1)
+{
+    TemporaryFolder folder;
+    const fs::path launcher = fs::path(folder.Path()) / "t7emu";
+    fs::copy_file(MOVED_BUILD_LAUNCHER, launcher);
+    const CommandResult result = RunCommand(launcher.string() + " 2>&1");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "t7emu: cannot start " + fs::canonical(folder.Path()).string() +
+                                 "/libexec/t7emu-window: No such file or directory\n");
+}
+
+}  // namespace
