@@ -2,8 +2,8 @@
 // the files beside the program.
 //
 // The command line has the form of the host it was first written for: the program path in double
-// quotes, then the arguments separated by blanks. On Linux the path is the program's real path
-// (/proc/self/exe) and has no extension, so the file names are the program path up to the first
+// quotes, then the arguments separated by blanks. On Linux the path is the launcher's real path
+// (host/LauncherArgument.h) and has no extension, so the file names are the program path up to the first
 // full stop of its last component (a leading one, as in a hidden name, does not count), or the
 // whole path when the name has none: a full stop in a directory name or in an argument never cuts
 // them. Known limits: a program path holding a double quote ends at it, and a path too long for
