@@ -37,7 +37,8 @@ int main(int argc, char** argv)
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
     if (length <= 0 || length >= static_cast<ssize_t>(sizeof self)) {
-        std::fprintf(stderr, "t7emu: cannot read its own path: %s\n", std::strerror(length <= 0 ? errno : ENAMETOOLONG));
+        const int reason = length <= 0 ? errno : ENAMETOOLONG;
+        std::fprintf(stderr, "t7emu: cannot read its own path: %s\n", std::strerror(reason));
         return 1;
     }
     self[length] = '\0';
@@ -45,7 +46,9 @@ int main(int argc, char** argv)
     const int folderLength = static_cast<int>(std::strrchr(self, '/') - self);
     char beside[PATH_MAX];
     char argument[sizeof LauncherArgumentPrefix + PATH_MAX];
-    if (std::snprintf(beside, sizeof beside, "%.*s/%s", folderLength, self, WindowProgramBesideLauncher) >= static_cast<int>(sizeof beside)) {
+    const int besideLength =
+        std::snprintf(beside, sizeof beside, "%.*s/%s", folderLength, self, WindowProgramBesideLauncher);
+    if (besideLength >= static_cast<int>(sizeof beside)) {
         std::fprintf(stderr, "t7emu: cannot start its window program: %s\n", std::strerror(ENAMETOOLONG));
         return 1;
     }
