@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,6 @@
 #include "tests/ui/ScreenHarness.h"
 #include "ui/ChoiceDialog.h"
 #include "ui/MenuItemControl.h"
-#include "ui/MenuStack.h"
 #include "ui/MenuWindow.h"
 #include "windowing/GroupManager.h"
 #include "windowing/GroupManagerMessages.h"
@@ -106,8 +106,6 @@ std::optional<TextString> TitleOfWhatOpened(ScreenHarness& harness, SonarApplica
             if (auto* dialog = dynamic_cast<ChoiceDialog*>(holder.Get())) dialogTitle = dialog->title;
         }
     }
-    MenuServerClient().CloseAll();
-    harness.TakeCalls();
     if (dialogTitle) return dialogTitle;
     if (!opened) return std::nullopt;
     PaneBytes bytes;
