@@ -12,7 +12,7 @@ namespace {
 
 const TextGroup TitleText = {
     {Markup<"Customize">, Markup<"Personnaliser">, Markup<"Anpassen">, Markup<"Personalizar">,
-     Markup<"Personalizza">, Markup<"Tilpas">, Markup<"Anpassa">, Markup<"Настройка">, Markup<"Prizpusobit">,
+     Markup<"Personalizza">, Markup<"Tilpas">, Markup<"Anpassa">, Markup<"Настроить окно">, Markup<"Prizpusobit">,
      Markup<"Aanpassen">, Markup<"Mukauta">}};
 
 const TextGroup ListHelp = {

@@ -47,7 +47,7 @@ const TextGroup AdjustZoneCaption{{Markup<"Adjust Zone">, Markup<"Régler la zon
 
 const TextGroup SonarAlarmsTitle{{Markup<"Sonar Alarms">, Markup<"Alarmes sonar">, Markup<"Sonaralarme">,
                                   Markup<"Alarmas del sonar">, Markup<"Allarmi sonar">, Markup<"Sonaralarmer">,
-                                  Markup<"Ekolodslarm">, Markup<"Сигналы эхолота">, Markup<"Alarmy sonaru">,
+                                  Markup<"Ekolodslarm">, Markup<"Тревоги эхолота">, Markup<"Alarmy sonaru">,
                                   Markup<"Sonaralarmen">, Markup<"Luotaimen hälytykset">}};
 
 const TextGroup ShallowAlarmCaption{{Markup<"Shallow Alarm">, Markup<"Alarme haut-fond">, Markup<"Flachwasseralarm">,

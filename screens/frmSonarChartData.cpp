@@ -14,9 +14,10 @@ namespace {
 // --- Texts -----------------------------------------------------------------------------------
 
 const TextGroup TitleText = {
-    {Markup<"Chart Data Shown">, Markup<"Données affichées">, Markup<"Angezeigte Daten">, Markup<"Datos mostrados">,
-     Markup<"Dati mostrati">, Markup<"Viste data">, Markup<"Visade data">, Markup<"Данные на эхограмме">,
-     Markup<"Zobrazená data">, Markup<"Getoonde gegevens">, Markup<"Näytettävät tiedot">}};
+    {Markup<"Chart Data Shown">, Markup<"Données du graphique">, Markup<"Angezeigte Bilddaten">,
+     Markup<"Datos del gráfico">, Markup<"Dati del grafico">, Markup<"Viste billeddata">, Markup<"Visade bilddata">,
+     Markup<"Данные на эхограмме">, Markup<"Zobrazená data grafu">, Markup<"Getoonde gegevens">,
+     Markup<"Kuvan tiedot">}};
 
 const TextGroup DepthCaption = {
     {Markup<"Depth">, Markup<"Profondeur">, Markup<"Tiefe">, Markup<"Profundidad">, Markup<"Profondità">,

@@ -20,7 +20,7 @@ namespace {
 const TextGroup TitleText = {
     {Markup<"Sonar Features">, Markup<"Fonctions sonar">, Markup<"Sonarfunktionen">, Markup<"Funciones del sonar">,
      Markup<"Funzioni sonar">, Markup<"Sonarfunktioner">, Markup<"Ekolodsfunktioner">, Markup<"Функции эхолота">,
-     Markup<"Funkce sonaru">, Markup<"Sonarfuncties">, Markup<"Luotaintoiminnot">}};
+     Markup<"Funkce sonaru">, Markup<"Sonarfuncties">, Markup<"Luotaimen toiminnot">}};
 
 const TextGroup SurfaceClarityCaption = {
     {Markup<"Surface Clarity">, Markup<"Clarté de surface">, Markup<"Oberflächenfilter">,

@@ -21,7 +21,7 @@ const TextGroup MenuTexts[MenuTextCount] = {
       Markup<"Neuvoo valikoiden käytön: nuolet valitsevat kohdan, ENTER avaa sen ja EXIT palaa takaisin.">}},
     // MenuTextSoftwareInformation
     {{Markup<"Software Information">, Markup<"Informations logiciel">, Markup<"Software-Information">,
-      Markup<"Información del software">, Markup<"Informazioni software">, Markup<"Softwareinformation">,
+      Markup<"Información de software">, Markup<"Informazioni software">, Markup<"Softwareinformation">,
       Markup<"Programvaruinformation">, Markup<"О программе">, Markup<"Informace o softwaru">,
       Markup<"Software-informatie">, Markup<"Ohjelmistotiedot">}},
     // MenuHelpSoftwareInformation
@@ -152,8 +152,8 @@ const TextGroup MenuTexts[MenuTextCount] = {
       Markup<"Kiest de meetwaarden die over het beeld van dit venster staan.">,
       Markup<"Valitsee lukemat, jotka näkyvät tämän ikkunan kuvan päällä.">}},
     // MenuTextResizeWindow
-    {{Markup<"Resize Window">, Markup<"Redimensionner la fenêtre">, Markup<"Fenstergröße ändern">,
-      Markup<"Cambiar tamaño de ventana">, Markup<"Ridimensiona finestra">, Markup<"Skift vinduesstørrelse">,
+    {{Markup<"Resize Window">, Markup<"Taille de la fenêtre">, Markup<"Fenstergröße ändern">,
+      Markup<"Tamaño de la ventana">, Markup<"Ridimensiona finestra">, Markup<"Skift vinduesstørrelse">,
       Markup<"Ändra fönsterstorlek">, Markup<"Размер окна">, Markup<"Zmenit velikost okna">,
       Markup<"Venstergrootte wijzigen">, Markup<"Muuta ikkunan kokoa">}},
     // MenuHelpResizeWindow
@@ -249,7 +249,8 @@ const TextGroup MenuTexts[MenuTextCount] = {
     // MenuTextChartDataShown
     {{Markup<"Chart Data Shown">, Markup<"Données du graphique">, Markup<"Angezeigte Bilddaten">,
       Markup<"Datos del gráfico">, Markup<"Dati del grafico">, Markup<"Viste billeddata">, Markup<"Visade bilddata">,
-      Markup<"Данные эхограммы">, Markup<"Data v grafu">, Markup<"Getoonde beeldgegevens">, Markup<"Kuvan tiedot">}},
+      Markup<"Данные на эхограмме">, Markup<"Zobrazená data grafu">, Markup<"Getoonde gegevens">,
+      Markup<"Kuvan tiedot">}},
     // MenuHelpChartDataShown
     {{Markup<"Chooses the depth figure, the readouts and the bars drawn over the chart.">,
       Markup<"Choisit la profondeur, les mesures et les barres affichées sur le graphique.">,
@@ -358,8 +359,8 @@ const TextGroup MenuTexts[MenuTextCount] = {
       Markup<"Luotain valitsee alueen itse, jotta pohja pysyy näkyvissä.">}},
     // MenuTextUpperAndLowerLimits
     {{Markup<"Upper And Lower Limits">, Markup<"Limites haute et basse">, Markup<"Ober- und Untergrenze">,
-      Markup<"Límites superior e inferior">, Markup<"Limiti superiore e inferiore">, Markup<"Øvre og nedre grænse">,
-      Markup<"Övre och undre gräns">, Markup<"Верхняя и нижняя границы">, Markup<"Horní a dolní mez">,
+      Markup<"Límites sup. e inf.">, Markup<"Limiti sup. e inf.">, Markup<"Øvre og nedre grænse">,
+      Markup<"Övre och undre gräns">, Markup<"Верхн. и нижн. границы">, Markup<"Horní a dolní mez">,
       Markup<"Boven- en ondergrens">, Markup<"Ylä- ja alaraja">}},
     // MenuHelpUpperAndLowerLimits
     {{Markup<"Sets the shallowest and the deepest depth of the chart by hand.">,
@@ -406,7 +407,7 @@ const TextGroup MenuTexts[MenuTextCount] = {
     // MenuTextUnitsOfMeasure
     {{Markup<"Units of Measure">, Markup<"Unités de mesure">, Markup<"Maßeinheiten">, Markup<"Unidades de medida">,
       Markup<"Unità di misura">, Markup<"Måleenheder">, Markup<"Måttenheter">, Markup<"Единицы измерения">,
-      Markup<"Jednotky">, Markup<"Maateenheden">, Markup<"Mittayksiköt">}},
+      Markup<"Jednotky merení">, Markup<"Maateenheden">, Markup<"Mittayksiköt">}},
     // MenuHelpUnitsOfMeasure
     {{Markup<"Chooses the units of depth, speed, distance and temperature.">,
       Markup<"Choisit les unités de profondeur, de vitesse, de distance et de température.">,
