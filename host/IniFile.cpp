@@ -29,9 +29,11 @@ bool FollowLinks(std::string& path, int& error)
             error = errno;
             return false;
         }
+        // A relative link is read from the folder of the link.
         const std::string named(target, static_cast<std::size_t>(length));
         const std::size_t slash = path.rfind('/');
-        path = (!named.empty() && named.front() == '/') || slash == std::string::npos ? named : path.substr(0, slash + 1) + named;
+        const bool relative = !named.empty() && named.front() != '/' && slash != std::string::npos;
+        path = relative ? path.substr(0, slash + 1) + named : named;
     }
     error = ELOOP;
     return false;

@@ -103,7 +103,8 @@ TEST(SettingsFile, OneThatCanOnlyBeReadIsLoadedAndTheShutdownLeavesItAsItWas)
     second.WithoutRightsOverride();
     ASSERT_TRUE(second.Start());
     const std::string reason = std::strerror(EACCES);
-    EXPECT_TRUE(second.WaitForErrors("t7emu: settings will not be saved: cannot write " + settings + ": " + reason + "\n"))
+    EXPECT_TRUE(
+        second.WaitForErrors("t7emu: settings will not be saved: cannot write " + settings + ": " + reason + "\n"))
         << "standard error: " << second.Errors();
     kill(second.Pid(), SIGTERM);
     ASSERT_TRUE(second.WaitForEnd(status)) << "still running after SIGTERM";
