@@ -26,7 +26,8 @@ bool StartKernel(std::string_view commandLine, TaskEntry initialization, TickSou
     FileNames = DeriveFileNames(commandLine);
     FlashImage::SetPath(FileNames.settings);
     // Whichever of two emulators in one folder ended last would save over the other's settings.
-    // Any other failure to open is DataStorage's to tell as it loads.
+    // Any other failure to open is DataStorage's to tell as it loads: its open meets the same,
+    // since a failed open leaves no file behind that would pass for settings.
     if (!FlashImage::Open() && FlashImage::InUse()) {
         std::fprintf(stderr, "t7emu: another t7emu is running with the settings file %s; this one ends\n",
                      FileNames.settings);

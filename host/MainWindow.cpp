@@ -16,6 +16,7 @@
 
 #include "host/CommandLine.h"
 #include "host/DisplayPainter.h"
+#include "host/IniFile.h"
 #include "host/KeyButtons.h"
 #include "host/Lcd.h"
 #include "host/RegionFromBitmap.h"
@@ -197,7 +198,8 @@ void ReadWindowPosition()
     g_key_file_free(file);
 }
 
-// Keeps whatever else the file holds.
+// Keeps whatever else the file holds. A write that fails is told, as one of the settings file is;
+// the emulator ends as it would have, its settings being saved apart from the position.
 void WriteWindowPosition()
 {
     GKeyFile* file = g_key_file_new();
@@ -207,7 +209,13 @@ void WriteWindowPosition()
     g_key_file_set_value(file, PositionGroup, "X", text);
     std::snprintf(text, sizeof text, "%li", static_cast<long>(windowY));
     g_key_file_set_value(file, PositionGroup, "Y", text);
-    g_key_file_save_to_file(file, FileNames.ini, nullptr);
+    gsize length = 0;
+    gchar* content = g_key_file_to_data(file, &length, nullptr);
+    int error = 0;
+    if (!WriteIniFile(FileNames.ini, std::string(content, length), error))
+        std::fprintf(stderr, "t7emu: the window position was not saved to %s: %s\n", FileNames.ini,
+                     std::strerror(error));
+    g_free(content);
     g_key_file_free(file);
 }
 

@@ -17,10 +17,10 @@ RecordStore store;
 Mutex storeMutex;
 // A bank as read from the flash; guarded by the store's mutex.
 uint8_t bankRead[FlashBankSize];
-// Why the last load could not read the settings file, empty when it could. A store that was not
-// loaded holds defaults, which must never be saved over the user's file. Guarded by the store's
-// mutex.
-char loadFailure[160];
+// Why no save may write the settings file, empty when one may: a store that was not loaded holds
+// defaults, which must never be saved over the user's file, and a file the system lets the load
+// only read is the user's to keep as it is. Set by the load; guarded by the store's mutex.
+char saveRefusal[200];
 // Whether the last save did not write the settings whole; read by the host as it ends.
 std::atomic<bool> lastSaveFailed{false};
 
@@ -338,9 +338,18 @@ void TellUser(const char* what, const char* reason)
 // Needs the store's mutex.
 void LoadFailed(const char* what)
 {
-    std::snprintf(loadFailure, sizeof loadFailure, "%s", FlashFailure());
-    TellUser(what, loadFailure);
+    const char* reason = FlashFailure();
+    std::snprintf(saveRefusal, sizeof saveRefusal, "it could not be read at the start (%s)", reason);
+    TellUser(what, reason);
     store.Clear();
+}
+
+// The settings were read from a file open for reading only. Needs the store's mutex.
+void LoadedReadOnly()
+{
+    const char* reason = FlashFailure();
+    std::snprintf(saveRefusal, sizeof saveRefusal, "it could only be opened for reading at the start (%s)", reason);
+    TellUser("settings will not be saved: cannot write", reason);
 }
 
 // Needs the store's mutex.
@@ -356,11 +365,7 @@ int SaveFailed(const char* reason)
 int DataStorageSave()
 {
     MutexGuard guard(storeMutex);
-    if (loadFailure[0] != 0) {
-        char reason[sizeof loadFailure + 40];
-        std::snprintf(reason, sizeof reason, "it could not be read at the start (%s)", loadFailure);
-        return SaveFailed(reason);
-    }
+    if (saveRefusal[0] != 0) return SaveFailed(saveRefusal);
     // Serialised first: what does not fit a bank is never written, and the checksum comes from
     // the image, not from reading the file back.
     static uint8_t image[FlashBankSize];
@@ -391,11 +396,12 @@ void DataStorageLoad()
     MutexGuard guard(storeMutex);
     store.Clear();
     store.ClearDemoResetMark();
-    loadFailure[0] = 0;
+    saveRefusal[0] = 0;
     if (!FlashImage::Open()) return LoadFailed("settings will not be saved: cannot open");
     bool unreadable = false;
     if (ValidBankOnFlash(unreadable) >= 0) store.LoadBankImage(bankRead);
     if (unreadable) return LoadFailed("settings will not be saved: cannot read");
+    if (FlashImage::ReadOnly()) LoadedReadOnly();
     if (store.DemoResetMarked()) store.PurgeRecords();
 }
 
@@ -403,7 +409,7 @@ void DataStorageReset()
 {
     MutexGuard guard(storeMutex);
     store.Clear();
-    loadFailure[0] = 0;
+    saveRefusal[0] = 0;
 }
 
 int DataStorageCharged()

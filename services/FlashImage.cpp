@@ -15,6 +15,7 @@ namespace {
 char path_[4096];
 int descriptor = -1;
 bool inUse = false;
+bool readOnly = false;
 int error = 0;
 FlashImage::FaultSeam seam = nullptr;
 int readFault = 0;
@@ -59,6 +60,29 @@ bool EraseWhenEmpty(int fd)
     return true;
 }
 
+// The settings file opened for reading and writing, created (mode 0600) when it does not exist;
+// created tells which. Where writing is refused, an existing file is opened for reading only, and
+// readOnly tells that. -1, with error set, when neither open succeeds.
+int OpenSettingsFile(bool& created, bool& readOnly)
+{
+    created = false;
+    readOnly = false;
+    int fd = open(path_, O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        // Made here, so that a file that cannot be filled is known to be this open's own.
+        fd = open(path_, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        created = fd >= 0;
+        // Made by another program in between, or a link to a file yet to be made.
+        if (fd < 0 && errno == EEXIST) fd = open(path_, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    }
+    if (fd >= 0) return fd;
+    error = errno;
+    if (error != EACCES && error != EPERM && error != EROFS) return -1;
+    fd = open(path_, O_RDONLY | O_CLOEXEC);
+    readOnly = fd >= 0;
+    return fd;
+}
+
 }  // namespace
 
 void FlashImage::SetPath(const char* path)
@@ -74,24 +98,41 @@ bool FlashImage::Open()
     KernelLock();
     if (descriptor < 0) {
         inUse = false;
+        bool created = false;
+        bool reading = false;
         // Never truncated, and locked before it is filled: of two emulators started at once, the
         // one that finds the lock taken has written nothing.
-        int fd = open(path_, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            error = errno;
-        } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int fd = OpenSettingsFile(created, reading);
+        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
             error = errno;
             inUse = errno == EWOULDBLOCK;
             close(fd);
-        } else if (!EraseWhenEmpty(fd)) {
+            fd = -1;
+        }
+        if (fd >= 0 && !reading && !EraseWhenEmpty(fd)) {
+            // Half an erased flash would pass for a settings file at the next open, which would
+            // then go on without a word: the file this open made goes, one found empty is left
+            // empty. The reason kept is the fill's.
+            static_cast<void>(created ? unlink(path_) : ftruncate(fd, 0));
             close(fd);
-        } else {
+            fd = -1;
+        }
+        if (fd >= 0) {
             descriptor = fd;
+            readOnly = reading;
         }
     }
     bool open = descriptor >= 0;
     KernelUnlock();
     return open;
+}
+
+bool FlashImage::ReadOnly()
+{
+    KernelLock();
+    bool reading = descriptor >= 0 && readOnly;
+    KernelUnlock();
+    return reading;
 }
 
 bool FlashImage::InUse()

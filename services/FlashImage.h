@@ -23,9 +23,16 @@ public:
     static const char* Path();
     // Opens the settings file for reading and writing, creating it (mode 0600) when it does not
     // exist, and locks it; a file found empty is filled with 32,768 bytes of 0xFF. An existing
-    // file is never truncated. False when it cannot be opened, is locked by another process
-    // (InUse) or cannot be filled; Error tells why. Takes the kernel lock itself.
+    // file is never truncated. Where the system refuses writing to an existing file (no write
+    // rights, a read-only file system), it is opened for reading only (ReadOnly, Error tells why).
+    // False when it cannot be opened, is locked by another process (InUse) or cannot be filled;
+    // Error tells why. A fill that fails removes the file this call made, or empties again the
+    // one it found empty, so that no part of an erased flash is left for the next open to take
+    // as settings. Takes the kernel lock itself.
     static bool Open();
+    // True while the file is open for reading only: every Write fails. Takes the kernel lock
+    // itself.
+    static bool ReadOnly();
     // True when the last Open found the file locked by another process.
     static bool InUse();
     // The system's error number of the last call that failed (EIO for a write cut short without

@@ -24,6 +24,7 @@
 #include "services/RecordStore.h"
 #include "tests/ArenaHeld.h"
 #include "tests/CaseShard.h"
+#include "tests/FileRefusals.h"
 
 namespace {
 
@@ -989,4 +990,102 @@ TEST_F(DataStorageTest, TheOpenFileIsLockedAndAFileLockedElsewhereIsLeftAsItIs)
     close(other);
     EXPECT_TRUE(FlashImage::Open());
     EXPECT_FALSE(FlashImage::InUse());
+}
+
+// A settings file the system lets the store only read (its rights, as for root without the right
+// to override them): the user's settings load, the start says they will not be saved, and every
+// save says it did not write them and counts as failed, the file left as it was.
+TEST_F(DataStorageTest, AFileThatCanOnlyBeReadLoadsTheUsersSettingsAndNoSaveWritesIt)
+{
+    PutSettings(6);
+    ASSERT_EQ(DataStorageSave(), DataStorageDone);
+    const std::string users = StoreContents();
+    const Bytes before = File();
+    FlashImage::Close();
+    DataStorageReset();
+    ASSERT_EQ(chmod(path_.c_str(), 0400), 0);
+    const WithoutRightsOverride rights;
+    const std::string reason = std::strerror(EACCES);
+
+    testing::internal::CaptureStderr();
+    DataStorageLoad();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "t7emu: settings will not be saved: cannot write " + path_ + ": " + reason + "\n");
+    EXPECT_EQ(StoreContents(), users);
+    EXPECT_TRUE(FlashImage::ReadOnly());
+
+    Write(3, 0, {1, 2, 3});
+    for (int save = 0; save < 2; ++save) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(DataStorageSave(), DataStorageNotFound);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "t7emu: the settings were not saved to " + path_ +
+                                                              ": it could only be opened for reading at the start (" +
+                                                              reason + ")\n");
+        EXPECT_TRUE(DataStorageLastSaveFailed());
+    }
+    EXPECT_EQ(File(), before);
+}
+
+// What cannot be opened for writing and is no file to read is told as before: a folder whose
+// rights refuse to make the file in it, and a folder in the file's place.
+TEST_F(DataStorageTest, AFileThatCanNeitherBeWrittenNorReadIsNotLoaded)
+{
+    const std::string locked = directory_ + "/folder";
+    ASSERT_EQ(mkdir(locked.c_str(), 0500), 0);
+    ASSERT_EQ(mkdir(path_.c_str(), 0700), 0);
+    const WithoutRightsOverride rights;
+    struct Case {
+        std::string path;
+        int error;
+    };
+    for (const Case& c : {Case{locked + "/t7emu.dat", EACCES}, Case{path_, EISDIR}}) {
+        SCOPED_TRACE(c.path);
+        FlashImage::Close();
+        FlashImage::SetPath(c.path.c_str());
+        testing::internal::CaptureStderr();
+        DataStorageLoad();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "t7emu: settings will not be saved: cannot open " + c.path +
+                                                              ": " + std::strerror(c.error) + "\n");
+        EXPECT_FALSE(FlashImage::IsOpen());
+    }
+    EXPECT_EQ(rmdir(locked.c_str()), 0) << "a file was made in the folder";
+}
+
+// A file that cannot be filled at its making, as on a full disk, where the fill fails after two
+// sectors: the open fails with the system's reason, and no part of an erased flash is left, so
+// the load, which opens again after the start's open, tells the same reason. A file found empty
+// stays empty.
+TEST_F(DataStorageTest, AFileThatCannotBeFilledIsToldAtTheLoadAndLeavesNoPartOfItBehind)
+{
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "an empty file" : "no file");
+        FlashImage::Close();
+        if (existing) {
+            std::FILE* empty = std::fopen(path_.c_str(), "wb");
+            ASSERT_NE(empty, nullptr);
+            std::fclose(empty);
+        }
+        {
+            const FileSizeLimit full(2 * FlashSectorSize);
+            EXPECT_FALSE(FlashImage::Open()) << "the start's open";
+            EXPECT_EQ(FlashImage::Error(), EFBIG);
+            testing::internal::CaptureStderr();
+            DataStorageLoad();
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "t7emu: settings will not be saved: cannot open " +
+                                                                  path_ + ": " + std::strerror(EFBIG) + "\n");
+        }
+        struct stat info{};
+        if (existing) {
+            ASSERT_EQ(stat(path_.c_str(), &info), 0);
+            EXPECT_EQ(info.st_size, 0);
+        } else {
+            EXPECT_NE(stat(path_.c_str(), &info), 0) << "a file of " << info.st_size << " bytes was left";
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(DataStorageSave(), DataStorageNotFound);
+        testing::internal::GetCapturedStderr();
+    }
+    FlashImage::Close();
+    DataStorageLoad();
+    EXPECT_EQ(File(), Bytes(FlashSize, 0xFF)) << "with room again, the next start makes the erased flash";
 }

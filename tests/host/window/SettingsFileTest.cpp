@@ -1,7 +1,10 @@
-// The settings file as t7emu meets it in a user's folder: one it cannot open is told on standard
-// error at the start and again when the shutdown cannot save, which then ends with a failure; a
-// second t7emu in the folder of a running one ends at once with code 1 and leaves the file alone.
+// The settings file as t7emu meets it in a user's folder: one it cannot open, or can only read, is
+// told on standard error at the start and again when the shutdown cannot save, which then ends
+// with a failure; a second t7emu in the folder of a running one ends at once with code 1 and
+// leaves the file alone.
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -76,6 +79,63 @@ TEST(SettingsFile, ASecondEmulatorInTheFolderEndsWithCode1BeforeItTouchesTheFile
     kill(first.Pid(), SIGTERM);
     ASSERT_TRUE(first.WaitForEnd(status)) << "still running after SIGTERM";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+}
+
+// A file whose rights let t7emu only read it: the start loads it and says the settings will not be
+// saved, and the shutdown says it did not save them and ends with code 1, the file as it was.
+TEST(SettingsFile, OneThatCanOnlyBeReadIsLoadedAndTheShutdownLeavesItAsItWas)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
+    Emulator first;
+    ASSERT_TRUE(first.Start());
+    kill(first.Pid(), SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(first.WaitForEnd(status)) << "still running after SIGTERM";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    const std::string settings = first.File("t7emu.dat");
+    const std::vector<char> before = FileBytes(settings);
+    ASSERT_EQ(before.size(), 32768u);
+    ASSERT_EQ(chmod(settings.c_str(), 0400), 0);
+
+    Emulator second;
+    second.ShareFolderOf(first);
+    second.CaptureErrors();
+    second.WithoutRightsOverride();
+    ASSERT_TRUE(second.Start());
+    const std::string reason = std::strerror(EACCES);
+    EXPECT_TRUE(
+        second.WaitForErrors("t7emu: settings will not be saved: cannot write " + settings + ": " + reason + "\n"))
+        << "standard error: " << second.Errors();
+    kill(second.Pid(), SIGTERM);
+    ASSERT_TRUE(second.WaitForEnd(status)) << "still running after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+    EXPECT_NE(second.Errors().find("t7emu: the settings were not saved to " + settings +
+                                   ": it could only be opened for reading at the start (" + reason + ")\n"),
+              std::string::npos)
+        << "standard error: " << second.Errors();
+    EXPECT_EQ(FileBytes(settings), before);
+}
+
+// On a disk too full for the erased flash, which fills up after two of its sectors, the start
+// says so at once and no settings file is left, while the emulator runs or after.
+TEST(SettingsFile, AStartOnAFullDiskSaysSoAtOnceAndLeavesNoSettingsFile)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
+    Emulator emulator;
+    emulator.CaptureErrors();
+    emulator.LimitFileSize(8192);
+    const std::string settings = emulator.File("t7emu.dat");
+    ASSERT_TRUE(emulator.Start());
+    EXPECT_TRUE(emulator.WaitForErrors("t7emu: settings will not be saved: cannot open " + settings + ": " +
+                                       std::strerror(EFBIG) + "\n"))
+        << "standard error: " << emulator.Errors();
+    struct stat info{};
+    EXPECT_NE(stat(settings.c_str(), &info), 0) << "a settings file of " << info.st_size << " bytes is there";
+    kill(emulator.Pid(), SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(emulator.WaitForEnd(status)) << "still running after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+    EXPECT_NE(stat(settings.c_str(), &info), 0) << "a settings file of " << info.st_size << " bytes is there";
 }
 
 }  // namespace

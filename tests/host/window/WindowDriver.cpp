@@ -14,9 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include "tests/FileRefusals.h"
 
 CommandResult RunCommand(const std::string& command)
 {
@@ -243,6 +246,15 @@ bool Emulator::Run(const std::string& argument, int pendingSignal, int earlySign
             dup2(errorPipe[1], STDERR_FILENO);
             close(errorPipe[0]);
             close(errorPipe[1]);
+        }
+        if (withoutRightsOverride_) DropRightsOverrideAtExec();
+        if (fileSizeLimit_ >= 0) {
+            // Ignored, SIGXFSZ leaves the write to fail; the disposition survives the exec.
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = static_cast<rlim_t>(fileSizeLimit_);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
         }
         if (pendingSignal != 0) {
             // Blocked and raised here, the signal is pending when t7emu's first instruction runs.

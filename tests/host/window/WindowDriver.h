@@ -98,6 +98,12 @@ public:
     void ShareFolderOf(const Emulator& first) { folderPath_ = first.folderPath_; }
     // Its standard error goes to a pipe that Errors reads, in place of the test's. Before the start.
     void CaptureErrors() { captureErrors_ = true; }
+    // It runs without the capabilities that let root override file rights, so that the rights of
+    // its files refuse it as they refuse a normal user, who holds none. Before the start.
+    void WithoutRightsOverride() { withoutRightsOverride_ = true; }
+    // Every file it writes is limited to bytes: a write past them fails (EFBIG), as on a disk with
+    // no more room. Before the start.
+    void LimitFileSize(long bytes) { fileSizeLimit_ = bytes; }
 
     // Starts the copy, with argument on its command line when it is not empty, and waits until
     // its window is visible.
@@ -130,6 +136,8 @@ private:
     TemporaryFolder folder_;
     std::string folderPath_ = folder_.Path();
     bool captureErrors_ = false;
+    bool withoutRightsOverride_ = false;
+    long fileSizeLimit_ = -1;
     int errors_ = -1;
     std::string errorText_;
     pid_t pid_ = -1;
