@@ -2,7 +2,8 @@
 // boots only once per process: ctest starts one process a case, naming it in the filter, and a
 // program started by hand with more than one case selected starts itself again for each case and
 // sums up. It ends with _exit: task threads may still be parked when the tests are done, and
-// static destructors must not run under them.
+// static destructors must not run under them. A death test's child writes its failures to
+// standard error, the only output of it the death test shows.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,28 @@ namespace {
 
 // Set in the environment of a case's own process, so that it runs its case itself.
 constexpr const char* OneCaseVariable = "T7_TEST_ONE_CASE";
+
+// A child of a "threadsafe" death test runs its case again from the start with GoogleTest's
+// output switched off; a failure on the way to the statement (a kernel that did not boot) would
+// end it without a word, and the death test would say only that it died without the expected
+// message. Written to standard error, the failures show in that message.
+void WriteFailuresToStandardError()
+{
+    const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+    for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+        const testing::TestSuite& suite = *unit.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const testing::TestResult& result = *suite.GetTestInfo(t)->result();
+            for (int p = 0; p < result.total_part_count(); ++p) {
+                const testing::TestPartResult& part = result.GetTestPartResult(p);
+                if (!part.failed()) continue;
+                std::fprintf(stderr, "%s:%d: Failure in the death test's child\n%s\n",
+                             part.file_name() != nullptr ? part.file_name() : "unknown file", part.line_number(),
+                             part.message());
+            }
+        }
+    }
+}
 
 // Runs this program again with args and waits for it; its standard output goes to output when
 // given. The wait status, or -1 when the process could not be run.
@@ -111,6 +134,7 @@ int main(int argc, char** argv)
         result = cases.size() > 1 ? RunEachCaseAlone(args, cases) : RUN_ALL_TESTS();
     } else {
         result = RUN_ALL_TESTS();
+        if (result != 0 && !GTEST_FLAG_GET(internal_run_death_test).empty()) WriteFailuresToStandardError();
     }
     std::fflush(stdout);
     std::fflush(stderr);

@@ -1,5 +1,9 @@
 #include "tests/kernel/KernelHarness.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "kernel/ContextSwitch.h"
 #include "kernel/KernelLock.h"
 #include "kernel/Mailbox.h"
@@ -16,10 +20,19 @@ namespace {
 TaskEntry bootBody = nullptr;
 TaskEntry idleEntry = nullptr;
 
+// Each round of the test's idle task, for WaitForIdleTask. A plain host mutex: no task ever
+// waits on it, and the idle task holds it for an increment.
+std::mutex idleRoundMutex;
+std::condition_variable idleRoundDone;
+
 void TestIdle()
 {
     for (;;) {
-        ++TestIdleRounds;
+        {
+            std::lock_guard<std::mutex> lock(idleRoundMutex);
+            ++TestIdleRounds;
+        }
+        idleRoundDone.notify_all();
         PlatformSleep(1);
     }
 }
@@ -64,6 +77,13 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
         if (PlatformTickCount() - start > static_cast<uint32_t>(timeoutMs)) return false;
         PlatformSleep(1);
     }
+}
+
+bool WaitForIdleTask(int guardMs)
+{
+    std::unique_lock<std::mutex> lock(idleRoundMutex);
+    const long seen = TestIdleRounds;
+    return idleRoundDone.wait_for(lock, std::chrono::milliseconds(guardMs), [seen] { return TestIdleRounds > seen; });
 }
 
 Task* StartTask(int priority, TaskEntry entry, const char* name)

@@ -30,6 +30,12 @@ void TickKernel(int count = 1);
 // failure, not a way of waiting for time to pass).
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
+// Waits until the test's idle task (BootKernel without an idle body) starts a round after the
+// call: at that moment every other task waits. It does not enter the kernel, so the tasks run
+// undisturbed however busy the machine is. False only after guardMs of real time without a round,
+// far longer than any load delays a start-up: a hang.
+bool WaitForIdleTask(int guardMs = 60000);
+
 // Makes a task and readies it from the calling task.
 Task* StartTask(int priority, TaskEntry entry, const char* name);
 

@@ -4,7 +4,9 @@
 // through.
 //
 // The death tests use the "threadsafe" style: the child runs the test again from its start in a
-// fresh process, so it boots a kernel of its own instead of inheriting parked task threads.
+// fresh process, so it boots a kernel of its own instead of inheriting parked task threads. Both
+// wait for the boot on the idle task's first round, not by looking in on the tasks against a
+// clock, so a busy machine only makes them slower.
 #include <gtest/gtest.h>
 
 #include "kernel/EventGroup.h"
@@ -130,10 +132,13 @@ TEST_P(TaskOnlyCallsDeathTest, FailLoudlyFromAHostThreadOrAnInterrupt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     BootKernel(Boot);
-    ASSERT_TRUE(WaitUntil([] {
-        return owner != nullptr && mutex.Owner() == owner && owner->state == TaskWaiting && receiver != nullptr &&
-               receiverInbox != nullptr && receiver->state == TaskWaiting;
-    }));
+    ASSERT_TRUE(WaitForIdleTask()) << "the tasks did not all come to wait";
+    bool settled = false;
+    AsInterrupt([&] {
+        settled = owner != nullptr && mutex.Owner() == owner && owner->state == TaskWaiting && receiver != nullptr &&
+                  receiverInbox != nullptr && receiver->state == TaskWaiting;
+    });
+    ASSERT_TRUE(settled) << "the owner holds the mutex and both tasks wait once the idle task runs";
     EXPECT_DEATH(GetParam().call(), GetParam().message);
 }
 

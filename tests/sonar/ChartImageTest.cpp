@@ -3,6 +3,7 @@
 // moved by a few rows or by more than their height, the copy to a pane with the newest column at
 // its right edge, the fish symbols drawn again only where the scroll cut them, and the removal of
 // an image with its last handle.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "services/SharedHandle.h"
 #include "sonar/SonarEngine.h"
 #include "sonar/SonarEngineState.h"
+#include "tests/CaseShard.h"
 #include "tests/graphics/Pgm.h"
 #include "tests/kernel/KernelHarness.h"
 #include "services/UnitsSettings.h"
@@ -380,8 +382,15 @@ TEST_F(ChartImages, AScrolledZoomImageShowsWhatAFreshCopyOfItsBaseShows)
 // A scroll or a window that stays put draws only the fish symbols added since and those the new
 // column cut; every change of what the symbols look like or where they lie draws them all. Either
 // way the bitmap must be what drawing them all gives: a full pass over it afterwards changes no
-// pixel (a pixel a full pass would change is one some symbol should have covered).
-TEST_F(ChartImages, FishSymbolsDrawnAgainOnlyWhereCutAreWhatDrawingThemAllGives)
+// pixel (a pixel a full pass would change is one some symbol should have covered). The full passes
+// are most of the time, so ctest spreads them: every shard makes the same changes and pings, and
+// checks only its share of the moments a check may follow (each ping, each change that draws at
+// once).
+constexpr int FishSymbolShards = 4;
+
+class ChartImageFishSymbols : public ChartImages, public testing::WithParamInterface<int> {};
+
+TEST_P(ChartImageFishSymbols, DrawnAgainOnlyWhereCutAreWhatDrawingThemAllGives)
 {
     RegisterBase();
     SharedHandle& whole = Handle();
@@ -424,33 +433,50 @@ TEST_F(ChartImages, FishSymbolsDrawnAgainOnlyWhereCutAreWhatDrawingThemAllGives)
         {"a shorter range", [] { SonarEngine::SetRange(Range(0.0f, 80.0f)); }, 20},
         {"a range start moved", [] { SonarEngine::SetRange(Range(10.0f, 90.0f)); }, 60},
     };
+    int moments = 0;
+    for (const Step& step : steps) moments += step.pings + (step.drawsAtOnce ? 1 : 0);
+    const CaseShard shard = ShardOf(moments, GetParam(), FishSymbolShards);
+    int moment = 0;
+    auto nextMomentIsOurs = [&] {
+        const int m = moment++;
+        return m >= shard.begin && m < shard.end;
+    };
     bool symbolsDrawn = false;
+    // Both images' bytes, a full pass over each, and their bytes again, in one visit to the task.
     auto expectFullPassChangesNothing = [&](const Step& step, int ping) {
-        for (SharedHandle* zoom : {&whole, &zoomed}) {
-            const GreyImage before = Capture(ImageOf(*zoom).surface);
-            OnTask([&] {
+        int changedLevel = -1;
+        OnTask([&] {
+            for (SharedHandle* zoom : {&whole, &zoomed}) {
                 ChartImage& image = ImageOf(*zoom);
-                symbolsDrawn = symbolsDrawn || image.fishDrawn.valid;
+                const CanvasRef canvas = CanvasOfHandle(image.surface);
+                const PixelBuffer& pixels = canvas->Pixels();
+                const std::vector<uint8_t> before(pixels.Bytes(), pixels.End());
                 image.fishDrawn.valid = false;
                 SonarEngine::MoveChartWindow(*zoom, image.windowRow);
-            });
-            ASSERT_TRUE(before.levels == Capture(ImageOf(*zoom).surface).levels)
-                << "after " << step.name << ", ping " << ping << ", image of level " << ImageOf(*zoom).zoomLevel;
-        }
+                if (changedLevel < 0 && !std::equal(before.begin(), before.end(), pixels.Bytes(), pixels.End())) {
+                    changedLevel = image.zoomLevel;
+                }
+            }
+        });
+        ASSERT_EQ(changedLevel, -1) << "after " << step.name << ", ping " << ping
+                                    << ": a full pass changed the image of that level";
     };
     for (const Step& step : steps) {
         OnTask(step.change);
-        if (step.drawsAtOnce) expectFullPassChangesNothing(step, 0);
+        if (step.drawsAtOnce && nextMomentIsOurs()) expectFullPassChangesNothing(step, 0);
         for (int ping = 1; ping <= step.pings && !HasFatalFailure(); ++ping) {
             const int16_t column = ImageOf(whole).writeColumn;
             ASSERT_TRUE(SonarHarness::Ping());
-            if (ImageOf(whole).writeColumn != column) expectFullPassChangesNothing(step, ping);
+            symbolsDrawn = symbolsDrawn || ImageOf(whole).fishDrawn.valid || ImageOf(zoomed).fishDrawn.valid;
+            if (nextMomentIsOurs() && ImageOf(whole).writeColumn != column) expectFullPassChangesNothing(step, ping);
         }
         if (HasFatalFailure()) return;
         SonarHarness::Take();
     }
     EXPECT_TRUE(symbolsDrawn) << "the pings left no symbol to draw";
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, ChartImageFishSymbols, testing::Range(0, FishSymbolShards));
 
 TEST_F(ChartImages, AStaleHandlePaintsTheBackground)
 {
