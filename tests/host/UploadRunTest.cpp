@@ -44,6 +44,8 @@
 #include "tests/host/FrameGolden.h"
 #include "tests/host/HeadlessRun.h"
 #include "tests/host/TopScreen.h"
+#include "tests/services/AudioRender.h"
+#include "ui/AlertQueue.h"
 #include "windowing/GroupManager.h"
 #include "windowing/GroupManagerClient.h"
 #include "windowing/KeyEventMessage.h"
@@ -190,6 +192,47 @@ INSTANTIATE_TEST_SUITE_P(Points, UploadDuringStartUp,
                                                       DemoFirstPeriod + DemoPeriod - 1, false},
                                          StartUpPoint{"BeforeTheDemosRestart", true, 0, true}),
                          [](const testing::TestParamInfo<StartUpPoint>& info) { return info.param.name; });
+
+// The update page is the whole display until POWER. A shallow alarm set deeper than the course's
+// bottom is up, sounding, when the upload comes: the page silences it and shows nothing over
+// itself. Under the page another alarm is raised and the first one leaves, as the sensor monitor
+// does when the depth moves: the new head waits too, neither shown nor heard, while the page stays
+// as the golden upload-complete.
+TEST(UploadRun, AlarmsWaitUnseenAndUnheardWhileThePageIsShown)
+{
+    HeadlessSettings settings;
+    SonarAlarmSettings alarms;
+    alarms.shallowOn = true;
+    alarms.shallowDepth = 200.0f;
+    settings.alarms = alarms;
+    ASSERT_TRUE(StartHeadlessRun("", settings));
+    ASSERT_TRUE(RunHeadlessUntilStarted());
+    ASSERT_TRUE(RunHeadlessFor(1000));
+    ASSERT_EQ(HeadlessAlertState().headAlertId, AlertShallow);
+    ASSERT_TRUE(HeadlessAlertState().popupShown);
+
+    ASSERT_TRUE(HeadlessPeerSend(Upload(UploadLength)));
+    ASSERT_TRUE(RunHeadlessFor(1000));
+    ASSERT_EQ(GroupManager::CurrentMode(), UpdatePageMode);
+    // The sound output closes as the sound is stopped, which writes the WAV's sizes.
+    Samples silenced;
+    EXPECT_TRUE(ReadWav(HeadlessSoundPath(), silenced)) << "the alarm still sounds under the page";
+
+    ASSERT_TRUE(RunOnHeadlessTask([] {
+        RaiseAlertById(AlertDeep);
+        RemoveAlert(AlertShallow);
+    }));
+    ASSERT_TRUE(RunHeadlessFor(3000));
+    const HeadlessAlerts alerts = HeadlessAlertState();
+    EXPECT_EQ(alerts.headAlertId, AlertDeep) << "the alarm is queued all the same";
+    EXPECT_FALSE(alerts.popupShown);
+    EXPECT_TRUE(HeadlessOverlayKeys().empty());
+    ExpectFrameAsGolden("upload-complete", HeadlessFrame());
+    Samples later;
+    EXPECT_TRUE(ReadWav(HeadlessSoundPath(), later)) << "an alarm sounds under the page";
+    EXPECT_EQ(later.size(), silenced.size()) << "nothing more played";
+    RemoveHeadlessFiles();
+}
 
 TEST(UploadRun, AChartGroupLoadedOverThePageGetsItsChartImages)
 {
