@@ -26,8 +26,6 @@ public:
 
     // The screen the next step opens: 0 (the key test) to 5 (the card test).
     int16_t counter = 0;
-    // 1 while the page's own step was refused and no test screen covers it.
-    uint8_t stepRefused = 0;
 
 protected:
     // The sound settings and the units stored, then the first step.
@@ -39,4 +37,7 @@ protected:
 private:
     // The next step over the page itself, the error tone when it is refused.
     void TakeStep();
+
+    // 1 while the page's own step was refused and no test screen covers it.
+    uint8_t stepRefused = 0;
 };
