@@ -6,15 +6,15 @@
 // raised under the page wait in the queue. Closing (only a group loaded over the page, which the
 // EventGenerator no longer does once it has shown it) makes the chart views again, so that the
 // chart views of that group have images to show, and releases the queue, which then plays and
-// shows its head. Every key but WAYPOINT and POWER gives the error
-// tone; the page has no focus and no way out. Each paint reads the upload receiver once, under
-// the kernel lock, and shows one status line at (20, 20): the bytes received of the expected
-// count (with the bar at the percentage) while a block arrives, the product that arrived against
-// the one expected after a header for another product, and after the tick has taken the block
-// the full count at 100 %, "CRC Failed" or "Not enough memory" by what the tick found. The blink
-// event (event 1) makes the EventGenerator redraw the page about twice a second; only a paint that
-// shows another status than the last asks for the overlay refresh (command 22), so a page that
-// waits on a stalled upload costs nothing between blinks.
+// shows its head. Every key but WAYPOINT and POWER gives the error tone; the page has no focus
+// and no way out. Each paint reads the upload receiver once, under the kernel lock, and shows one
+// status line at (20, 20): the bytes received of the expected count (with the bar at the
+// percentage) while a block arrives, the product that arrived against the one expected after a
+// header for another product, and after the tick has taken the block the full count at 100 %,
+// "CRC Failed" or "Not enough memory" by what the tick found. The blink event (event 1) makes the
+// EventGenerator redraw the page about twice a second; only a paint that shows another status
+// than the last asks for the overlay refresh (command 22), so a page that waits on a stalled
+// upload costs nothing between blinks.
 //
 // The status texts are English only, as the factory's; the captions have all eleven languages.
 // Runs under the screen Mutex on the GroupManager's and the EventGenerator's tasks: task only,

@@ -145,13 +145,14 @@ public:
     // out = the head with a reference of its own, or null; taken under the queue Mutex, so the
     // node cannot be freed in between. Task only.
     void TakeHead(AlertRef& out);
-    // Stops the sound, plays the head's and pushes or pops the pop-up; while held, only stops
-    // the sound. Called with the Mutex held; task only; may switch tasks.
+    // Stops the sound, plays the head's and pushes or pops the pop-up; while held, stops the
+    // sound and pops a pop-up that is shown. Called with the Mutex held; task only; may switch
+    // tasks.
     void Refresh();
-    // held: the sound that plays stops and the pop-up goes; until the release nothing is played
+    // hold: the sound that plays stops and the pop-up goes; until the release nothing is played
     // or shown. Released: the head's sound and pop-up, as on a change of the head. Takes the
     // queue Mutex; task only; may switch tasks.
-    void Hold(bool held);
+    void Hold(bool hold);
 
     MailboxAddress alarmsAddress;
     AlertList list;
