@@ -23,7 +23,24 @@ void TestModePage::Load()
 {
     AudioSetSettings(AudioSettings{1, 1, 1024, 0});
     SaveUnitsRecord(owner, UnitsRecord{});
-    Next(*this);
+    TakeStep();
 }
 
 void TestModePage::Paint() {}
+
+void TestModePage::OnExitKey(bool pressed)
+{
+    // Only while nothing covers the page: a test screen pushed but not yet shown lets keys
+    // through to the page, and its own EXIT takes the steps.
+    if (!stepRefused) {
+        Screen::OnExitKey(pressed);
+        return;
+    }
+    if (!pressed) TakeStep();
+}
+
+void TestModePage::TakeStep()
+{
+    stepRefused = Next(*this) ? 0 : 1;
+    if (stepRefused) PlayErrorTone();
+}

@@ -2,7 +2,9 @@
 // draws nothing (the test screens cover it): opening it stores the sound settings (key and alarm
 // sounds on, full volume) and the units the tests read (statute, Fahrenheit, feet) once, then
 // takes the first step of the test cycle. The page stays under the test screens for the whole
-// test; each of them hands EXIT to the page's Next.
+// test; each of them hands EXIT to the page's Next. A first step that the heap or the factory
+// refuses leaves the page alone on the display: the refusal gives the error tone, and the page's
+// own EXIT takes the step again until a test screen opens.
 //
 // Concurrency: every operation runs under the shared screen Mutex on the GroupManager's task.
 // Task only; may switch tasks; never on an interrupt path.
@@ -29,4 +31,13 @@ protected:
     // The sound settings and the units stored, then the first step.
     void Load() override;
     void Paint() override;
+    // On the release, the refused step again; otherwise a view's EXIT.
+    void OnExitKey(bool pressed) override;
+
+private:
+    // The next step over the page itself, the error tone when it is refused.
+    void TakeStep();
+
+    // 1 while the page's own step was refused and no test screen covers it.
+    uint8_t stepRefused = 0;
 };

@@ -10,6 +10,7 @@
 #include "screens/ScreenPlacement.h"
 #include "services/EventGeneratorRecords.h"
 #include "services/EventGeneratorServer.h"
+#include "ui/AlertQueue.h"
 #include "ui/FormControls.h"
 #include "ui/MenuStack.h"
 #include "windowing/GroupManagerClient.h"
@@ -134,12 +135,18 @@ void frmSoftwareUpdate::Load()
 {
     focus = -1;
     neighbours = nullptr;
+    // Before the overlays close: a pop-up the queue pushes after this could not be closed.
+    AlertQueue::Instance().Hold(true);
     MenuServerClient().CloseAll();
     GroupManagerClient(owner).CloseOverlays();
     EventGeneratorReleaseChartViews();
 }
 
-void frmSoftwareUpdate::OnClose() { EventGeneratorRegisterChartViews(); }
+void frmSoftwareUpdate::OnClose()
+{
+    EventGeneratorRegisterChartViews();
+    AlertQueue::Instance().Hold(false);
+}
 
 void frmSoftwareUpdate::Paint()
 {

@@ -1,18 +1,20 @@
 // frmSoftwareUpdate {0, 8, 2}: the full-screen page shown while a software upload arrives on the
 // serial link, loaded by the EventGenerator as group 0 of mode 7 when a header has arrived.
 //
-// Opening closes every menu and overlay and drops the sensor monitor's chart views, so nothing
-// else draws or holds chart memory meanwhile; closing (only a group loaded over the page, which
-// the EventGenerator no longer does once it has shown it) makes them again, so that the chart
-// views of that group have images to show. Every key but WAYPOINT and POWER gives the error
-// tone; the page has no focus and no way out. Each paint reads the upload receiver once, under
-// the kernel lock, and shows one status line at (20, 20): the bytes received of the expected
-// count (with the bar at the percentage) while a block arrives, the product that arrived against
-// the one expected after a header for another product, and after the tick has taken the block
-// the full count at 100 %, "CRC Failed" or "Not enough memory" by what the tick found. The blink
-// event (event 1) makes the EventGenerator redraw the page about twice a second; only a paint that
-// shows another status than the last asks for the overlay refresh (command 22), so a page that
-// waits on a stalled upload costs nothing between blinks.
+// Opening holds the alert queue, closes every menu and overlay and drops the sensor monitor's
+// chart views, so nothing else draws, sounds an alarm or holds chart memory meanwhile: alerts
+// raised under the page wait in the queue. Closing (only a group loaded over the page, which the
+// EventGenerator no longer does once it has shown it) makes the chart views again, so that the
+// chart views of that group have images to show, and releases the queue, which then plays and
+// shows its head. Every key but WAYPOINT and POWER gives the error tone; the page has no focus
+// and no way out. Each paint reads the upload receiver once, under the kernel lock, and shows one
+// status line at (20, 20): the bytes received of the expected count (with the bar at the
+// percentage) while a block arrives, the product that arrived against the one expected after a
+// header for another product, and after the tick has taken the block the full count at 100 %,
+// "CRC Failed" or "Not enough memory" by what the tick found. The blink event (event 1) makes the
+// EventGenerator redraw the page about twice a second; only a paint that shows another status
+// than the last asks for the overlay refresh (command 22), so a page that waits on a stalled
+// upload costs nothing between blinks.
 //
 // The status texts are English only, as the factory's; the captions have all eleven languages.
 // Runs under the screen Mutex on the GroupManager's and the EventGenerator's tasks: task only,

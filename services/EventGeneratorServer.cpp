@@ -392,6 +392,7 @@ void EventGeneratorServer::RunDemoWatch(DemoSteps& steps)
 void EventGeneratorServer::OnTick()
 {
     bool startUpload = false;
+    bool stopChart = false;
     bool blockTaken = false;
     ByteArrayRef block;
     int32_t blockLength = 0;
@@ -408,6 +409,8 @@ void EventGeneratorServer::OnTick()
             upload.uploadHandled = 1;
             updatePageShown = 1;
             startUpload = true;
+            // Nothing follows a header for another product: the chart and its stored state stay.
+            stopChart = !upload.wrongProduct;
             if (upload.wrongProduct) {
                 upload.block.Release();
                 upload.headerReceived = 0;
@@ -463,8 +466,8 @@ void EventGeneratorServer::OnTick()
         surface = surfaceMade != 0;
     }
 
-    if (startUpload) {
-        if (links.loadGroup) links.loadGroup(UpdatePageGroup, 0);
+    if (startUpload && links.loadGroup) links.loadGroup(UpdatePageGroup, 0);
+    if (stopChart) {
         const EventGeneratorSonarLink& sonar = CurrentEventGeneratorSonarLink();
         if (sonar.stopChart) sonar.stopChart();
     }

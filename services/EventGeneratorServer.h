@@ -17,7 +17,8 @@
 // tick reads and clears them under the kernel lock, never with the mutex alone. A complete block
 // is checked with neither lock held: until the tick clears the header the callback leaves the
 // receiver alone. Once the tick has loaded the update page it stays up until POWER: the demo
-// watch and the demo start load no group over it.
+// watch and the demo start load no group over it. A header for this product also stops the chart
+// (and stores that); one for another product, after which nothing arrives, only shows the page.
 //
 // Limits: 50 timers and 45 subscribers; a timer start that does not fit reports false, a
 // subscriber that does not fit is ignored. The tick count is not expected to wrap (497 days).

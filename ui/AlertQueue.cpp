@@ -175,10 +175,17 @@ void AlertQueue::TakeHead(AlertRef& out)
     out = list.head;
 }
 
+void AlertQueue::Hold(bool hold)
+{
+    MutexGuard guard(mutex);
+    held = hold ? 1 : 0;
+    Refresh();
+}
+
 void AlertQueue::Refresh()
 {
     if (links.stop) links.stop(playHandle);
-    Alert* head = list.First();
+    Alert* head = held ? nullptr : list.First();
     if (head != nullptr) {
         if (head->sound && links.play) links.play(*head->sound, static_cast<uint8_t>(head->yield), playHandle);
         if (head->text.Length() > 0) {

@@ -7,6 +7,9 @@
 // and posts it. The queue keeps the active alerts in descending priority, equal priorities in the
 // order they were posted; whenever the head changes it stops the sound that plays, plays the new
 // head's sound and pushes the alarm pop-up {2, 8, 0} while the head has a text (pops it when not).
+// A held queue (Hold) goes on queueing, timing and removing alerts but neither sounds nor shows
+// any: the software update page holds it while it is the whole display, and its release plays and
+// shows the head of that moment as any change of the head would.
 // A momentary alert (display time 0) leaves the list right after its post, without a refresh, so
 // its sound plays on and the alert below stays silent until the head changes again; a timed one
 // gets a one-shot EventGenerator timer owned by the Alarms server, whose id is the alert's
@@ -142,9 +145,14 @@ public:
     // out = the head with a reference of its own, or null; taken under the queue Mutex, so the
     // node cannot be freed in between. Task only.
     void TakeHead(AlertRef& out);
-    // Stops the sound, plays the head's and pushes or pops the pop-up. Called with the Mutex
-    // held; task only; may switch tasks.
+    // Stops the sound, plays the head's and pushes or pops the pop-up; while held, stops the
+    // sound and pops a pop-up that is shown. Called with the Mutex held; task only; may switch
+    // tasks.
     void Refresh();
+    // hold: the sound that plays stops and the pop-up goes; until the release nothing is played
+    // or shown. Released: the head's sound and pop-up, as on a change of the head. Takes the
+    // queue Mutex; task only; may switch tasks.
+    void Hold(bool hold);
 
     MailboxAddress alarmsAddress;
     AlertList list;
@@ -152,6 +160,7 @@ public:
     int16_t counter = 0;
     uint8_t popupShown = 0;
     uint8_t enabled = 1;
+    uint8_t held = 0;
     Mutex mutex;
     int32_t playHandle = -1;
 

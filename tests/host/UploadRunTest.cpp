@@ -3,7 +3,9 @@
 // - an upload of 20,480 bytes loads the software update page (group (7, 0)) over the chart, its
 //   frame halfway through equals the golden in tests/host/golden/ (T7_WRITE_GOLDEN=1
 //   UploadRunTest replaces it), and the verified block reaches the applyUpload link once, whole;
-// - a header for another product shows the page with its text and applies nothing;
+// - a header for another product shows the page with its text and applies nothing; it changes no
+//   stored setting, and after POWER the next start charts as before it (the golden
+//   upload-wrong-product-next-start);
 // - wherever in the start-up (the demo's included) the upload arrives, the page stays until POWER,
 //   its frame the golden upload-complete;
 // - a chart group loaded over the page all the same gets its chart images back;
@@ -44,6 +46,8 @@
 #include "tests/host/FrameGolden.h"
 #include "tests/host/HeadlessRun.h"
 #include "tests/host/TopScreen.h"
+#include "tests/services/AudioRender.h"
+#include "ui/AlertQueue.h"
 #include "windowing/GroupManager.h"
 #include "windowing/GroupManagerClient.h"
 #include "windowing/KeyEventMessage.h"
@@ -191,6 +195,47 @@ INSTANTIATE_TEST_SUITE_P(Points, UploadDuringStartUp,
                                          StartUpPoint{"BeforeTheDemosRestart", true, 0, true}),
                          [](const testing::TestParamInfo<StartUpPoint>& info) { return info.param.name; });
 
+// The update page is the whole display until POWER. A shallow alarm set deeper than the course's
+// bottom is up, sounding, when the upload comes: the page silences it and shows nothing over
+// itself. Under the page another alarm is raised and the first one leaves, as the sensor monitor
+// does when the depth moves: the new head waits too, neither shown nor heard, while the page stays
+// as the golden upload-complete.
+TEST(UploadRun, AlarmsWaitUnseenAndUnheardWhileThePageIsShown)
+{
+    HeadlessSettings settings;
+    SonarAlarmSettings alarms;
+    alarms.shallowOn = true;
+    alarms.shallowDepth = 200.0f;
+    settings.alarms = alarms;
+    ASSERT_TRUE(StartHeadlessRun("", settings));
+    ASSERT_TRUE(RunHeadlessUntilStarted());
+    ASSERT_TRUE(RunHeadlessFor(1000));
+    ASSERT_EQ(HeadlessAlertState().headAlertId, AlertShallow);
+    ASSERT_TRUE(HeadlessAlertState().popupShown);
+
+    ASSERT_TRUE(HeadlessPeerSend(Upload(UploadLength)));
+    ASSERT_TRUE(RunHeadlessFor(1000));
+    ASSERT_EQ(GroupManager::CurrentMode(), UpdatePageMode);
+    // The sound output closes as the sound is stopped, which writes the WAV's sizes.
+    Samples silenced;
+    EXPECT_TRUE(ReadWav(HeadlessSoundPath(), silenced)) << "the alarm still sounds under the page";
+
+    ASSERT_TRUE(RunOnHeadlessTask([] {
+        RaiseAlertById(AlertDeep);
+        RemoveAlert(AlertShallow);
+    }));
+    ASSERT_TRUE(RunHeadlessFor(3000));
+    const HeadlessAlerts alerts = HeadlessAlertState();
+    EXPECT_EQ(alerts.headAlertId, AlertDeep) << "the alarm is queued all the same";
+    EXPECT_FALSE(alerts.popupShown);
+    EXPECT_TRUE(HeadlessOverlayKeys().empty());
+    ExpectFrameAsGolden("upload-complete", HeadlessFrame());
+    Samples later;
+    EXPECT_TRUE(ReadWav(HeadlessSoundPath(), later)) << "an alarm sounds under the page";
+    EXPECT_EQ(later.size(), silenced.size()) << "nothing more played";
+    RemoveHeadlessFiles();
+}
+
 TEST(UploadRun, AChartGroupLoadedOverThePageGetsItsChartImages)
 {
     Start();
@@ -215,15 +260,45 @@ TEST(UploadRun, AChartGroupLoadedOverThePageGetsItsChartImages)
     RemoveHeadlessFiles();
 }
 
-int RunUploadRunTool(const std::string& settings, const std::string& frame)
+// The tool's start on settings, its frame written to frame; with asStored the chart is left as
+// the settings have it, else Stop Chart is unticked first.
+int RunUploadRunTool(const std::string& settings, const std::string& frame, bool asStored = false)
 {
     std::string tool = T7_UPLOAD_RUN_TOOL;
-    char* argv[] = {tool.data(), const_cast<char*>(settings.c_str()), const_cast<char*>(frame.c_str()), nullptr};
+    std::string option = "--as-stored";
+    char* argv[] = {tool.data(), const_cast<char*>(settings.c_str()), const_cast<char*>(frame.c_str()),
+                    asStored ? option.data() : nullptr, nullptr};
     pid_t pid = -1;
     if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// POWER held on the page, then the tool's start on the settings file that left: its frame, or an
+// empty image when it wrote none.
+GreyImage NextStartAfterPower(bool asStored)
+{
+    // Both end early, with false, at the quiet that sees the power-off.
+    PressHeadlessKey(KeyPower);
+    RunHeadlessFor(1500);
+    EXPECT_TRUE(HeadlessPoweredOff()) << "still on at " << HeadlessTime() << " ms of virtual time";
+
+    GreyImage image;
+    char directory[] = "/tmp/t7-upload-run-XXXXXX";
+    if (mkdtemp(directory) == nullptr) {
+        ADD_FAILURE() << "no directory for the second start";
+        return image;
+    }
+    const std::string settings = std::string(directory) + "/t7emu.dat";
+    const std::string frame = std::string(directory) + "/frame.pgm";
+    std::filesystem::copy_file(HeadlessSettingsPath(), settings);
+    RemoveHeadlessFiles();
+    EXPECT_EQ(RunUploadRunTool(settings, frame, asStored), 0);
+    const bool read = ReadPgm(frame, image);
+    std::filesystem::remove_all(directory);
+    EXPECT_TRUE(read) << "the second start wrote no frame";
+    return image;
 }
 
 TEST(UploadRun, AfterPowerTheNextStartChartsOnceStopChartIsUnticked)
@@ -232,23 +307,9 @@ TEST(UploadRun, AfterPowerTheNextStartChartsOnceStopChartIsUnticked)
     ASSERT_TRUE(HeadlessPeerSend(Upload(UploadLength)));
     ASSERT_TRUE(RunHeadlessFor(500));
     ExpectFrameAsGolden("upload-complete", HeadlessFrame());
-    // Both end early, with false, at the quiet that sees the power-off.
-    PressHeadlessKey(KeyPower);
-    RunHeadlessFor(1500);
-    ASSERT_TRUE(HeadlessPoweredOff()) << "still on at " << HeadlessTime() << " ms of virtual time";
-
-    char directory[] = "/tmp/t7-upload-run-XXXXXX";
-    ASSERT_NE(mkdtemp(directory), nullptr);
-    const std::string settings = std::string(directory) + "/t7emu.dat";
-    const std::string frame = std::string(directory) + "/frame.pgm";
-    std::filesystem::copy_file(HeadlessSettingsPath(), settings);
-    RemoveHeadlessFiles();
-    EXPECT_EQ(RunUploadRunTool(settings, frame), 0);
-    GreyImage image;
-    const bool read = ReadPgm(frame, image);
-    std::filesystem::remove_all(directory);
-    ASSERT_TRUE(read) << "the second start wrote no frame";
-    ExpectFrameAsGolden("upload-next-start-chart", image);
+    const GreyImage next = NextStartAfterPower(false);
+    ASSERT_FALSE(next.levels.empty());
+    ExpectFrameAsGolden("upload-next-start-chart", next);
 }
 
 // Every stored record value and the current mode and group, as the store holds them, but the two
@@ -278,6 +339,41 @@ std::map<std::pair<int, int>, std::vector<uint8_t>> StoredSettings()
     DataStorageGetCurrentGroup(mode, group);
     settings[{-1, 0}] = {static_cast<uint8_t>(mode), static_cast<uint8_t>(group)};
     return settings;
+}
+
+// Nothing arrives after a header for another product, so it changes no setting: the chart runs on
+// and is stored running, and after POWER the next start charts as it would have without it, the
+// golden upload-wrong-product-next-start.
+TEST(UploadRun, AnotherProductsHeaderChangesNothingStored)
+{
+    Start();
+    // The automatic range stores the range as the course gets deeper: off, so that only what the
+    // header does could change the settings.
+    ASSERT_TRUE(RunOnHeadlessTask([] {
+        SonarRangeRecord range;
+        SonarGetRange(range);
+        range.autoRange = false;
+        SonarSetRange(range);
+    }));
+    std::map<std::pair<int, int>, std::vector<uint8_t>> before;
+    ASSERT_TRUE(RunOnHeadlessTask([&before] { before = StoredSettings(); }));
+    ASSERT_FALSE(before.empty());
+
+    ASSERT_TRUE(HeadlessPeerSend(Header(1000, 1)));
+    ASSERT_TRUE(RunHeadlessFor(500));
+    ASSERT_EQ(GroupManager::CurrentMode(), UpdatePageMode);
+    std::map<std::pair<int, int>, std::vector<uint8_t>> after;
+    ASSERT_TRUE(RunOnHeadlessTask([&after] { after = StoredSettings(); }));
+    // The page's mode is the current one while it shows; a start goes back to the sonar mode's
+    // group from it, as the next start's frame shows.
+    before.erase({-1, 0});
+    after.erase({-1, 0});
+    for (const auto& [where, bytes] : before) EXPECT_EQ(after[where], bytes) << "record " << where.first << "/" << where.second;
+    EXPECT_EQ(after.size(), before.size());
+
+    const GreyImage next = NextStartAfterPower(true);
+    ASSERT_FALSE(next.levels.empty());
+    ExpectFrameAsGolden("upload-wrong-product-next-start", next);
 }
 
 // 115,200 baud of 8N1 is 11,520 bytes a second, 230 in each 20 ms gap.

@@ -1,8 +1,9 @@
 // The factory test page on the harness: opening it pushes the key test over it at once, each EXIT
 // pushes the next test screen before the old one is popped (an EXIT more before the pop opens
-// nothing), and six EXITs come back to the key test; the sonar test state is stored again before
-// every screen whatever the one before changed, while the sound settings and the units are stored
-// only as the page opens.
+// nothing), and six EXITs come back to the key test; a first screen refused as the page opens is
+// tried again by the page's EXIT; the sonar test state is stored again before every screen
+// whatever the one before changed, while the sound settings and the units are stored only as the
+// page opens.
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -142,6 +143,45 @@ TEST(TestSequencer, ARefusedNextScreenKeepsTheCurrentOneWithTheErrorTone)
                       (std::vector<std::vector<int>>{Pushed(Cycle[step % TestScreenCount]), Popped(current)}));
             world.OpenTop();
         }
+    }));
+}
+
+// The first step refused as the page opens leaves the page alone on the display: the refusal and
+// each EXIT that is refused again give the error tone, and each EXIT tries the step again until
+// the key test opens; after that the page's EXIT takes no step of its own.
+TEST(TestSequencer, ARefusedFirstScreenGivesTheErrorToneAndTheNextExitTriesAgain)
+{
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
+        TestPageOnHarness world(harness);
+        world.factory.refuse = true;
+        world.page->HandleEvent(ScreenEventOpen);
+        const std::vector<GroupManagerCall> opened = harness.TakeCalls();
+        EXPECT_EQ(OverlayCalls(opened), std::vector<std::vector<int>>{});
+        EXPECT_EQ(CountCommand(opened, GroupManagerErrorToneCommand), 1) << "the refusal is heard";
+        EXPECT_EQ(world.page->counter, 0);
+
+        world.page->HandleEvent(ScreenEventExitPress);
+        world.page->HandleEvent(ScreenEventExitRelease);
+        const std::vector<GroupManagerCall> retried = harness.TakeCalls();
+        EXPECT_EQ(OverlayCalls(retried), std::vector<std::vector<int>>{});
+        EXPECT_EQ(CountCommand(retried, GroupManagerErrorToneCommand), 1) << "one tone for the EXIT";
+        EXPECT_EQ(world.page->counter, 0) << "the cycle waits";
+
+        world.factory.refuse = false;
+        world.page->HandleEvent(ScreenEventExitPress);
+        world.page->HandleEvent(ScreenEventExitRelease);
+        const std::vector<GroupManagerCall> opening = harness.TakeCalls();
+        EXPECT_EQ(OverlayCalls(opening), (std::vector<std::vector<int>>{Pushed(KeyTestKey)}));
+        EXPECT_EQ(CountCommand(opening, GroupManagerErrorToneCommand), 0);
+        EXPECT_EQ(world.page->counter, 1);
+
+        // An EXIT that reaches the page before the key test is shown opens nothing more.
+        world.page->HandleEvent(ScreenEventExitPress);
+        world.page->HandleEvent(ScreenEventExitRelease);
+        EXPECT_EQ(OverlayCalls(harness.TakeCalls()), std::vector<std::vector<int>>{});
+        EXPECT_EQ(world.page->counter, 1);
+        world.OpenTop();
+        ASSERT_NE(dynamic_cast<frmKeyTest*>(world.top.Get()), nullptr);
     }));
 }
 

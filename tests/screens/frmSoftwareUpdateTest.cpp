@@ -9,7 +9,9 @@
 #include "screens/frmSonarAlarms.h"
 #include "screens/frmSoftwareUpdate.h"
 #include "services/EventGeneratorServer.h"
+#include "services/SharedHandle.h"
 #include "tests/screens/SetupScreenFixture.h"
+#include "tests/ui/AlertRecorder.h"
 #include "ui/FormControls.h"
 
 namespace {
@@ -125,6 +127,24 @@ TEST(SoftwareUpdate, OpeningClosesTheOverlaysAndTakesNoFocusOrKeyRepeat)
         ASSERT_EQ(page->eventCount, 1);
         EXPECT_EQ(page->eventList[0], 1) << "the blink event";
         EXPECT_EQ(page->subscribed, 1);
+    }));
+}
+
+// The alert queue is held from the page's opening to its last handle: an alert raised meanwhile
+// is queued but neither sounds nor pushes its pop-up until the page has gone.
+TEST(SoftwareUpdate, ThePageHoldsTheAlertsUntilItCloses)
+{
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
+        InstallRecordingAudio(harness);
+        PageRef page = OpenScreen<frmSoftwareUpdate>(harness, PageKey);
+        SharedHandle handle;
+        ASSERT_EQ(HandleServerAcquire(page.Get(), handle), HandleServerDone);
+        TakeEvents();
+        RaiseAlertById(AlertShallow);
+        EXPECT_EQ(TakeEvents(), "stop") << "neither sound nor pop-up under the page";
+        EXPECT_EQ(QueuedIds(), "1");
+        handle.Release();
+        EXPECT_EQ(TakeEvents(), "stop play 1 push");
     }));
 }
 

@@ -385,7 +385,9 @@ TEST_F(EventGenerator, DemoWatchIsQuietWithTheFlagClearOrAHeaderPending)
     EXPECT_TRUE(Calls.empty());
 }
 
-TEST_F(EventGenerator, UploadHeaderOpensTheUpdatePageOnceAndStopsTheChart)
+// A header for this product opens the page and stops the chart; one for another product only
+// opens the page, so the stored chart state stays as it was.
+TEST_F(EventGenerator, UploadHeaderOpensTheUpdatePageOnceAndStopsTheChartOnlyForThisProduct)
 {
     server.upload.headerReceived = 1;
     Tick(3);
@@ -397,7 +399,7 @@ TEST_F(EventGenerator, UploadHeaderOpensTheUpdatePageOnceAndStopsTheChart)
     server.upload.wrongProduct = 1;
     server.upload.block = NewBuffer<uint8_t>(4);
     Tick();
-    EXPECT_EQ(Calls, (std::vector<std::string>{"group 7,0", "stop chart"}));
+    EXPECT_EQ(Calls, (std::vector<std::string>{"group 7,0"}));
     EXPECT_EQ(server.upload.headerReceived, 0);
     EXPECT_EQ(server.upload.block.Get(), nullptr);
 }

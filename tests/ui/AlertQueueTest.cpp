@@ -24,7 +24,8 @@ namespace {
 
 struct Step {
     // "raise <id>", "raise <id> extra" (with the extra text " 2"), "remove <id>", "sounds off",
-    // "disable", "store <key>" (a stored sound of one 440 Hz tone of 100 ms as record key).
+    // "disable", "store <key>" (a stored sound of one 440 Hz tone of 100 ms as record key),
+    // "hold", "release".
     const char* action;
     const char* events;
     const char* queue;
@@ -70,6 +71,19 @@ const std::vector<Scenario> Scenarios = {
      {{"store 47", "", ""}, {"raise 1", "stop play T440/100 push", "1"}, {"raise 0", "", "1 0"}}},
     {"demo mode pops up with the silent sound of its table and waits for its timer",
      {{"raise 9", "stop play 9 push", "9"}, {"raise 2", "", "9 2"}}},
+    {"a held queue silences and hides its head, queues what comes and shows the head at its release",
+     {{"raise 1", "stop play 1 push", "1"},
+      {"hold", "stop pop", "1"},
+      {"raise 0", "", "1 0"},
+      {"remove 1", "stop", "0"},
+      {"raise 2", "", "0 2"},
+      {"release", "stop play 0 push", "0 2"},
+      {"remove 0", "stop play 2 yield pop", "2"}}},
+    {"a held queue plays no momentary alert and shows no timed one",
+     {{"hold", "stop", ""},
+      {"raise 3", "stop", ""},
+      {"raise 9", "stop", "9"},
+      {"release", "stop play 9 push", "9"}}},
 };
 
 void StoreToneRecord(int key)
@@ -101,6 +115,8 @@ void RunAction(const std::string& action)
         AlertQueue::SetEnabled(false);
     else if (verb == "store")
         StoreToneRecord(number);
+    else if (action == "hold" || action == "release")
+        AlertQueue::Instance().Hold(action == "hold");
     else
         ADD_FAILURE() << "unknown action " << action;
 }
@@ -113,6 +129,7 @@ void ClearQueue()
     queue.list.Clear();
     queue.popupShown = 0;
     queue.enabled = 1;
+    queue.held = 0;
 }
 
 TEST(AlertQueue, Scenarios)
