@@ -130,9 +130,11 @@ void frmScreen::Load()
     if (modes == nullptr) return;
     ColourCodeList userColours;
     GraphicsLoadUserColours(userColours);
-    const int offered = userColours.count > 0 ? DisplayModeCount : DisplayModeCount - 1;
+    const bool user = userColours.count > 0 || settings_.colourScheme == DisplayModeCount - 1;
+    const int offered = user ? DisplayModeCount : DisplayModeCount - 1;
     for (int mode = 0; mode < offered; ++mode) modes->AddItem(DisplayModeTexts[mode].String(language));
     modes->SetIndex(settings_.colourScheme);
+    shownMode_ = modes->GetIndex();
 }
 
 void frmScreen::OnControlChanged(int slot)
@@ -148,8 +150,9 @@ void frmScreen::OnControlChanged(int slot)
     }
     case SlotDisplayMode: {
         const DropDownList* modes = ModeList(*this);
-        if (modes == nullptr || editMode) return;
-        settings_.colourScheme = static_cast<int16_t>(modes->GetIndex());
+        if (modes == nullptr || editMode || modes->GetIndex() == shownMode_) return;
+        shownMode_ = modes->GetIndex();
+        settings_.colourScheme = static_cast<int16_t>(shownMode_);
         GraphicsSaveDisplaySettings(settings_);
         GroupManagerClient(owner).ReloadSettings();
         break;

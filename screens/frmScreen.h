@@ -4,14 +4,15 @@
 // The sliders move with LEFT and RIGHT at once (DirectSliderForm): each step is stored and applied
 // to the display straight away (GraphicsSaveDisplaySettings), so the panel follows the knob. The
 // brightness moves in steps of 2 and shows a stored odd value made even. The display mode list
-// offers "User" only while the user colour scheme (record 2) holds colours; a mode is applied only
-// when the list's edit ends, never while it is browsed, and then the GroupManager is asked to
-// reload the settings (command 13) so that everything is drawn again in the new colours.
-// Completing announces the change of record 1.
+// offers "User" while the user colour scheme (record 2) holds colours, and whenever it is the
+// stored mode, so the list shows the mode in force. A mode is applied only when the list's edit
+// ends on another item than the one it showed, never while it is browsed, and then the
+// GroupManager is asked to reload the settings (command 13) so that everything is drawn again in
+// the new colours: opening and closing the list stores nothing. Completing announces the change
+// of record 1.
 //
-// Known limits: a stored scheme the list cannot offer shows as the last item. Everything runs
-// under the screen Mutex on the task that delivers the screen's events and calls the graphics
-// server and DataStorage: task only, may switch tasks, never on an interrupt path.
+// Everything runs under the screen Mutex on the task that delivers the screen's events and calls
+// the graphics server and DataStorage: task only, may switch tasks, never on an interrupt path.
 #pragma once
 
 #include <cstdint>
@@ -54,4 +55,6 @@ private:
     ControlRef slots_[SlotCount];
     int16_t rows_[SlotCount][4] = {};
     DisplaySettings settings_;
+    // The display mode list's item when the form opened or the user last chose one.
+    int shownMode_ = 0;
 };

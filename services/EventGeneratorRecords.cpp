@@ -6,7 +6,6 @@
 
 #include "services/SensorMonitor.h"
 #include "services/StoredRecord.h"
-#include "services/UnitsSettings.h"
 
 namespace {
 
@@ -26,14 +25,6 @@ uint8_t AlarmFlags(const SonarAlarmSettings& settings)
     if (settings.zoneOn) flags |= ZoneBit;
     if (settings.fishOn) flags |= FishBit;
     return flags;
-}
-
-// The depth unit of the units record.
-int32_t DepthUnit()
-{
-    UnitsRecord units;
-    LoadUnitsRecord(MailboxAddress(), units);
-    return units.values[UnitsDepth];
 }
 
 }  // namespace
@@ -124,12 +115,11 @@ void EventGeneratorSetSonarAlarms(const SonarAlarmSettings& settings)
     SensorMonitorApplySonarAlarms(settable);
 }
 
-SensorCalibration SettableCalibration(const SensorCalibration& calibration, int32_t depthUnit)
+SensorCalibration SettableCalibration(const SensorCalibration& calibration)
 {
-    const float limit = KeelOffsetShownLimit / UnitsDepthFactor(depthUnit);
     SensorCalibration result = calibration;
     const float keel = calibration.keelOffset;
-    result.keelOffset = std::isfinite(keel) ? std::clamp(keel, -limit, limit) : 0.0f;
+    result.keelOffset = std::isfinite(keel) ? std::clamp(keel, -KeelOffsetLimit, KeelOffsetLimit) : 0.0f;
     return result;
 }
 
@@ -137,12 +127,12 @@ void EventGeneratorGetCalibration(SensorCalibration& out)
 {
     out = SensorCalibration();
     LoadRecordOrDefault(SensorCalibrationKey, 0, out, ReadSensorCalibration, WriteSensorCalibration);
-    out = SettableCalibration(out, DepthUnit());
+    out = SettableCalibration(out);
 }
 
 void EventGeneratorSetCalibration(const SensorCalibration& calibration)
 {
-    const SensorCalibration settable = SettableCalibration(calibration, DepthUnit());
+    const SensorCalibration settable = SettableCalibration(calibration);
     StoreRecord(SensorCalibrationKey, 0, settable, WriteSensorCalibration);
     SensorMonitorApplyCalibration(settable);
 }

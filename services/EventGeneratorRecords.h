@@ -5,14 +5,13 @@
 // Stream forms are little-endian with no padding (runtime/Stream.h). A stored record is outside
 // input: its values are taken as stored, except the alarm depths of record 9, which its getter
 // and its setter bring into the range the alarm screens can set (SettableSonarAlarms), and the
-// keel offset of record 10, which its getter and its setter hold to what the keel offset screen
-// can set in the depth unit of the units record (SettableCalibration), so that no depth a chart
-// row or a sample index is computed from can be far off or not a number, and the keel offset
-// screen shows the offset the views add. A reader
-// that runs out of data leaves every field it could not read as it was. A getter fills the
-// caller's structure with the defaults, reads the record over them and, when the record is
-// missing, empty or short, writes the structure as it then stands back, so a short record keeps
-// what it held and is rewritten whole.
+// keel offset of record 10, which its getter and its setter hold to the widest offset the keel
+// offset screen can set in any depth unit (SettableCalibration), so that no depth a chart row or
+// a sample index is computed from can be far off or not a number. The offset in force is the same
+// whatever depth unit is shown. A reader that runs out of data leaves every field it could not
+// read as it was. A getter fills the caller's structure with the defaults, reads the record over
+// them and, when the record is missing, empty or short, writes the structure as it then stands
+// back, so a short record keeps what it held and is rewritten whole.
 // Bits of record 9's flags byte above bit 3 are ignored.
 //
 // The sonar engine sits above services, so the calls into it (the alarm limits, the demo
@@ -79,10 +78,12 @@ SonarAlarmSettings SettableSonarAlarms(const SonarAlarmSettings& settings);
 // The keel offset screen's field reaches this far either side of 0, in the depth unit.
 constexpr float KeelOffsetShownLimit = 9.9f;
 
-// The calibration with the keel offset held to what the keel offset screen can set in depthUnit
-// (KeelOffsetShownLimit either side of 0 in that unit, in feet); an offset that is not finite
-// reads as 0. Takes no lock; any context.
-SensorCalibration SettableCalibration(const SensorCalibration& calibration, int32_t depthUnit);
+// The widest keel offset in feet the keel offset screen can set: KeelOffsetShownLimit fathoms.
+constexpr float KeelOffsetLimit = KeelOffsetShownLimit * 6.0f;
+
+// The calibration with the keel offset held to -KeelOffsetLimit..KeelOffsetLimit; an offset that
+// is not finite reads as 0. Takes no lock; any context.
+SensorCalibration SettableCalibration(const SensorCalibration& calibration);
 
 // Flags byte (bit 0 shallow, 1 deep, 2 zone, 3 fish), then the four depths as floats: 17 bytes.
 Stream& WriteSonarAlarmSettings(Stream& stream, const SonarAlarmSettings& settings);

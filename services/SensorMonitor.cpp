@@ -51,9 +51,8 @@ void SensorMonitor::LoadSettings()
     SonarAlarmSettings settings;
     EventGeneratorGetSonarAlarms(settings);
     EventGeneratorSetSonarAlarms(settings);
-    // The calibration is applied as read but not written back: the keel offset read is held to
-    // the keel offset screen's range in the depth unit in force, and a unit changed back must
-    // find the offset as it was stored.
+    // The calibration is applied as read (its keel offset held) but not written back: the record
+    // keeps what was stored until the user sets a value.
     SensorCalibration loaded;
     EventGeneratorGetCalibration(loaded);
     ApplyCalibration(loaded);

@@ -11,8 +11,9 @@
 // neither stores nor applies such a record. A range end beyond SonarRangeEndLimit is read, stored
 // and applied as the limit (ChartedRange), the end the engine charts, so a scale drawn from the
 // record agrees with the chart. The channel getters hold the shadeband to 0..SonarShadebandLimit,
-// the shadeband screen's range, and leave the record as stored. Everything else forwards to the
-// engine operation of the same meaning.
+// the shadeband screen's range, read a noise rejection or surface clarity outside
+// 0..SonarChannelLevelLimit as 0, which is how the engine runs it, and leave the record as
+// stored. Everything else forwards to the engine operation of the same meaning.
 //
 // Callers make a SonarClient first (SonarClient.h), as for every server; the functions
 // themselves call the one engine directly on the caller's task. Locks: a setter takes the record

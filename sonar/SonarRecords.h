@@ -44,13 +44,17 @@ struct SonarFeatureFlags {
 // The highest shadeband level, the shadeband screen's 100 per cent.
 constexpr int16_t SonarShadebandLimit = 50;
 
+// The highest noise rejection and surface clarity level ("High"); the engine runs any level
+// outside 0..SonarChannelLevelLimit as 0 (off).
+constexpr int32_t SonarChannelLevelLimit = 3;
+
 // Keys 6 (first frequency, 200 kHz) and 71 (second frequency, 50 kHz). The stored form has a zero
 // short before and after the auto-sensitivity flag, and keeps the two ints as shorts.
 struct SonarChannelSettings {
     int16_t shadeband = 20;  // 0..SonarShadebandLimit
     bool autoSensitivity = true;
-    int32_t noiseRejection = 1;  // 0..3
-    int32_t surfaceClarity = 0;  // 0..3
+    int32_t noiseRejection = 1;  // 0..SonarChannelLevelLimit
+    int32_t surfaceClarity = 0;  // 0..SonarChannelLevelLimit
 };
 
 // Key 7; range start and end in feet.

@@ -3,18 +3,29 @@
 // presses its keys as the window thread sends them and expects its screen on top of the overlay
 // stack, with the menu windows under it that the path leaves open. A menu row is chosen by its
 // English title (tests/host/MenuPaths.h). The KeyCodes are those of the emulator's keys: MENU is
-// F2, WAYPOINT F3, ENTER Return. Each case boots the kernel once, so runs in its own process.
+// F2, WAYPOINT F3, ENTER Return. A stored surface clarity the engine runs as off shows as "Off" on
+// the Sonar Features page, and opening and closing its list leaves the filter off. Each case boots
+// the kernel once, so runs in its own process.
 #include <cstdint>
 #include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "runtime/RecordStream.h"
+#include "screens/frmSonarFeatures.h"
+#include "services/DataStorage.h"
 #include "services/EventGeneratorRecords.h"
+#include "sonar/SonarApi.h"
+#include "sonar/SonarEngine.h"
+#include "sonar/SonarEngineState.h"
+#include "sonar/SonarRecords.h"
 #include "tests/graphics/Pgm.h"
 #include "tests/host/HeadlessRun.h"
 #include "tests/host/MenuPaths.h"
+#include "tests/host/TopScreen.h"
 #include "ui/ChoiceDialog.h"
+#include "ui/DropDownList.h"
 
 void PrintTo(const ViewKey& key, std::ostream* out)
 {
@@ -173,6 +184,72 @@ TEST_P(SetupScreenPath, PutsItsScreenOnTop)
 
 INSTANTIATE_TEST_SUITE_P(Paths, SetupScreenPath, testing::ValuesIn(Paths),
                          [](const testing::TestParamInfo<ScreenPath>& info) { return info.param.name; });
+
+// Fish depths off, so the engine runs the surface clarity as stored, and a first frequency record
+// with a surface clarity of 9, which the engine has no level for, and a noise rejection of -4.
+void SeedLevelsBeyondTheLists()
+{
+    SonarFeatureFlags flags;
+    flags.fishDepths = false;
+    RecordStream features;
+    WriteFeatureFlags(features, flags);
+    DataStorageWriteRecord(SonarFeatureFlagsKey, 0, features);
+    SonarChannelSettings channel;
+    channel.surfaceClarity = 9;
+    channel.noiseRejection = -4;
+    RecordStream settings;
+    WriteChannelSettings(settings, channel);
+    DataStorageWriteRecord(SonarChannelSettingsKey, 0, settings);
+}
+
+// The surface clarity filter's level in the engine, the stored setting as read, and the item the
+// page's list shows (-1 without the page), read on the run's task.
+struct ClaritySeen {
+    int32_t running = -1;
+    int32_t stored = -1;
+    int shown = -1;
+};
+
+ClaritySeen SeenClarity()
+{
+    ClaritySeen seen;
+    EXPECT_TRUE(RunOnHeadlessTask([&seen] {
+        SonarChannelSettings channel;
+        SonarGetChannelSettings(channel);
+        seen.stored = channel.surfaceClarity;
+        seen.running = SonarEngine::State().pingFilter.Level();
+        WithTopScreen([&seen](Screen& screen) {
+            if (dynamic_cast<frmSonarFeatures*>(&screen) == nullptr) return;
+            const auto* list = dynamic_cast<DropDownList*>(screen.ControlAt(frmSonarFeatures::SlotSurfaceClarity));
+            if (list != nullptr) seen.shown = list->GetIndex();
+        });
+    }));
+    return seen;
+}
+
+TEST(SonarFeaturesPage, AClarityTheEngineRunsAsOffShowsOffAndOpeningItsListKeepsTheFilterOff)
+{
+    HeadlessSettings settings;
+    settings.store = SeedLevelsBeyondTheLists;
+    ASSERT_TRUE(StartHeadlessRun("", settings));
+    ASSERT_TRUE(RunHeadlessUntilStarted());
+    const std::vector<HeadlessKeyStep> menu = {{KeyMenu}};
+    ASSERT_TRUE(RunHeadlessKeys(menu));
+    ASSERT_TRUE(ChooseMenuRow("Sonar Features"));
+    const ClaritySeen opened = SeenClarity();
+    // The page opens on the surface clarity list: ENTER opens it, ENTER closes it.
+    const std::vector<HeadlessKeyStep> openAndClose = {{KeyEnter}, {KeyEnter}};
+    ASSERT_TRUE(RunHeadlessKeys(openAndClose));
+    ASSERT_TRUE(RunHeadlessFor(RedrawSettleMs));
+    const ClaritySeen closed = SeenClarity();
+    RemoveHeadlessFiles();
+
+    EXPECT_EQ(opened.running, 0);
+    EXPECT_EQ(opened.shown, 0) << "the page shows \"Off\"";
+    EXPECT_EQ(closed.shown, 0);
+    EXPECT_EQ(closed.running, 0) << "the filter stays off";
+    EXPECT_EQ(closed.stored, 0);
+}
 
 }  // namespace
 

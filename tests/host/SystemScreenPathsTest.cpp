@@ -6,7 +6,9 @@
 // - the volume set on the sound screen is heard in the next key click: the click that follows
 //   the screen is the golden click at full volume and silence at volume 0, in the run's WAV;
 // - "Customize" in the page menu of "Digital Data" turns the readout pane chosen with the arrows
-//   into the voltage readout, in the stored layout and on the display.
+//   into the voltage readout, in the stored layout and on the display;
+// - a stored "User" display mode without user colours shows as "User" on the display screen, and
+//   opening and closing its list keeps it.
 // The frames are compared with goldens in tests/host/golden/, replaced only on purpose with
 // T7_WRITE_GOLDEN=1 SystemScreenPathsTest; a mismatch writes the frame and a difference image
 // beside the test program. Each case boots the kernel once, so runs in its own process.
@@ -18,15 +20,19 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/DisplaySettings.h"
 #include "screens/frmCustomize.h"
+#include "screens/frmScreen.h"
 #include "services/DataStorage.h"
 #include "sonar/SonarDefaultLayout.h"
 #include "tests/graphics/Pgm.h"
 #include "tests/host/FrameGolden.h"
 #include "tests/host/HeadlessRun.h"
 #include "tests/host/MenuPaths.h"
+#include "tests/host/TopScreen.h"
 #include "tests/host/ViewPaths.h"
 #include "tests/services/AudioRender.h"
+#include "ui/DropDownList.h"
 #include "windowing/GroupManagerClient.h"
 
 namespace {
@@ -274,6 +280,44 @@ TEST(SystemScreenPaths, CustomizeOnDigitalDataTurnsTheChosenReadoutIntoTheVoltag
     EXPECT_EQ(closed, std::vector<ViewKey>{});
     const StoredPane& pane = before[CustomisedPane];
     ExpectFrameAsGolden("customize-voltage-pane", Cropped(frame, pane.position, pane.size));
+}
+
+TEST(SystemScreenPaths, AStoredUserModeShowsAsUserAndOpeningItsListKeepsIt)
+{
+    constexpr int16_t UserMode = 3;
+    Start();
+    ASSERT_TRUE(RunOnHeadlessTask([] {
+        ColourCodeList none;
+        GraphicsSetUserColours(none);
+        DisplaySettings settings;
+        GraphicsLoadDisplaySettings(settings);
+        settings.colourScheme = UserMode;
+        GraphicsSaveDisplaySettings(settings);
+    }));
+    OpenFromTheMainMenu("Screen");
+    // From the contrast slider down to the mode list; ENTER opens it, ENTER closes it.
+    Press(KeyDownArrow, 2);
+    Press(KeyEnter, 2);
+    // The list's item and how many it offers: "User" is the fourth.
+    int shown = -1;
+    int offered = 0;
+    ASSERT_TRUE(RunOnHeadlessTask([&shown, &offered] {
+        WithTopScreen([&shown, &offered](Screen& screen) {
+            const auto* modes = dynamic_cast<DropDownList*>(screen.ControlAt(frmScreen::SlotDisplayMode));
+            if (modes == nullptr) return;
+            shown = modes->GetIndex();
+            offered = modes->list.itemCount;
+        });
+    }));
+    Press(KeyExit, 2);
+    DisplaySettings stored;
+    ASSERT_TRUE(RunOnHeadlessTask([&stored] { GraphicsLoadDisplaySettings(stored); }));
+    const std::vector<ViewKey> closed = HeadlessOverlayKeys();
+    RemoveHeadlessFiles();
+    EXPECT_EQ(offered, frmScreen::DisplayModeCount);
+    EXPECT_EQ(shown, UserMode);
+    EXPECT_EQ(stored.colourScheme, UserMode);
+    EXPECT_EQ(closed, std::vector<ViewKey>{});
 }
 
 }  // namespace

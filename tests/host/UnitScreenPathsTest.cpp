@@ -5,8 +5,9 @@
 // (MENU, MENU) and chooses its row by its English title (tests/host/MenuPaths.h), then looks at
 // the overlay stack. The metres case chooses "Meters" on the units screen, leaves it and the menu
 // with EXIT and compares the display with a golden frame, replaced only on purpose with
-// T7_WRITE_GOLDEN=1 UnitScreenPathsTest. Each case boots the kernel once, so runs in its own
-// process.
+// T7_WRITE_GOLDEN=1 UnitScreenPathsTest. The keel case sets an offset in metres and reads the
+// depth the views are given after a switch to feet and a speed calibration. Each case boots the
+// kernel once, so runs in its own process.
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
@@ -17,6 +18,8 @@
 
 #include "runtime/RecordStream.h"
 #include "services/DataStorage.h"
+#include "services/EventGeneratorRecords.h"
+#include "services/EventGeneratorServer.h"
 #include "sonar/SonarRecords.h"
 #include "tests/graphics/Pgm.h"
 #include "tests/host/HeadlessRun.h"
@@ -124,6 +127,79 @@ TEST(UnitScreenPaths, MetresChosenOnTheUnitsScreenReachTheChartsDepthScale)
     const int differences = CountDifferences(expected, frame);
     if (differences != 0) WritePgm(std::string(T7_FRAME_OUTPUT_DIR) + "/units-metres-actual.pgm", frame);
     EXPECT_EQ(differences, 0) << "the frame differs from " << golden;
+}
+
+// The keel offset the views add to the depth (the sensor monitor's channel 0 depth less the raw
+// one) and the one stored, read on the run's task.
+struct KeelSeen {
+    float added = 0.0f;
+    float stored = 0.0f;
+};
+
+KeelSeen SeenKeel()
+{
+    KeelSeen seen;
+    EXPECT_TRUE(RunOnHeadlessTask([&seen] {
+        SensorCalibration calibration;
+        EventGeneratorGetCalibration(calibration);
+        seen.stored = calibration.keelOffset;
+        SensorMonitor& monitor = EventGeneratorServer::Instance().sensorMonitor;
+        MutexGuard guard(monitor.mutex);
+        seen.added = monitor.depthA - monitor.rawDepthA;
+    }));
+    return seen;
+}
+
+TEST(UnitScreenPaths, AKeelOffsetSetInMetresMovesTheDepthAlikeInFeetAndAfterASpeedCalibration)
+{
+    ASSERT_TRUE(StartHeadlessRun(""));
+    ASSERT_TRUE(RunHeadlessUntilStarted());
+    const std::vector<HeadlessKeyStep> metres = {{KeyRightArrow}, {KeyDownArrow}, {KeyDownArrow},
+                                                 {KeyEnter},      {KeyExit},      {KeyExit}};
+    ASSERT_TRUE(RunHeadlessKeys(OpenMainMenu));
+    ASSERT_TRUE(ChooseMenuRow("Units of Measure"));
+    ASSERT_TRUE(RunHeadlessKeys(metres));
+    // +6.0 m: from the sign to the whole metres, six steps up, ENTER stores it and closes.
+    ASSERT_TRUE(RunHeadlessKeys(OpenMainMenu));
+    ASSERT_TRUE(ChooseMenuRow("Set Keel Offset"));
+    std::vector<HeadlessKeyStep> keel = {{KeyRightArrow}};
+    keel.insert(keel.end(), 6, HeadlessKeyStep{KeyUpArrow});
+    keel.push_back({KeyEnter});
+    ASSERT_TRUE(RunHeadlessKeys(keel));
+    ASSERT_EQ(HeadlessOverlayKeys(), std::vector<ViewKey>{});
+    ASSERT_TRUE(RunHeadlessFor(1000));
+    const float offset = static_cast<float>(6.0 / 0.3048);
+    const KeelSeen inMetres = SeenKeel();
+    EXPECT_NEAR(inMetres.stored, offset, 1e-4);
+    EXPECT_NEAR(inMetres.added, offset, 1e-3);
+
+    // Back to feet: the Feet button is to the right of Statute.
+    const std::vector<HeadlessKeyStep> feet = {{KeyRightArrow}, {KeyEnter}, {KeyExit}, {KeyExit}};
+    ASSERT_TRUE(RunHeadlessKeys(OpenMainMenu));
+    ASSERT_TRUE(ChooseMenuRow("Units of Measure"));
+    ASSERT_TRUE(RunHeadlessKeys(feet));
+    ASSERT_TRUE(RunHeadlessFor(1000));
+    const KeelSeen inFeet = SeenKeel();
+    EXPECT_EQ(inFeet.stored, inMetres.stored);
+    EXPECT_NEAR(inFeet.added, offset, 1e-3);
+
+    // +10 %: from the sign to the tens, one step up.
+    const std::vector<HeadlessKeyStep> speed = {{KeyRightArrow}, {KeyUpArrow}, {KeyEnter}};
+    ASSERT_TRUE(RunHeadlessKeys(OpenMainMenu));
+    ASSERT_TRUE(ChooseMenuRow("Calibrate Water Speed"));
+    ASSERT_TRUE(RunHeadlessKeys(speed));
+    ASSERT_TRUE(RunHeadlessFor(1000));
+    int16_t calibrated = 0;
+    ASSERT_TRUE(RunOnHeadlessTask([&calibrated] {
+        SensorCalibration calibration;
+        EventGeneratorGetCalibration(calibration);
+        calibrated = calibration.speedCalibration;
+    }));
+    const KeelSeen afterSpeed = SeenKeel();
+    RemoveHeadlessFiles();
+    EXPECT_EQ(calibrated, 10);
+    EXPECT_EQ(afterSpeed.stored, inMetres.stored) << "the speed calibration keeps the keel offset";
+    EXPECT_NEAR(afterSpeed.added, offset, 1e-3);
 }
 
 }  // namespace

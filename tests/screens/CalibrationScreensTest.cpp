@@ -131,46 +131,96 @@ INSTANTIATE_TEST_SUITE_P(
                     KeelCase{"Metres", 2, 3.0f, "+0.9", "m", true, -1.0f, -1.0f / 0.3048f},
                     KeelCase{"Feet", 0, -2.5f, "-2.5", "ft", true, 4.2f, 4.2f},
                     KeelCase{"MetresUntouched", 2, 3.0f, "+0.9", "m", false, 0.0f, 3.0f},
-                    KeelCase{"BeyondTheFieldUntouched", 0, 100.0f, "+9.9", "ft", false, 0.0f, 9.9f},
+                    KeelCase{"BeyondTheFieldUntouched", 0, 20.0f, "+9.9", "ft", false, 0.0f, 20.0f},
                     KeelCase{"BeyondTheFieldChanged", 0, -100.0f, "-9.9", "ft", true, -9.0f, -9.0f}),
     CaseName());
 
-// Record 10 from a damaged settings file, as the sensor monitor loads it at start: the keel screen
-// shows the offset the views add, and ENTER on it changes neither.
-TEST(KeelOffset, ADamagedOffsetShowsAsTheViewsAddIt)
+// Record 10 from a damaged settings file, as the sensor monitor loads it at start: the views add
+// the same offset in every depth unit, the keel screen shows it within its field, and ENTER on
+// it stores nothing.
+TEST(KeelOffset, ADamagedOffsetIsTheSameInEveryUnitAndEnterKeepsIt)
 {
     struct Case {
         const char* name;
-        int32_t unit;
         float stored;
-        const char* shown;
+        float used;
+        const char* shown[3];  // feet, fathoms, metres
     };
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {"not a number", 0, std::nanf(""), "+0.0"},
-        {"infinite", 0, inf, "+0.0"},
-        {"1e30", 0, 1e30f, "+9.9"},
-        {"-1e30", 0, -1e30f, "-9.9"},
-        {"1e30 in metres", 2, 1e30f, "+9.9"},
+        {"not a number", std::nanf(""), 0.0f, {"+0.0", "+0.0", "+0.0"}},
+        {"infinite", inf, 0.0f, {"+0.0", "+0.0", "+0.0"}},
+        {"1e30", 1e30f, KeelOffsetLimit, {"+9.9", "+9.9", "+9.9"}},
+        {"-1e30", -1e30f, -KeelOffsetLimit, {"-9.9", "-9.9", "-9.9"}},
     };
     ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            StoreDepthUnit(c.unit);
-            RecordStream stream;
-            WriteSensorCalibration(stream, SensorCalibration{c.stored, 0});
-            DataStorageWriteRecord(SensorCalibrationKey, 0, stream);
-            SensorMonitorLoadSettings();
-            auto screen = OpenCalibration<frmSonarKeelOffset>(harness, SonarKeelOffsetScreenId);
-            EXPECT_EQ(Plain(screen->Field()->GetText()), c.shown);
-            const double shown = screen->Field()->GetFloatValue();
-            Press(*screen, ScreenEventEnterPress);
-            harness.TakeCalls();
-            SensorMonitor& monitor = EventGeneratorServer::Instance().sensorMonitor;
-            MutexGuard guard(monitor.mutex);
-            EXPECT_NEAR(monitor.calibration.keelOffset * UnitsDepthFactor(c.unit), shown, 0.05)
-                << "the views add " << monitor.calibration.keelOffset << " ft";
+            for (int32_t unit = 0; unit < 3; ++unit) {
+                SCOPED_TRACE(testing::Message() << c.name << ", depth unit " << unit);
+                StoreDepthUnit(unit);
+                RecordStream stream;
+                WriteSensorCalibration(stream, SensorCalibration{c.stored, 0});
+                DataStorageWriteRecord(SensorCalibrationKey, 0, stream);
+                const std::vector<uint8_t> stored(stream.Data(), stream.Data() + stream.Length());
+                SensorMonitorLoadSettings();
+                auto screen = OpenCalibration<frmSonarKeelOffset>(harness, SonarKeelOffsetScreenId);
+                EXPECT_EQ(Plain(screen->Field()->GetText()), c.shown[unit]);
+                Press(*screen, ScreenEventEnterPress);
+                harness.TakeCalls();
+                RecordStream after;
+                ASSERT_EQ(DataStorageReadRecord(SensorCalibrationKey, 0, after), DataStorageDone);
+                EXPECT_EQ(std::vector<uint8_t>(after.Data(), after.Data() + after.Length()), stored);
+                SensorMonitor& monitor = EventGeneratorServer::Instance().sensorMonitor;
+                MutexGuard guard(monitor.mutex);
+                EXPECT_FLOAT_EQ(monitor.calibration.keelOffset, c.used);
+            }
         }
+    }));
+}
+
+// An offset typed in metres moves every depth by the same feet in every depth unit, and a speed
+// calibration changed in feet keeps it.
+TEST(KeelOffset, AnOffsetSetInMetresIsTheSameDepthInEveryUnitAndOutlivesASpeedCalibration)
+{
+    constexpr float RawDepth = 30.0f;
+    const float offset = static_cast<float>(6.1 / 0.3048);
+    const auto depthIn = [&](int32_t unit) {
+        StoreDepthUnit(unit);
+        SensorMonitorLoadSettings();
+        MessageRef notice = new SonarDepthNotice(0);
+        auto& depth = static_cast<SonarDepthNotice&>(*notice.Get());
+        depth.depthA = RawDepth;
+        depth.validA = 1;
+        SensorMonitorOnDepth(*notice.Get());
+        SensorMonitor& monitor = EventGeneratorServer::Instance().sensorMonitor;
+        MutexGuard guard(monitor.mutex);
+        return monitor.depthA;
+    };
+    ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
+        StoreDepthUnit(2);
+        StoreCalibration(0.0f, 0);
+        {
+            auto keel = OpenCalibration<frmSonarKeelOffset>(harness, SonarKeelOffsetScreenId);
+            keel->Field()->SetFloatValue(6.1);
+            Press(*keel, ScreenEventEnterPress);
+            harness.TakeCalls();
+        }
+        for (int32_t unit : {2, 0, 1, 2}) EXPECT_FLOAT_EQ(depthIn(unit), RawDepth + offset) << "depth unit " << unit;
+
+        StoreDepthUnit(0);
+        {
+            auto speed = OpenCalibration<frmSonarCalibrateSpeed>(harness, SonarCalibrateSpeedScreenId);
+            speed->Field()->SetValue(10);
+            Press(*speed, ScreenEventEnterPress);
+            harness.TakeCalls();
+        }
+        EXPECT_EQ(StoredCalibration().speedCalibration, 10);
+        EXPECT_FLOAT_EQ(StoredCalibration().keelOffset, offset);
+        for (int32_t unit : {0, 1, 2}) EXPECT_FLOAT_EQ(depthIn(unit), RawDepth + offset) << "depth unit " << unit;
+
+        StoreDepthUnit(2);
+        auto keel = OpenCalibration<frmSonarKeelOffset>(harness, SonarKeelOffsetScreenId);
+        EXPECT_EQ(Plain(keel->Field()->GetText()), "+6.1");
     }));
 }
 

@@ -1,7 +1,8 @@
 // The display settings form driven through its events on the screen harness, over the emulated
 // display's colour table: the stored settings shown (an odd brightness made even, "User" only with
-// user colours), a slider step stored as record 1 and applied to the display at once, the display
-// mode applied only when its list's edit ends, and every text fitting in every language.
+// user colours or when stored), a slider step stored as record 1 and applied to the display at
+// once, the display mode applied only when its list's edit ends on another mode, and every text
+// fitting in every language.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -77,8 +78,8 @@ TEST(DisplayScreen, ShowsTheStoredSettingsWithTheBrightnessMadeEvenAndUserOnlyWi
     };
     const Case cases[] = {
         {10, 7, 0, 0, 6, 3, 0}, {20, 10, 2, 0, 10, 3, 2}, {0, 1, 3, 4, 0, 4, 3}, {5, 0, 1, 1, 0, 4, 1},
-        // A stored User scheme without user colours shows the last mode offered.
-        {5, 6, 3, 0, 6, 3, 2},
+        // A stored User scheme shows as it is without user colours too.
+        {5, 6, 3, 0, 6, 4, 3},
     };
     ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
         for (const Case& c : cases) {
@@ -154,6 +155,51 @@ TEST(DisplayScreen, TheDisplayModeIsAppliedOnlyWhenTheListsEditEnds)
         const std::vector<GroupManagerCall> closing = harness.TakeCalls();
         ASSERT_EQ(closing.size(), 1u);
         EXPECT_EQ(closing[0], (GroupManagerCall{CommandPopOverlay, {ScreenKey.type, ScreenKey.middle, ScreenKey.id}}));
+    }));
+}
+
+// ENTER, ENTER on the list leaves the stored mode and asks for no reload, whatever it is; a mode
+// chosen, and then the first again, are each stored.
+TEST(DisplayScreen, OpeningAndClosingTheModeListStoresNothing)
+{
+    struct Case {
+        int16_t scheme;
+        int userColours;
+        int other;
+    };
+    const Case cases[] = {{0, 0, 2}, {2, 0, 1}, {3, 0, 1}, {3, 2, 0}, {1, 2, 3}};
+    ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("scheme " + std::to_string(c.scheme) + " user colours " + std::to_string(c.userColours));
+            StoreUserColours(c.userColours);
+            GraphicsSaveDisplaySettings(DisplaySettings{12, 8, c.scheme, 30});
+            ScreenFormRef screen = Open(harness);
+            FocusOn(*screen, frmScreen::SlotDisplayMode);
+            harness.TakeCalls();
+            const auto reloads = [&harness] {
+                const std::vector<int> commands = Commands(harness.TakeCalls());
+                return std::count(commands.begin(), commands.end(), CommandReloadSettings);
+            };
+
+            Press(*screen, ScreenEventEnterPress);
+            Press(*screen, ScreenEventEnterPress);
+            ASSERT_EQ(screen->editMode, 0);
+            EXPECT_EQ(Modes(*screen).GetIndex(), c.scheme);
+            EXPECT_EQ(Stored().colourScheme, c.scheme);
+            EXPECT_EQ(reloads(), 0);
+
+            for (int mode : {c.other, static_cast<int>(c.scheme)}) {
+                Press(*screen, ScreenEventEnterPress);
+                for (int step = 0; step < frmScreen::DisplayModeCount && Modes(*screen).GetIndex() != mode; ++step) {
+                    Press(*screen, Modes(*screen).GetIndex() < mode ? ScreenEventDownPress : ScreenEventUpPress);
+                }
+                Press(*screen, ScreenEventEnterPress);
+                EXPECT_EQ(Stored().colourScheme, mode);
+                EXPECT_EQ(reloads(), 1);
+            }
+            Press(*screen, ScreenEventExitPress);
+            harness.TakeCalls();
+        }
     }));
 }
 

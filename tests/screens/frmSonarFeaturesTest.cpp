@@ -12,6 +12,8 @@
 #include "screens/frmSonarFeatures.h"
 #include "services/DataStorage.h"
 #include "sonar/SonarApi.h"
+#include "sonar/SonarEngine.h"
+#include "sonar/SonarEngineState.h"
 #include "tests/screens/SetupScreenFixture.h"
 
 namespace {
@@ -427,6 +429,32 @@ TEST(SonarFeatures, ChannelEditsGoToTheSelectedFrequencyAndChangeOnlyTheirValue)
                 EXPECT_EQ(StoredBytes(SonarChannelSettingsKey), firstBytes);
             }
         }
+    }));
+}
+
+// A stored level the engine runs as off (outside 0..3) shows as "Off", and opening and closing
+// its list leaves it off, in the record and in the engine.
+TEST(SonarFeatures, ALevelTheEngineRunsAsOffShowsOffAndItsListKeepsItOff)
+{
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
+        Records records = RecordsShowing({false, true, true, false});
+        records.first = Settings({20, true, -4, 9});
+        Store(records);
+        FeaturesRef screen = Open(harness);
+        for (int slot : {Features::SlotSurfaceClarity, Features::SlotNoiseRejection}) {
+            SCOPED_TRACE(slot == Features::SlotSurfaceClarity ? "surface clarity" : "noise rejection");
+            EXPECT_EQ(List(*screen, slot).GetIndex(), 0);
+            FocusOn(*screen, slot);
+            Press(*screen, ScreenEventEnterPress);
+            Press(*screen, ScreenEventEnterPress);
+            EXPECT_EQ(screen->editMode, 0);
+            EXPECT_EQ(StoredChannel(false), (Channel{20, true, 0, 0}));
+            const SonarEngineState& engine = SonarEngine::State();
+            EXPECT_EQ(engine.channelSettings[0].surfaceClarity, 0);
+            EXPECT_EQ(engine.channelSettings[0].noiseRejection, 0);
+            EXPECT_EQ(engine.pingFilter.Level(), 0);
+        }
+        harness.TakeCalls();
     }));
 }
 

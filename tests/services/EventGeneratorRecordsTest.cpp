@@ -349,52 +349,53 @@ TEST_F(EventGeneratorRecords, AlarmDepthsAreBroughtIntoTheRangeTheScreensCanSet)
                       FloatBytes(40.0f)}));
 }
 
-// Record 10's keel offset reaches every reader, the store and the sensor monitor within what the
-// keel offset screen can set in the depth unit (-9.9 to +9.9 of it), an offset that is not finite
-// (not a number, or infinite) as 0; a whole record is left as it is stored, so a unit changed
-// back finds the offset again.
-TEST_F(EventGeneratorRecords, TheKeelOffsetIsHeldToWhatTheKeelScreenCanSetInTheDepthUnit)
+// Record 10's keel offset reaches every reader, the store and the sensor monitor within the
+// widest offset the keel offset screen can set (9.9 fathoms either side of 0), whatever depth unit
+// is shown; an offset that is not finite (not a number, or infinite) as 0. A whole record is left
+// as it is stored.
+TEST_F(EventGeneratorRecords, TheKeelOffsetIsHeldToTheWidestTheKeelScreenCanSetInAnyUnit)
 {
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {
         const char* name;
-        int32_t unit;
         float stored;
         float read;
     };
     const Case cases[] = {
-        {"not a number", 0, std::nanf(""), 0.0f},
-        {"infinite", 0, inf, 0.0f},
-        {"minus infinity", 0, -inf, 0.0f},
-        {"1e30", 0, 1e30f, 9.9f},
-        {"-1e30", 0, -1e30f, -9.9f},
-        {"in range", 0, -4.5f, -4.5f},
-        {"20 ft in metres", 2, 20.0f, 20.0f},
-        {"40 ft in metres", 2, 40.0f, 9.9f / UnitsDepthFactor(2)},
-        {"60 ft in fathoms", 1, 60.0f, 9.9f / UnitsDepthFactor(1)},
-        {"60 ft in feet", 0, 60.0f, 9.9f},
+        {"not a number", std::nanf(""), 0.0f},
+        {"infinite", inf, 0.0f},
+        {"minus infinity", -inf, 0.0f},
+        {"1e30", 1e30f, KeelOffsetLimit},
+        {"-1e30", -1e30f, -KeelOffsetLimit},
+        {"in range", -4.5f, -4.5f},
+        {"20 ft", 20.0f, 20.0f},
+        {"the limit", KeelOffsetLimit, KeelOffsetLimit},
+        {"60 ft", 60.0f, KeelOffsetLimit},
+        {"-60 ft", -60.0f, -KeelOffsetLimit},
     };
     const MailboxAddress caller(0, 0);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DataStorageReset();
-        UnitsRecord units;
-        LoadUnitsRecord(caller, units);
-        units.values[UnitsDepth] = c.unit;
-        SaveUnitsRecord(caller, units);
-        const Bytes whole = Concat({FloatBytes(c.stored), {0x07, 0x00}});
-        Store(SensorCalibrationKey, whole);
-        SensorCalibration read;
-        EventGeneratorGetCalibration(read);
-        EXPECT_FLOAT_EQ(read.keelOffset, c.read);
-        EXPECT_EQ(read.speedCalibration, 7);
-        SensorMonitorLoadSettings();
-        EXPECT_FLOAT_EQ(EventGeneratorServer::Instance().sensorMonitor.calibration.keelOffset, c.read);
-        EXPECT_EQ(Stored(SensorCalibrationKey), whole) << "a whole record is left as stored";
+        for (int32_t unit = 0; unit < 3; ++unit) {
+            SCOPED_TRACE(testing::Message() << c.name << ", depth unit " << unit);
+            DataStorageReset();
+            UnitsRecord units;
+            LoadUnitsRecord(caller, units);
+            units.values[UnitsDepth] = unit;
+            SaveUnitsRecord(caller, units);
+            const Bytes whole = Concat({FloatBytes(c.stored), {0x07, 0x00}});
+            Store(SensorCalibrationKey, whole);
+            SensorCalibration read;
+            EventGeneratorGetCalibration(read);
+            EXPECT_FLOAT_EQ(read.keelOffset, c.read);
+            EXPECT_EQ(read.speedCalibration, 7);
+            SensorMonitorLoadSettings();
+            EXPECT_FLOAT_EQ(EventGeneratorServer::Instance().sensorMonitor.calibration.keelOffset, c.read);
+            EXPECT_EQ(Stored(SensorCalibrationKey), whole) << "a whole record is left as stored";
 
-        EventGeneratorSetCalibration({c.stored, 7});
-        EXPECT_EQ(Stored(SensorCalibrationKey), Concat({FloatBytes(c.read), {0x07, 0x00}}));
-        EXPECT_FLOAT_EQ(EventGeneratorServer::Instance().sensorMonitor.calibration.keelOffset, c.read);
+            EventGeneratorSetCalibration({c.stored, 7});
+            EXPECT_EQ(Stored(SensorCalibrationKey), Concat({FloatBytes(c.read), {0x07, 0x00}}));
+            EXPECT_FLOAT_EQ(EventGeneratorServer::Instance().sensorMonitor.calibration.keelOffset, c.read);
+        }
     }
 }
 

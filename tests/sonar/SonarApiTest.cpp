@@ -355,6 +355,39 @@ TEST_F(SonarApi, AStoredShadebandIsHeldToTheShadebandScreensRange)
     }
 }
 
+// The engine runs a noise rejection or surface clarity outside 0..3 as off: every reader gets 0
+// for it, the start-up re-apply puts the same in force, and the record read is left as stored.
+TEST_F(SonarApi, StoredLevelsAreReadAsTheEngineRunsThem)
+{
+    const std::pair<int32_t, int32_t> levels[] = {{0, 0}, {3, 3}, {4, 0}, {9, 0}, {-4, 0}, {32767, 0}, {-32768, 0}};
+    for (int key : {SonarChannelSettingsKey, SonarChannel2SettingsKey}) {
+        for (const auto& [stored, read] : levels) {
+            SCOPED_TRACE(testing::Message() << "key " << key << ", level " << stored);
+            const Bytes record = Written([&](Stream& s) { WriteChannelSettings(s, {30, false, stored, stored}); });
+            Store(key, record);
+            SonarChannelSettings settings;
+            (key == SonarChannelSettingsKey ? SonarGetChannelSettings : SonarGetChannel2Settings)(settings);
+            EXPECT_EQ(settings.noiseRejection, read);
+            EXPECT_EQ(settings.surfaceClarity, read);
+            EXPECT_EQ(settings.shadeband, 30);
+            EXPECT_FALSE(settings.autoSensitivity);
+            EXPECT_EQ(Stored(key), record);
+        }
+    }
+    // Fish depths run the surface clarity filter at 3 whatever the setting.
+    SonarFeatureFlags flags;
+    flags.fishDepths = false;
+    SonarSetFeatureFlags(flags);
+    for (const auto& [stored, read] : levels) {
+        SCOPED_TRACE(testing::Message() << "re-applied level " << stored);
+        Store(SonarChannelSettingsKey, Written([&](Stream& s) { WriteChannelSettings(s, {30, false, stored, stored}); }));
+        ReapplyStoredSonarSettings();
+        EXPECT_EQ(Engine().channelSettings[0].noiseRejection, read);
+        EXPECT_EQ(Engine().channelSettings[0].surfaceClarity, read);
+        EXPECT_EQ(Engine().pingFilter.Level(), read);
+    }
+}
+
 TEST_F(SonarApi, ARangeTheEngineCannotChartChangesNothing)
 {
     const SonarRangeRecord inForce{true, 8, 0.0f, 50.0f, true, 0.0f};
