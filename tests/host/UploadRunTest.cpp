@@ -341,23 +341,28 @@ std::map<std::pair<int, int>, std::vector<uint8_t>> StoredSettings()
     return settings;
 }
 
-// Nothing arrives after a header for another product, so it changes no setting: the chart runs on
-// and is stored running, and after POWER the next start charts as it would have without it, the
-// golden upload-wrong-product-next-start.
-TEST(UploadRun, AnotherProductsHeaderChangesNothingStored)
+// Starts the run with the automatic range off, which stores the range as the course gets deeper,
+// so that only what arrives on the serial port could change the settings; before is what is stored.
+void StartWithSettingsThatOnlyTheSerialPortCanChange(std::map<std::pair<int, int>, std::vector<uint8_t>>& before)
 {
     Start();
-    // The automatic range stores the range as the course gets deeper: off, so that only what the
-    // header does could change the settings.
     ASSERT_TRUE(RunOnHeadlessTask([] {
         SonarRangeRecord range;
         SonarGetRange(range);
         range.autoRange = false;
         SonarSetRange(range);
     }));
-    std::map<std::pair<int, int>, std::vector<uint8_t>> before;
     ASSERT_TRUE(RunOnHeadlessTask([&before] { before = StoredSettings(); }));
     ASSERT_FALSE(before.empty());
+}
+
+// Nothing arrives after a header for another product, so it changes no setting: the chart runs on
+// and is stored running, and after POWER the next start charts as it would have without it, the
+// golden upload-wrong-product-next-start.
+TEST(UploadRun, AnotherProductsHeaderChangesNothingStored)
+{
+    std::map<std::pair<int, int>, std::vector<uint8_t>> before;
+    ASSERT_NO_FATAL_FAILURE(StartWithSettingsThatOnlyTheSerialPortCanChange(before));
 
     ASSERT_TRUE(HeadlessPeerSend(Header(1000, 1)));
     ASSERT_TRUE(RunHeadlessFor(500));
@@ -382,18 +387,8 @@ constexpr int RandomGaps = 1500;
 
 TEST(UploadRun, RandomBytesNeitherEndTheProgramNorChangeItsSettings)
 {
-    Start();
-    // The automatic range stores the range as the course gets deeper: off, so that only what the
-    // bytes do could change the settings.
-    ASSERT_TRUE(RunOnHeadlessTask([] {
-        SonarRangeRecord range;
-        SonarGetRange(range);
-        range.autoRange = false;
-        SonarSetRange(range);
-    }));
     std::map<std::pair<int, int>, std::vector<uint8_t>> before;
-    ASSERT_TRUE(RunOnHeadlessTask([&before] { before = StoredSettings(); }));
-    ASSERT_FALSE(before.empty());
+    ASSERT_NO_FATAL_FAILURE(StartWithSettingsThatOnlyTheSerialPortCanChange(before));
 
     std::mt19937 random(4512);
     std::uniform_int_distribution<int> byte(0, 255);

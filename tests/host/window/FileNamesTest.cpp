@@ -20,23 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Ends the program however the test ends.
-class Started {
-public:
-    explicit Started(pid_t pid) : pid_(pid) {}
-    ~Started()
-    {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    Started(const Started&) = delete;
-    Started& operator=(const Started&) = delete;
-
-private:
-    pid_t pid_;
-};
-
 TEST(FileNames, TheSettingsFileGoesBesideTheProgramWhateverFullStopsItsPathHolds)
 {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";

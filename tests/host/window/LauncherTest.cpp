@@ -102,23 +102,6 @@ const std::vector<Layout>& Layouts()
     return layouts;
 }
 
-// Ends the program however the test ends.
-class Started {
-public:
-    explicit Started(pid_t pid) : pid_(pid) {}
-    ~Started()
-    {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    Started(const Started&) = delete;
-    Started& operator=(const Started&) = delete;
-
-private:
-    pid_t pid_;
-};
-
 TEST(Launcher, EachLayoutOfABuildRunsItsOwnWindowProgramWithTheFilesBesideTheLauncher)
 {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";

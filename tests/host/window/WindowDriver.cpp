@@ -57,6 +57,13 @@ TemporaryFolder::~TemporaryFolder()
     if (path_ != "/tmp") std::filesystem::remove_all(path_, ignored);
 }
 
+Started::~Started()
+{
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+}
+
 WindowProbe::~WindowProbe()
 {
     if (pid_ > 0 && Running()) {

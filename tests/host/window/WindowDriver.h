@@ -37,6 +37,18 @@ private:
     std::string path_;
 };
 
+// A program the test started, killed and reaped when the object goes, however the test ends.
+class Started {
+public:
+    explicit Started(pid_t pid) : pid_(pid) {}
+    ~Started();
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+private:
+    pid_t pid_;
+};
+
 class WindowProbe {
 public:
     WindowProbe() = default;
