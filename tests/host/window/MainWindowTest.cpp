@@ -287,8 +287,13 @@ TEST(MainWindowWithoutSharedMemory, FramesStillReachTheDisplay)
 
 TEST_F(MainWindow, TheShapeIsTheFaceplate)
 {
+    // GTK may shape the window a moment after it shows; until then its bounding shape is the one
+    // rectangle of the whole window.
     std::vector<ShapeRectangle> shape;
-    ASSERT_TRUE(WindowShape(probe_.Window(), shape));
+    ASSERT_TRUE(PollUntil([&] {
+        shape.clear();
+        return WindowShape(probe_.Window(), shape) && !(shape.size() == 1 && shape[0].x == 0 && shape[0].y == 0);
+    }));
     auto inside = [&](int x, int y) {
         for (const ShapeRectangle& r : shape)
             if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
