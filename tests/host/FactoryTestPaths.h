@@ -24,7 +24,7 @@ using FactoryTestReport = std::map<std::string, std::string>;
 inline std::string ReportNumbers(const std::vector<int>& numbers)
 {
     std::string text;
-    for (const int n : numbers) text += (text.empty() ? "" : " ") + std::to_string(n);
+    for (const int n : numbers) text.append(text.empty() ? "" : " ").append(std::to_string(n));
     return text;
 }
 

@@ -90,7 +90,7 @@ int Run(int argc, char** argv)
     ran = ran && RunOnHeadlessTask([&report] { ReadLayout(report); });
     std::string overlays;
     for (const ViewKey& key : HeadlessOverlayKeys())
-        overlays += (overlays.empty() ? "" : " ") + ReportNumbers({key.type, key.middle, key.id});
+        overlays.append(overlays.empty() ? "" : " ").append(ReportNumbers({key.type, key.middle, key.id}));
     report[ReportOverlays] = overlays;
     RemoveHeadlessFiles();
     if (!ran) {

@@ -397,7 +397,7 @@ TEST_F(TextStoredFormTest, LongTextsAreCutAtTheLimitOnACellBoundary)
     EXPECT_EQ(ReadBack(record).Length(), TextStoredBytes);
 
     // The page-1 cell after 1022 plain ones needs four bytes: the marker is not split.
-    std::string mixed = std::string(1022, 'b') + "|1|\xC0\xC1";
+    const std::string mixed = std::string(1022, 'b').append("|1|\xC0\xC1");
     record = Stored(Text(mixed.c_str()));
     EXPECT_EQ(StoredCount(record), 1022);
     TextString back = ReadBack(record);

@@ -65,8 +65,8 @@ TEST(SystemInformation, TheLabelsReadTheLiveFiguresAtEachPaint)
         for (int32_t language : {0, 2}) {
             CountedRef<frmSystemInformation, DestroyScreen> screen =
                 OpenScreen<frmSystemInformation>(harness, InformationKey, language);
-            const std::string used = " " + std::string(language == LanguageEnglish ? "Used" : "belegt");
-            const std::string peak = " " + std::string(language == LanguageEnglish ? "Peak" : "Spitze");
+            const std::string used = std::string(" ").append(language == LanguageEnglish ? "Used" : "belegt");
+            const std::string peak = std::string(" ").append(language == LanguageEnglish ? "Peak" : "Spitze");
             const int mailboxes = MailboxRegistry::MailboxCount();
             const int mailboxPeak = MailboxRegistry::PeakMailboxCount();
             const int heap = HeapBytesInUse();

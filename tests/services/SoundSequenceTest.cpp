@@ -4,6 +4,7 @@
 #include "services/SoundSequence.h"
 
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,32 +18,33 @@ namespace {
 // The elements as "T<Hz>/<ms>", "LS", "LE<count>", "E<a>,<p>,<d>,<s>,<r>", "G<from>-<to>/<ms>".
 std::string Describe(const SoundSequence& sequence)
 {
-    std::string text;
+    std::ostringstream text;
+    const char* separator = "";
     for (const SoundElement* e = sequence.Next(nullptr); e != nullptr; e = sequence.Next(e)) {
-        if (!text.empty()) text += " ";
+        text << separator;
+        separator = " ";
         switch (e->type) {
         case SoundTone: {
             const auto& t = static_cast<const ToneElement&>(*e);
-            text += "T" + std::to_string(t.frequencyHz) + "/" + std::to_string(t.durationMs);
+            text << 'T' << t.frequencyHz << '/' << t.durationMs;
             break;
         }
-        case SoundLoopStart: text += "LS"; break;
-        case SoundLoopEnd: text += "LE" + std::to_string(static_cast<const LoopEndElement&>(*e).repeatCount); break;
+        case SoundLoopStart: text << "LS"; break;
+        case SoundLoopEnd: text << "LE" << static_cast<const LoopEndElement&>(*e).repeatCount; break;
         case SoundEnvelope: {
             const auto& v = static_cast<const EnvelopeElement&>(*e);
-            text += "E" + std::to_string(v.attackMs) + "," + std::to_string(v.peak) + "," + std::to_string(v.decayMs) +
-                    "," + std::to_string(v.sustain) + "," + std::to_string(v.releaseMs);
+            text << 'E' << v.attackMs << ',' << v.peak << ',' << v.decayMs << ',' << v.sustain << ',' << v.releaseMs;
             break;
         }
         case SoundGlide: {
             const auto& g = static_cast<const GlideElement&>(*e);
-            text += "G" + std::to_string(g.startHz) + "-" + std::to_string(g.endHz) + "/" + std::to_string(g.durationMs);
+            text << 'G' << g.startHz << '-' << g.endHz << '/' << g.durationMs;
             break;
         }
-        default: text += "?"; break;
+        default: text << '?'; break;
         }
     }
-    return text;
+    return text.str();
 }
 
 // The little-endian bytes of 16-bit values.

@@ -45,7 +45,9 @@ struct AlertCall {
 
 std::ostream& operator<<(std::ostream& out, const AlertCall& c)
 {
-    return out << c.call << " @" << c.first << (c.last != c.first ? "-" + std::to_string(c.last) : "");
+    out << c.call << " @" << c.first;
+    if (c.last != c.first) out << '-' << c.last;
+    return out;
 }
 
 // Written on the EventGenerator's task, read by the test thread inside an interrupt.

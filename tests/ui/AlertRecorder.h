@@ -90,6 +90,6 @@ inline std::string QueuedIds()
     MutexGuard guard(queue.mutex);
     std::string text;
     for (const Alert* node = queue.list.First(); node != nullptr; node = node->next.Get())
-        text += (text.empty() ? "" : " ") + std::to_string(node->alertId);
+        text.append(text.empty() ? "" : " ").append(std::to_string(node->alertId));
     return text;
 }

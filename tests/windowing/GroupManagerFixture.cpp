@@ -41,7 +41,7 @@ void RecordSound(const SoundSequence& sequence, int)
     for (const SoundElement* element = sequence.Next(nullptr); element != nullptr; element = sequence.Next(element)) {
         if (!tones.empty()) tones += " ";
         if (element->type != SoundTone) {
-            tones += "#" + std::to_string(element->type);
+            tones.append("#").append(std::to_string(element->type));
             continue;
         }
         const auto& tone = static_cast<const ToneElement&>(*element);
@@ -135,8 +135,8 @@ int32_t ViewIdOf(const Pane& pane)
 int StoreGroup(int32_t mode, int32_t group, const std::vector<ViewKey>& keys, int16_t focus, int16_t modeTag,
                int16_t groupTag)
 {
-    DataStorageSetModeName(mode, TextString::FromCString(("M" + std::to_string(mode)).c_str()), modeTag);
-    DataStorageSetGroupName(mode, group, TextString::FromCString(("G" + std::to_string(group)).c_str()), groupTag);
+    DataStorageSetModeName(mode, TextString::FromCString(std::string("M").append(std::to_string(mode)).c_str()), modeTag);
+    DataStorageSetGroupName(mode, group, TextString::FromCString(std::string("G").append(std::to_string(group)).c_str()), groupTag);
     int stored = 0;
     for (size_t i = 0; i < keys.size(); ++i) {
         int16_t index = 0;

@@ -157,8 +157,8 @@ TEST_F(GroupManagerTest, TheStoredModesAndGroupsReachTheModeServerInStoreOrder)
     for (int g = 0; g < count; ++g) {
         int group = 0;
         DataStorageGetGroupAt(3, g, group);
-        if (group == 0) expected.push_back("window 3,0 G0 41");
-        if (group == 1) expected.push_back("window 3,1 G1 42");
+        if (group == 0) expected.emplace_back("window 3,0 G0 41");
+        if (group == 1) expected.emplace_back("window 3,1 G1 42");
     }
     expected.push_back("mode 4 M4 33");
     expected.push_back("window 4,0 G0 44");

@@ -21,6 +21,18 @@ namespace {
 constexpr int Sentinel = 8;  // PAGES, from F1
 const std::string SentinelKey = "F1";
 
+// Where a window without a saved position on the work area starts: the faceplate (671 x 504)
+// centred on the screen the test runs on.
+bool CentredPosition(int& x, int& y)
+{
+    int width = 0;
+    int height = 0;
+    if (!ScreenSize(width, height)) return false;
+    x = (width - 671) / 2;
+    y = (height - 504) / 2;
+    return true;
+}
+
 class MainWindow : public testing::Test {
 protected:
     void SetUp() override
@@ -225,7 +237,13 @@ public:
             _exit(127);
         }
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        started_ = pid_ > 0 && PollUntil([&] { return access(socket.c_str(), F_OK) == 0; });
+        if (pid_ > 0) {
+            PollUntil([&] {
+                if (waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;  // it could not start
+                return pid_ < 0 || access(socket.c_str(), F_OK) == 0;
+            });
+        }
+        started_ = pid_ > 0 && access(socket.c_str(), F_OK) == 0;
         const char* display = std::getenv("DISPLAY");
         previous_ = display != nullptr ? display : "";
         setenv("DISPLAY", name_.c_str(), 1);
@@ -269,8 +287,13 @@ TEST(MainWindowWithoutSharedMemory, FramesStillReachTheDisplay)
 
 TEST_F(MainWindow, TheShapeIsTheFaceplate)
 {
+    // GTK may shape the window a moment after it shows; until then its bounding shape is the one
+    // rectangle of the whole window.
     std::vector<ShapeRectangle> shape;
-    ASSERT_TRUE(WindowShape(probe_.Window(), shape));
+    ASSERT_TRUE(PollUntil([&] {
+        shape.clear();
+        return WindowShape(probe_.Window(), shape) && !(shape.size() == 1 && shape[0].x == 0 && shape[0].y == 0);
+    }));
     auto inside = [&](int x, int y) {
         for (const ShapeRectangle& r : shape)
             if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
@@ -317,22 +340,32 @@ TEST_F(MainWindow, KeyHelpOpensModalAndClosesWithOk)
 
 TEST_F(MainWindow, PositionIsSavedAtPowerOff)
 {
+    int centreX = 0;
+    int centreY = 0;
+    ASSERT_TRUE(CentredPosition(centreX, centreY));
     int x = 0;
     int y = 0;
     ASSERT_TRUE(probe_.Position(x, y));
-    EXPECT_EQ(x, (1280 - 671) / 2) << "centred without an INI file";
-    EXPECT_EQ(y, (1024 - 504) / 2);
+    EXPECT_EQ(x, centreX) << "centred without an INI file";
+    EXPECT_EQ(y, centreY);
 
-    // Dragged by the body: the window follows the pointer.
+    // Dragged by the body: the window follows the pointer, through (+40, +30) to (-200, -130).
+    // Anywhere but at the start or half-way, the window has taken the drag's last step.
     std::string window = std::to_string(probe_.Window());
     probe_.Xdotool("mousemove --sync --window " + window + " 300 460 mousedown 1");
     probe_.Xdotool("mousemove_relative --sync 40 30");
     probe_.Xdotool("mousemove_relative --sync -- -240 -160 mouseup 1");
-    EXPECT_TRUE(PollUntil([&] { return probe_.Position(x, y) && x == 304 - 200 && y == 260 - 130; }))
-        << "at " << x << "," << y;
+    ASSERT_TRUE(PollUntil([&] {
+        return probe_.Position(x, y) && !(x == centreX && y == centreY) && !(x == centreX + 40 && y == centreY + 30);
+    })) << "at " << x << "," << y;
+    EXPECT_EQ(x, centreX - 200);
+    EXPECT_EQ(y, centreY - 130);
 
+    // The X server has moved the window when xdotool returns.
     probe_.Xdotool("windowmove --sync " + window + " 100 120");
-    ASSERT_TRUE(PollUntil([&] { return probe_.Position(x, y) && x == 100 && y == 120; }));
+    ASSERT_TRUE(probe_.Position(x, y));
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 120);
     probe_.Send("poweroff");
     EXPECT_EQ(probe_.WaitForExit(), 0);
 
@@ -349,6 +382,8 @@ TEST_F(MainWindow, PositionIsSavedAtPowerOff)
 struct SavedPosition {
     const char* name;
     const char* ini;
+    bool centred;
+    // Where the window starts, unless it is centred.
     int x;
     int y;
 };
@@ -365,19 +400,24 @@ TEST_P(MainWindowStart, PutsTheWindowWhereTheSavedPositionSays)
     std::ofstream(stem + ".ini") << GetParam().ini;
     WindowProbe probe;
     ASSERT_TRUE(probe.Start(stem));
+    int expectedX = GetParam().x;
+    int expectedY = GetParam().y;
+    if (GetParam().centred) {
+        ASSERT_TRUE(CentredPosition(expectedX, expectedY));
+    }
     int x = 0;
     int y = 0;
     ASSERT_TRUE(probe.Position(x, y));
-    EXPECT_EQ(x, GetParam().x);
-    EXPECT_EQ(y, GetParam().y);
+    EXPECT_EQ(x, expectedX);
+    EXPECT_EQ(y, expectedY);
     probe.Send("poweroff");
     EXPECT_EQ(probe.WaitForExit(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, MainWindowStart,
-                         testing::Values(SavedPosition{"AsSaved", "[WINDOW POSITION]\nX=100\nY=120\n", 100, 120},
+                         testing::Values(SavedPosition{"AsSaved", "[WINDOW POSITION]\nX=100\nY=120\n", false, 100, 120},
                                          // Off the work area: centred again.
-                                         SavedPosition{"OffTheWorkArea", "[WINDOW POSITION]\nX=5000\nY=120\n", 304, 260}),
+                                         SavedPosition{"OffTheWorkArea", "[WINDOW POSITION]\nX=5000\nY=120\n", true, 0, 0}),
                          [](const testing::TestParamInfo<SavedPosition>& info) { return info.param.name; });
 
 long VoluntarySwitches(const std::string& statusPath)

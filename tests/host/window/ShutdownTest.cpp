@@ -69,8 +69,9 @@ std::vector<uint8_t> UsersSettings()
     uint32_t sum = 0;
     for (std::size_t i = ChecksumBytes; i < BankBytes; ++i) sum += bank[i];
     for (std::size_t i = 0; i < ChecksumBytes; ++i) bank[i] = static_cast<uint8_t>(~sum >> (8 * i));
-    std::vector<uint8_t> file = bank;
-    file.insert(file.end(), bank.begin(), bank.end());
+    std::vector<uint8_t> file(2 * BankBytes);
+    std::copy(bank.begin(), bank.end(), file.begin());
+    std::copy(bank.begin(), bank.end(), file.begin() + BankBytes);
     return file;
 }
 

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/shape.h>
+#include <algorithm>
 #include <cairo.h>
 #include <chrono>
 #include <csignal>
@@ -96,13 +97,13 @@ bool WindowProbe::Start(const std::string& stem)
     fcntl(output_, F_SETFL, O_NONBLOCK);
 
     std::string search = "xdotool search --onlyvisible --pid " + std::to_string(pid_) + " --name 'Tarnwell T7' 2>/dev/null";
-    bool found = PollUntil([&] {
+    PollUntil([&] {
         CommandResult result = RunCommand(search);
-        if (result.status != 0 || result.output.empty()) return false;
-        window_ = std::strtoul(result.output.c_str(), nullptr, 10);
-        return window_ != 0;
+        if (result.status == 0 && !result.output.empty()) window_ = std::strtoul(result.output.c_str(), nullptr, 10);
+        ReadOutput();
+        return window_ != 0 || outputEnded_;
     });
-    return found && WaitForLine("ready");
+    return window_ != 0 && WaitForLine("ready");
 }
 
 void WindowProbe::Send(const std::string& line)
@@ -116,6 +117,7 @@ void WindowProbe::ReadOutput()
     char buffer[1024];
     ssize_t n;
     while ((n = read(output_, buffer, sizeof buffer)) > 0) pending_.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) outputEnded_ = true;
     std::size_t end;
     while ((end = pending_.find('\n')) != std::string::npos) {
         lines_.push_back(pending_.substr(0, end));
@@ -134,17 +136,18 @@ std::vector<std::string> WindowProbe::Events()
 
 bool WindowProbe::WaitForEvents(std::size_t count, int timeoutMs)
 {
-    return PollUntil([&] { return Events().size() >= count; }, timeoutMs);
+    PollUntil([&] { return Events().size() >= count || outputEnded_; }, timeoutMs);
+    return Events().size() >= count;
 }
 
 bool WindowProbe::WaitForLine(const std::string& line, int timeoutMs)
 {
-    return PollUntil([&] {
+    auto seen = [&] { return std::find(lines_.begin(), lines_.end(), line) != lines_.end(); };
+    PollUntil([&] {
         ReadOutput();
-        for (const std::string& seen : lines_)
-            if (seen == line) return true;
-        return false;
+        return seen() || outputEnded_;
     }, timeoutMs);
+    return seen();
 }
 
 void WindowProbe::Xdotool(const std::string& arguments) { RunCommand("xdotool " + arguments); }
@@ -336,6 +339,16 @@ std::vector<std::string> PressesAndReleases(const std::vector<int>& codes)
         events.push_back("release " + std::to_string(code));
     }
     return events;
+}
+
+bool ScreenSize(int& width, int& height)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    width = DisplayWidth(display, DefaultScreen(display));
+    height = DisplayHeight(display, DefaultScreen(display));
+    XCloseDisplay(display);
+    return true;
 }
 
 bool WindowShape(unsigned long window, std::vector<ShapeRectangle>& out)

@@ -61,7 +61,8 @@ public:
     bool Start(const std::string& stem);
     void Send(const std::string& line);
 
-    // What the recorder saw, without the probe's own "ready" and "pattern" lines.
+    // What the recorder saw, without the probe's own "ready" and "pattern" lines. A wait for what
+    // it writes ends too once the probe has ended, as nothing more can come.
     std::vector<std::string> Events();
     bool WaitForEvents(std::size_t count, int timeoutMs = WindowWaitMs);
     bool WaitForLine(const std::string& line, int timeoutMs = WindowWaitMs);
@@ -94,6 +95,7 @@ private:
     unsigned long window_ = 0;
     std::string pending_;
     std::vector<std::string> lines_;
+    bool outputEnded_ = false;
 };
 
 // t7emu itself: a copy in a temporary folder of its own, where its settings and INI files go,
@@ -166,6 +168,9 @@ struct ShapeRectangle {
     int x, y, width, height;
 };
 
+// The size of the X server's screen, where the window program centres the faceplate; false when
+// it cannot be read.
+bool ScreenSize(int& width, int& height);
 // The bounding shape of an X window; false when it cannot be read.
 bool WindowShape(unsigned long window, std::vector<ShapeRectangle>& out);
 // The pixels of a rectangle of a window as 0xRRGGBB; false when they cannot be read.
