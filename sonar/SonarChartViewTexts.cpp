@@ -41,7 +41,7 @@ const TextGroup ChartViewTexts[ChartTextCount] = {
              "bereik uitschakelen?">,
       Markup<"Automaattisen alueen on oltava pois päältä, jotta zoomattuja näkymiä voi säätää käsin. "
              "Poistetaanko automaattinen alue?">}},
-    // ChartTextAlarm
+    // ChartTextAlarm: the zone alarm bar's font has no accented letters.
     {{Markup<"ALARM">, Markup<"ALARME">, Markup<"ALARM">, Markup<"ALARMA">, Markup<"ALLARME">, Markup<"ALARM">,
-      Markup<"LARM">, Markup<"ТРЕВОГА">, Markup<"POPLACH">, Markup<"ALARM">, Markup<"HÄLYTYS">}},
+      Markup<"LARM">, Markup<"ТРЕВОГА">, Markup<"POPLACH">, Markup<"ALARM">, Markup<"HALYTYS">}},
 };
