@@ -170,6 +170,45 @@ TEST_F(CountedReferenceTest, HoldersCopiedAndAssignedDestroyEachObjectOnce)
     EXPECT_EQ(DestroyedIds(), (std::vector<int>{1, 2}));
 }
 
+// A holder assigned an object that only its old object, or only the holder itself, keeps alive:
+// releasing the old reference first would destroy the new object before the holder takes it.
+TEST_F(CountedReferenceTest, AssignmentTakesTheNewReferenceBeforeItDropsTheOld)
+{
+    struct Node : Probe {
+        explicit Node(int id) : Probe(id) {}
+        CountedRef<Node, DestroyCounted<Node>> next;
+    };
+    using NodeRef = CountedRef<Node, DestroyCounted<Node>>;
+    // Holds the arena, so that a freed node still reads as counted instead of as outside it.
+    void* anchor = HeapNew(8);
+
+    // 1 -> 2 -> 3, each node held only by the one before it; the walk drops each node it leaves.
+    NodeRef cursor(new Node(1));
+    cursor->next = new Node(2);
+    cursor->next->next = new Node(3);
+    for (const std::vector<int>& destroyed : {std::vector<int>{1}, std::vector<int>{1, 2}}) {
+        cursor = cursor->next;
+        ASSERT_EQ(DestroyedIds(), destroyed);
+        EXPECT_EQ(*CountWordOf(cursor.Get()), -2);
+        EXPECT_EQ(cursor->id, destroyed.back() + 1);
+    }
+    cursor = cursor->next;
+    EXPECT_EQ(DestroyedIds(), (std::vector<int>{1, 2, 3}));
+
+    // The object its one holder is assigned, once as a pointer and once as the holder itself.
+    for (bool asHolder : {false, true}) {
+        SCOPED_TRACE(asHolder);
+        destroyLog.count = 0;
+        ProbeRef only(new Probe(4));
+        if (asHolder) only = only;
+        else only = only.Get();
+        ASSERT_EQ(destroyLog.count, 0);
+        EXPECT_EQ(*CountWordOf(only.Get()), -2);
+        EXPECT_EQ(only->id, 4);
+    }
+    HeapDelete(anchor);
+}
+
 TEST_F(CountedReferenceTest, ADestroyRunsOutsideReleasesLockLevelAndMayReleaseFurther)
 {
     static int ownerDestroyDepth = -1;

@@ -171,7 +171,10 @@ TEST(MenuRowTitles, EachRowNamesTheScreenItOpensWithThatScreensTitleInEveryLangu
                     << Utf8(*titles[language]) << '"';
             }
         }
-        EXPECT_GT(compared, 0);
+        // 14 of the 21 rows that open a screen: Help and Resize Window open none, Set Keel Offset
+        // and Calibrate Water Speed open screens without a title, and Set Language, Overlay Data
+        // and Upper And Lower Limits open screens titled in other words.
+        EXPECT_EQ(compared, 14) << "rows compared with the title of what they open";
     }));
 }
 

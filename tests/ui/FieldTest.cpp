@@ -191,6 +191,33 @@ TEST(FieldEditor, TheCycleRefusesLeadingDigitsOutsideTheRange)
     EXPECT_EQ(Show(field.valueText), "17");
 }
 
+// A minimum below 10 leaves the leading digit 0 open, since 5 to 99 are written with it; only the
+// maximum limits the leading digit then.
+TEST(FieldEditor, AMinimumBelowTenLimitsTheLeadingDigitOnlyByTheMaximum)
+{
+    NumberField field(At(0, 0), At(120, 40), NoSurface);
+    field.SetRange(5, 200, 0, false);
+    for (const char* value : {"005", "050", "099", "200"}) {
+        SCOPED_TRACE(value);
+        field.SetValue(200);
+        ASSERT_TRUE(field.Edit(true));
+        for (int cell = 0; cell < 3; ++cell) {
+            if (cell > 0) MoveRight(field, 1);
+            for (int press = 0; press < 10 && Show(field.valueText)[cell] != value[cell]; ++press)
+                field.OnUpKey(true);
+            ASSERT_EQ(Show(field.valueText)[cell], value[cell]) << "cell " << cell << " never takes it";
+        }
+        EXPECT_FALSE(field.Edit(false));
+        EXPECT_EQ(field.GetValue(), std::stoi(value));
+    }
+
+    // 3 to 9 would lead past 200.
+    field.SetValue(5);
+    ASSERT_TRUE(field.Edit(true));
+    EXPECT_EQ(Steps(field, true, 4), "1201");
+    EXPECT_EQ(Steps(field, false, 2), "02");
+}
+
 TEST(FieldEditor, TheCursorWalksTheCellsAndSkipsLiterals)
 {
     TimeField time24(At(0, 0), At(120, 40), NoSurface);

@@ -1,4 +1,5 @@
 // Publishing keys to subscribers, as the window thread does inside an interrupt.
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,11 @@ struct Event {
     int key;
     bool operator==(const Event&) const = default;
 };
+
+void PrintTo(const Event& event, std::ostream* out)
+{
+    *out << "{command " << event.command << ", tag " << event.tag << ", key " << event.key << '}';
+}
 
 std::vector<Event> Drain(Mailbox& mailbox)
 {
@@ -59,4 +65,23 @@ TEST(KeyServer, SubscribersGetEveryEventInOrderWithTheirTags)
     EXPECT_EQ(Drain(second), (std::vector<Event>{{0, 5, 11}}));
     KeySubscriberRegistry::Clear();
     EXPECT_EQ(KeySubscriberRegistry::Count(), 0);
+}
+
+// The subscribers share one mailbox, so the order of its messages is the order they were served.
+TEST(KeyServer, SubscribersAreServedInTheOrderTheySubscribed)
+{
+    Mailbox shared;
+    KeyServerClient client;
+    client.Subscribe(5, shared.Address());
+    client.Subscribe(0, shared.Address());
+    KeySubscriberRegistry::PublishPress(KeyEnter);
+    KeySubscriberRegistry::PublishRelease(KeyEnter);
+    EXPECT_EQ(Drain(shared), (std::vector<Event>{{0, 5, 6}, {0, 0, 6}, {1, 5, 6}, {1, 0, 6}}));
+
+    // One that subscribes again after unsubscribing is served last.
+    client.Unsubscribe(5, shared.Address());
+    client.Subscribe(5, shared.Address());
+    KeySubscriberRegistry::PublishPress(KeyExit);
+    EXPECT_EQ(Drain(shared), (std::vector<Event>{{0, 0, 5}, {0, 5, 5}}));
+    KeySubscriberRegistry::Clear();
 }

@@ -1,10 +1,12 @@
 // The multi-column list: selecting and scrolling rows, the rows that fit, column indexes that name
 // no column, rows counted only by column 0, the column and cell callbacks with a final value
-// kept, the held keys, sideways scrolling with and without the horizontal bar, the bars' layout,
-// and the arena coming back when a filled table goes. Each test runs as a script on the
+// kept, the held keys, sideways scrolling with and without the horizontal bar, the bars' layout
+// (under a caption too), no selection bar for a row off the view or in an empty table, and the
+// arena coming back when a filled table goes. Each test runs as a script on the
 // harness's task with the real fonts and icon set 0.
 #include "ui/MultiColumnList.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,14 @@ GreyImage Paint(ScreenHarness& harness, MultiColumnList& table)
     harness.surface->SetClip(ClipRect{table.x, table.y, table.right, table.bottom});
     table.Draw(true);
     return harness.Capture();
+}
+
+// The pixels in which two pictures differ.
+int Differing(const GreyImage& a, const GreyImage& b)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < a.levels.size() && i < b.levels.size(); ++i) count += a.levels[i] != b.levels[i];
+    return count;
 }
 
 // Counters of the callbacks, indexed by their context.
@@ -360,6 +370,75 @@ TEST(MultiColumnList, TheBarsStandBesideTheRowsTheyScroll)
         EXPECT_EQ(std::vector<int>({table.columns.count, table.rowCount, table.rowHeight, table.showHeader,
                                     table.verticalBar.visible, table.horizontalBar.visible}),
                   std::vector<int>({0, 0, 0, 0, 0, 0}));
+    }));
+}
+
+// Six rows fill a table of HeightFor(6) to the pixel; its caption takes lines from the rows, so
+// the vertical bar is needed and starts below the caption.
+TEST(MultiColumnList, UnderACaptionTheVerticalBarJudgesAndSpansTheRowsLeftBelowIt)
+{
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
+        const int rowHeight = RowHeightOf(FontControlDefault);
+        const int height = HeightFor(6);
+        MultiColumnList plain(Point(10, 20), Point(200, static_cast<int16_t>(height)), harness.surface, false);
+        FillTable(plain, 6);
+        EXPECT_EQ(plain.verticalBar.visible, 0) << "the rows fit";
+
+        MultiColumnList captioned(Point(10, 20), Point(200, static_cast<int16_t>(height)), harness.surface, true);
+        captioned.SetText(Text("Fields"));
+        FillTable(captioned, 6);
+        const int captionLines = captioned.textHeight + 4;
+        ASSERT_GT(captioned.textHeight, 0);
+        ASSERT_EQ(captioned.verticalBar.visible, 1) << "the caption cuts off the last row";
+        EXPECT_EQ(std::vector<int>({captioned.verticalBar.y, captioned.verticalBar.height}),
+                  std::vector<int>({20 + captionLines + 2, height - captionLines - 4}));
+        captioned.SetColumnTitle(0, Text("Name"));
+        EXPECT_EQ(std::vector<int>({captioned.verticalBar.y, captioned.verticalBar.height}),
+                  std::vector<int>({20 + captionLines + rowHeight + 3, height - captionLines - rowHeight - 5}))
+            << "below the header line";
+    }));
+}
+
+// A selection above the first visible row, like one below the last, draws no bar: not over the
+// caption or the header above the rows. An empty table selects nothing and draws no bar either.
+TEST(MultiColumnList, ASelectionOffTheViewOrOfAnEmptyTableDrawsNoBar)
+{
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
+        for (bool header : {false, true}) {
+            SCOPED_TRACE(header ? "with a header" : "without a header");
+            MultiColumnList table(Point(10, 20), Point(200, 120), harness.surface, true);
+            table.SetText(Text("Fields"));
+            FillTable(table, 30);
+            if (header) table.SetColumnTitle(0, Text("Name"));
+            table.focused = 1;
+            table.Edit(true);
+            ASSERT_LT(table.GetVisibleRows(), 15);
+            table.Select(29, false);
+            table.ScrollTo(10);
+            const GreyImage below = Paint(harness, table);
+            for (int above : {1, 2}) {
+                table.Select(10 - above, false);
+                table.ScrollTo(10);
+                ASSERT_EQ(table.firstVisible, 10);
+                EXPECT_EQ(Differing(Paint(harness, table), below), 0) << "the selection " << above << " rows above";
+            }
+        }
+
+        MultiColumnList empty(Point(10, 20), Point(200, 120), harness.surface, true);
+        empty.SetText(Text("Fields"));
+        FillTable(empty, 0);
+        empty.focused = 1;
+        empty.Edit(true);
+        const GreyImage image = Paint(harness, empty);
+        // The rows' area: inside the sunken frame, below the caption.
+        const int left = empty.x + 2;
+        const int top = empty.y + empty.textHeight + 4 + 2;
+        const uint8_t background = image.levels[top * image.width + left];
+        int painted = 0;
+        for (int y = top; y <= empty.bottom - 2; ++y) {
+            for (int x = left; x <= empty.right - 2; ++x) painted += image.levels[y * image.width + x] != background;
+        }
+        EXPECT_EQ(painted, 0) << "pixels of the rows' area off its background";
     }));
 }
 
