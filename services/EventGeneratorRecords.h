@@ -28,6 +28,7 @@
 #include <cstdint>
 
 #include "runtime/Stream.h"
+#include "services/UnitsSettings.h"
 
 constexpr int SonarAlarmSettingsKey = 9;
 constexpr int SensorCalibrationKey = 10;
@@ -66,10 +67,13 @@ struct RunTimeRecord {
     int32_t seconds = 0;  // counted by the EventGenerator's tick
 };
 
-// The deepest alarm depth in feet: the alarm screens take 0 to 1000 in the depth unit, and 1000
-// fathoms is the deepest of those; the zone screen keeps the zone inside the chart, whose lower
-// limit the chart screens end at 1000 units too.
-constexpr float SonarAlarmDepthLimit = 6000.0f;
+// The alarm screen's depth fields take whole units from 0 to this, in the depth unit.
+constexpr int32_t SonarAlarmShownLimit = 1000;
+
+// The deepest alarm depth in feet: SonarAlarmShownLimit fathoms, the deepest the alarm screen's
+// fields reach in any unit; the zone screen keeps the zone inside the chart, whose lower limit the
+// chart screens end at 1000 units too.
+constexpr float SonarAlarmDepthLimit = SonarAlarmShownLimit * FeetPerFathom;
 
 // The settings with each depth brought into 0..SonarAlarmDepthLimit; a depth that is not a
 // number takes its default. Takes no lock; any context.
@@ -79,7 +83,7 @@ SonarAlarmSettings SettableSonarAlarms(const SonarAlarmSettings& settings);
 constexpr float KeelOffsetShownLimit = 9.9f;
 
 // The widest keel offset in feet the keel offset screen can set: KeelOffsetShownLimit fathoms.
-constexpr float KeelOffsetLimit = KeelOffsetShownLimit * 6.0f;
+constexpr float KeelOffsetLimit = KeelOffsetShownLimit * FeetPerFathom;
 
 // The calibration with the keel offset held to -KeelOffsetLimit..KeelOffsetLimit; an offset that
 // is not finite reads as 0. Takes no lock; any context.
