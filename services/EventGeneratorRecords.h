@@ -79,8 +79,18 @@ constexpr float SonarAlarmDepthLimit = SonarAlarmShownLimit * FeetPerFathom;
 // number takes its default. Takes no lock; any context.
 SonarAlarmSettings SettableSonarAlarms(const SonarAlarmSettings& settings);
 
-// The keel offset screen's field reaches this far either side of 0, in the depth unit.
-constexpr float KeelOffsetShownLimit = 9.9f;
+// The keel offset screen's field, signed: its whole part reaches KeelOffsetShownWhole, and it has
+// KeelOffsetShownDecimals decimals.
+constexpr int32_t KeelOffsetShownWhole = 9;
+constexpr int16_t KeelOffsetShownDecimals = 1;
+
+// How far the field reaches either side of 0, in the depth unit: the whole part and a 9 in every
+// decimal (9.9).
+constexpr float KeelOffsetShownLimit = [] {
+    int32_t scale = 1;
+    for (int i = 0; i < KeelOffsetShownDecimals; ++i) scale *= 10;
+    return static_cast<float>((KeelOffsetShownWhole + 1) * scale - 1) / static_cast<float>(scale);
+}();
 
 // The widest keel offset in feet the keel offset screen can set: KeelOffsetShownLimit fathoms.
 constexpr float KeelOffsetLimit = KeelOffsetShownLimit * FeetPerFathom;
