@@ -12,5 +12,8 @@ std::string_view LauncherPathArgument(int argc, char** argv)
 
 std::string LauncherBesideWindowProgram(std::string_view windowProgram)
 {
-    return (std::filesystem::path(windowProgram).parent_path().parent_path() / "t7emu").string();
+    std::filesystem::path folder = std::filesystem::path(windowProgram).parent_path();
+    for ([[maybe_unused]] const auto& down : std::filesystem::path(WindowProgramBesideLauncher).parent_path())
+        folder = folder.parent_path();
+    return (folder / LauncherName).string();
 }

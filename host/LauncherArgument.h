@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
-// The window program's path relative to the folder of the launcher.
+// The launcher's file name, and the window program's path relative to the launcher's folder: the
+// whole layout of the two programs.
+inline constexpr char LauncherName[] = "t7emu";
 inline constexpr char WindowProgramBesideLauncher[] = "libexec/t7emu-window";
 
 // The first argument the launcher gives the window program: this, then its own real path.
@@ -20,6 +22,6 @@ inline constexpr char LauncherArgumentPrefix[] = "--t7emu-launcher=";
 // The launcher's path from argv[1] when it holds the launcher argument, else "".
 std::string_view LauncherPathArgument(int argc, char** argv);
 
-// Where the launcher of the window program at windowProgram sits: t7emu in the folder above the
-// window program's own.
+// Where the launcher of the window program at windowProgram sits: LauncherName as many folders up
+// from the window program's own as WindowProgramBesideLauncher goes down.
 std::string LauncherBesideWindowProgram(std::string_view windowProgram);

@@ -22,8 +22,6 @@ namespace {
 constexpr Point SonarAlarmsSize(304, 304);
 constexpr ViewKey FullChartKey{ViewTypeView, ViewKeyMiddle, ChartViewFull};
 constexpr ViewKey SonarDebugKey{ViewTypeSetting, ViewKeyMiddle, SonarDebugScreenId};
-// The depth fields take whole units up to this.
-constexpr int32_t DepthFieldMaximum = 1000;
 
 // --- Texts -------------------------------------------------------------------------------------
 
@@ -231,7 +229,7 @@ void frmSonarAlarms::Load()
     for (std::size_t i = 0; i < std::size(DepthSlots); ++i) {
         NumberField* field = FieldIn(*this, DepthSlots[i].first);
         if (field == nullptr) continue;
-        field->SetRange(0, DepthFieldMaximum, 0, false);
+        field->SetRange(0, SonarAlarmShownLimit, 0, false);
         loadedDepths[i] = settings.*DepthSlots[i].second;
         field->SetValue(RoundFloatToInt(loadedDepths[i] * DepthFactor()));
         shownDepths[i] = field->GetValue();

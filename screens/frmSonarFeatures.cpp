@@ -1,6 +1,7 @@
 #include "screens/frmSonarFeatures.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "runtime/TextMarkup.h"
 #include "screens/ActiveChartSlot.h"
@@ -161,7 +162,7 @@ const TextGroup FishBoxCaption = {
      Markup<"Fiske-ID">, Markup<"Fisk-ID">, Markup<"Поиск рыбы">, Markup<"ID ryb">, Markup<"Vis-ID">,
      Markup<"Kalatunnistus">}};
 
-// The items of "Surface Clarity" and "Noise Rejection", by level 0 to 3.
+// The items of "Surface Clarity" and "Noise Rejection", by level from 0 (off).
 const TextGroup LevelTexts[] = {
     {{Markup<"Off">, Markup<"Arrêt">, Markup<"Aus">, Markup<"Apagado">, Markup<"Spento">, Markup<"Fra">,
       Markup<"Av">, Markup<"Выкл">, Markup<"Vyp">, Markup<"Uit">, Markup<"Pois">}},
@@ -172,6 +173,7 @@ const TextGroup LevelTexts[] = {
     {{Markup<"High">, Markup<"Élevé">, Markup<"Hoch">, Markup<"Alto">, Markup<"Alto">, Markup<"Høj">,
       Markup<"Hög">, Markup<"Высокий">, Markup<"Vysoká">, Markup<"Hoog">, Markup<"Korkea">}},
 };
+static_assert(std::size(LevelTexts) == SonarChannelLevelLimit + 1, "an item for each level the engine runs");
 
 // The chart modes in list order; the last two are offered only with their palettes in use.
 const TextGroup ChartModeTexts[frmSonarFeatures::ChartModeCount] = {

@@ -1,6 +1,7 @@
 #include "screens/frmSonarKeelOffset.h"
 
 #include "runtime/TextMarkup.h"
+#include "services/EventGeneratorRecords.h"
 #include "services/UnitsSettings.h"
 #include "sonar/DepthUnitTexts.h"
 
@@ -8,7 +9,6 @@ namespace {
 
 constexpr Point FormSize{233, 65};
 constexpr int16_t UnitWidth = 33;
-constexpr int32_t LargestWhole = 9;
 
 const TextGroup Caption{{Markup<"Keel Offset">, Markup<"Décalage de quille">, Markup<"Kieloffset">,
                          Markup<"Desfase de quilla">, Markup<"Offset della chiglia">, Markup<"Køloffset">,
@@ -42,7 +42,7 @@ void frmSonarKeelOffset::LoadField(NumberField& field)
     LoadUnitsRecord(owner, units);
     const int32_t unit = units.values[UnitsDepth];
     if (Control* label = ControlAt(CalibrationUnitSlot)) label->SetText(DepthUnitAbbreviation(unit).String(language));
-    field.SetRange(0, LargestWhole, 1, true);
+    field.SetRange(0, KeelOffsetShownWhole, KeelOffsetShownDecimals, true);
     field.SetFloatValue(calibration.keelOffset * UnitsDepthFactor(unit));
 }
 

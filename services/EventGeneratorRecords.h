@@ -28,6 +28,7 @@
 #include <cstdint>
 
 #include "runtime/Stream.h"
+#include "services/UnitsSettings.h"
 
 constexpr int SonarAlarmSettingsKey = 9;
 constexpr int SensorCalibrationKey = 10;
@@ -66,20 +67,33 @@ struct RunTimeRecord {
     int32_t seconds = 0;  // counted by the EventGenerator's tick
 };
 
-// The deepest alarm depth in feet: the alarm screens take 0 to 1000 in the depth unit, and 1000
-// fathoms is the deepest of those; the zone screen keeps the zone inside the chart, whose lower
-// limit the chart screens end at 1000 units too.
-constexpr float SonarAlarmDepthLimit = 6000.0f;
+// The alarm screen's depth fields take whole units from 0 to this, in the depth unit.
+constexpr int32_t SonarAlarmShownLimit = 1000;
+
+// The deepest alarm depth in feet: SonarAlarmShownLimit fathoms, the deepest the alarm screen's
+// fields reach in any unit; the zone screen keeps the zone inside the chart, whose lower limit the
+// chart screens end at 1000 units too.
+constexpr float SonarAlarmDepthLimit = SonarAlarmShownLimit * FeetPerFathom;
 
 // The settings with each depth brought into 0..SonarAlarmDepthLimit; a depth that is not a
 // number takes its default. Takes no lock; any context.
 SonarAlarmSettings SettableSonarAlarms(const SonarAlarmSettings& settings);
 
-// The keel offset screen's field reaches this far either side of 0, in the depth unit.
-constexpr float KeelOffsetShownLimit = 9.9f;
+// The keel offset screen's field, signed: its whole part reaches KeelOffsetShownWhole, and it has
+// KeelOffsetShownDecimals decimals.
+constexpr int32_t KeelOffsetShownWhole = 9;
+constexpr int16_t KeelOffsetShownDecimals = 1;
+
+// How far the field reaches either side of 0, in the depth unit: the whole part and a 9 in every
+// decimal (9.9).
+constexpr float KeelOffsetShownLimit = [] {
+    int32_t scale = 1;
+    for (int i = 0; i < KeelOffsetShownDecimals; ++i) scale *= 10;
+    return static_cast<float>((KeelOffsetShownWhole + 1) * scale - 1) / static_cast<float>(scale);
+}();
 
 // The widest keel offset in feet the keel offset screen can set: KeelOffsetShownLimit fathoms.
-constexpr float KeelOffsetLimit = KeelOffsetShownLimit * 6.0f;
+constexpr float KeelOffsetLimit = KeelOffsetShownLimit * FeetPerFathom;
 
 // The calibration with the keel offset held to -KeelOffsetLimit..KeelOffsetLimit; an offset that
 // is not finite reads as 0. Takes no lock; any context.

@@ -62,8 +62,8 @@ int SaveOverlayShortPair(const MailboxAddress& caller, const int32_t (&pair)[2])
 
 float UnitsDepthFactor(int32_t depthUnit)
 {
-    if (depthUnit == 1) return 1.0f / 6.0f;
-    if (depthUnit == 2) return 0.3048f;
+    if (depthUnit == 1) return 1.0f / FeetPerFathom;
+    if (depthUnit == 2) return static_cast<float>(MetresPerFoot);
     return 1.0f;
 }
 

@@ -29,7 +29,12 @@ bool LoadOverlayShortPair(const MailboxAddress& caller, int32_t (&out)[2]);
 // Stores the two values as shorts in record 18; the DataStorage status (0 when stored).
 int SaveOverlayShortPair(const MailboxAddress& caller, const int32_t (&pair)[2]);
 
-// Shown depth units per foot: 1 for feet (and any unknown unit), 1/6 for fathoms, 0.3048 for metres.
+// Feet in a fathom and metres in a foot, the depth units' factors from feet.
+constexpr float FeetPerFathom = 6.0f;
+constexpr double MetresPerFoot = 0.3048;
+
+// Shown depth units per foot: 1 for feet (and any unknown unit), 1/FeetPerFathom for fathoms,
+// MetresPerFoot for metres, in single precision.
 float UnitsDepthFactor(int32_t depthUnit);
 // Shown speed units per knot, and distance units per nautical mile: 1.15078 for statute (and any
 // unknown unit), 1 for nautical, 1.85200088832 for metric.

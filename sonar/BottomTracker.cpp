@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "runtime/Rounding.h"
 #include "sonar/SonarEngine.h"
+#include "sonar/SonarRecords.h"
 
 const BottomRegime BottomRegimeTable[BottomRegimeCount] = {
     {150, 30, 255, 3, 15.0f, 0.4f, 30.0f, 0.4f, 10.0f, 0.75f, 0.0f, 25.0f},
@@ -440,8 +442,9 @@ void BottomTracker::UpdateNoise(const uint8_t* window, const NoiseStepFields& fi
 {
     BottomChannel& r = regimes_[regime_];
     const int32_t t = r.threshold;
-    const int32_t rejection = fields.noiseRejection >= 0 && fields.noiseRejection <= 3 ? fields.noiseRejection : 0;
-    constexpr int32_t RejectionOffsets[4] = {0, 9, 3, -3};
+    const int32_t rejection = SonarRunLevel(fields.noiseRejection);
+    constexpr int32_t RejectionOffsets[] = {0, 9, 3, -3};
+    static_assert(std::size(RejectionOffsets) == SonarChannelLevelLimit + 1, "a margin for each level");
     const int32_t u = std::min(*fields.chartLine + RejectionOffsets[rejection], 255);
     const int32_t hitLevel = std::max(u, 3);
     const int32_t nearLevel = t < 16 ? 0 : t - 15;

@@ -16,10 +16,10 @@
 //
 // Bounds: every row read stays in 0..1999 and every ping sample in 0..1279, whatever the column
 // span m (0, negative, NaN or huge spans turn into rows that are clamped before any read); the
-// bottom-edge scan starts at row 1999 at the deepest. A noise rejection outside 0..3 counts as 0;
-// the chart threshold is kept in 0..255 and the shorts set by the noise step in their range; a
-// noise average far below 0 starts the edge scan at its first level that can find a row. The miss
-// count stops at 2^20, so no product of it overflows.
+// bottom-edge scan starts at row 1999 at the deepest. A noise rejection outside
+// 0..SonarChannelLevelLimit counts as 0; the chart threshold is kept in 0..255 and the shorts set by
+// the noise step in their range; a noise average far below 0 starts the edge scan at its first
+// level that can find a row. The miss count stops at 2^20, so no product of it overflows.
 //
 // Known limits: only the parameter rows of the first frequency exist, and every channel uses
 // them. The regime's own searching flag is kept for display only; nothing reads it. The averages

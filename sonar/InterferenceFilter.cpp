@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "runtime/Rounding.h"
+#include "sonar/SonarRecords.h"
 
 namespace {
 
@@ -12,9 +13,9 @@ constexpr int MaxDepth = InterferenceRingRows - 1;
 // A half in 1/16 units: the first average, and the rounding added to a seeded one.
 constexpr int32_t HalfUnit = 8;
 constexpr int AverageShift = 4;
-constexpr int32_t MaxLevel = 3;
 constexpr int16_t SpanPerLevel = 20;
 constexpr float GainOfLevel[] = {1.0f, 1.5f, 2.0f};
+static_assert(std::size(GainOfLevel) == SonarChannelLevelLimit, "a gain for each level above off");
 
 // One step of the running average: A + p - A / 16. The averages never go negative, so the shift
 // is the division.
@@ -26,7 +27,7 @@ InterferenceFilter::InterferenceFilter() { std::fill(std::begin(averages_), std:
 
 void InterferenceFilter::SetLevel(float, float, float, int32_t level)
 {
-    level_ = level >= 0 && level <= MaxLevel ? level : 0;
+    level_ = SonarRunLevel(level);
     ringReset_ = true;
     averagesReset_ = true;
 }

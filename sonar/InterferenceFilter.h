@@ -14,8 +14,8 @@
 // once a ping, inside the span or not.
 //
 // Known limits: columns are at most 1280 samples; a longer count is cut to 1280 and a depth
-// beyond the ring's three previous columns is taken as 3. A level outside 0..3 (a stored surface
-// clarity) is taken as 0, off.
+// beyond the ring's three previous columns is taken as 3. A level outside
+// 0..SonarChannelLevelLimit (sonar/SonarRecords.h; a stored surface clarity) is taken as 0, off.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +28,8 @@ public:
     // Every average 8 (a half in 1/16 units), ring index 0, level 0, both resets pending.
     InterferenceFilter();
 
-    // Keeps the level (0..3, anything else is 0) and resets the ring and the averages; the range
-    // values are not used. Engine mutex held by the caller; no lock of its own.
+    // Keeps the level (0..SonarChannelLevelLimit, anything else is 0) and resets the ring and the
+    // averages; the range values are not used. Engine mutex held by the caller; no lock of its own.
     void SetLevel(float feetPerSample, float rangeStart, float rangeEnd, int32_t level);
     // The minimum stage over the first count bytes of column, in place (count bounded to
     // 0..1280, depth to 0..3). No lock, no heap: also on the tick's interrupt path.

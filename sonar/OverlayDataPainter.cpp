@@ -3,6 +3,7 @@
 #include "graphics/DrawingConstants.h"
 #include "graphics/Font.h"
 #include "graphics/TextLayout.h"
+#include "runtime/Temperature.h"
 #include "runtime/TextMarkup.h"
 #include "services/EventGeneratorServer.h"
 #include "services/UnitsSettings.h"
@@ -14,10 +15,6 @@ namespace {
 constexpr int LineTextFlags = TextTwoTone | TextBaselineAlign;           // 0x500
 constexpr int UpwardLineTextFlags = TextTwoTone | TextBottomEdge;        // 0x480
 
-constexpr double StatuteMilesPerNauticalMile = 1.15078;
-constexpr double KilometresPerNauticalMile = 1.85200088832;
-constexpr double FathomsPerFoot = 1.0 / 6.0;
-constexpr double MetresPerFoot = 0.3048;
 constexpr double VoltsPerCount = 0.01;
 constexpr uint8_t DegreeSign = 0xB0;
 
@@ -206,13 +203,12 @@ void FormatOverlayDataValue(double value, OverlayValueKind kind, const UnitsReco
                             TextString& valueText, TextString& unitText)
 {
     const int32_t speedUnit = units.values[UnitsSpeedDistance];
-    const double perNauticalMile = speedUnit == 1   ? 1.0
-                                   : speedUnit == 2 ? KilometresPerNauticalMile
-                                                    : StatuteMilesPerNauticalMile;
+    const double perNauticalMile = UnitsSpeedFactor(speedUnit);
     switch (kind) {
     case OverlayValueDepth: {
         const int32_t depthUnit = units.values[UnitsDepth];
-        const double perFoot = depthUnit == 1 ? FathomsPerFoot : depthUnit == 2 ? MetresPerFoot : 1.0;
+        // In double: the single-precision UnitsDepthFactor would move where the value rounds.
+        const double perFoot = depthUnit == 1 ? 1.0 / FeetPerFathom : depthUnit == 2 ? MetresPerFoot : 1.0;
         unitText = DepthUnitAbbreviation(depthUnit).String(language);
         valueText = TextString::FromNumberFitted(value * perFoot, 4, 1);
         break;
@@ -227,7 +223,8 @@ void FormatOverlayDataValue(double value, OverlayValueKind kind, const UnitsReco
         break;
     case OverlayValueTemperature:
         unitText.Clear();
-        valueText = TextString::FromDouble(units.values[UnitsTemperature] == 0 ? value * 1.8 + 32.0 : value, 1);
+        valueText =
+            TextString::FromDouble(units.values[UnitsTemperature] == 0 ? CelsiusToFahrenheit(value) : value, 1);
         valueText.AppendCell(MakeCell(DegreeSign));
         break;
     case OverlayValueVoltage:

@@ -94,9 +94,6 @@ void SonarSwitchOffFishSymbols()
 
 namespace {
 
-// A noise rejection or surface clarity level as the engine runs it: one it has no level for is off.
-int32_t RunLevel(int32_t level) { return level >= 0 && level <= SonarChannelLevelLimit ? level : 0; }
-
 // Either frequency's record, its shadeband held to the shadeband screen's range and its two
 // levels to the ones the engine runs, so the pages show what is in force.
 void LoadChannelSettings(int key, SonarChannelSettings& out)
@@ -104,8 +101,8 @@ void LoadChannelSettings(int key, SonarChannelSettings& out)
     out = SonarChannelSettings();
     LoadRecordOrDefault(key, 0, out, ReadChannelSettings, WriteChannelSettings);
     out.shadeband = std::clamp<int16_t>(out.shadeband, 0, SonarShadebandLimit);
-    out.noiseRejection = RunLevel(out.noiseRejection);
-    out.surfaceClarity = RunLevel(out.surfaceClarity);
+    out.noiseRejection = SonarRunLevel(out.noiseRejection);
+    out.surfaceClarity = SonarRunLevel(out.surfaceClarity);
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ void SonarEngine::ApplyChannelSettings()
     EventGeneratorGetCalibration(calibration);
     s.fishTracker.SetScale(s.feetPerSample, s.range.rangeStart, calibration.keelOffset, s.featureFlags.fishDepths);
     s.pingFilter.SetLevel(s.feetPerSample, s.range.rangeStart, s.range.rangeEnd,
-                          s.featureFlags.fishDepths ? 3 : first.surfaceClarity);
+                          s.featureFlags.fishDepths ? SonarChannelLevelLimit : first.surfaceClarity);
     s.palette.SetShadeband(static_cast<int16_t>(220 - first.shadeband * 200 / 50));
 }
 

@@ -48,6 +48,9 @@ constexpr int16_t SonarShadebandLimit = 50;
 // outside 0..SonarChannelLevelLimit as 0 (off).
 constexpr int32_t SonarChannelLevelLimit = 3;
 
+// A stored noise rejection or surface clarity level as the engine runs it. No lock; any context.
+constexpr int32_t SonarRunLevel(int32_t level) { return level >= 0 && level <= SonarChannelLevelLimit ? level : 0; }
+
 // Keys 6 (first frequency, 200 kHz) and 71 (second frequency, 50 kHz). The stored form has a zero
 // short before and after the auto-sensitivity flag, and keeps the two ints as shorts.
 struct SonarChannelSettings {
