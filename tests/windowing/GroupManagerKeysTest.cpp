@@ -386,13 +386,13 @@ TEST_F(GroupManagerKeysTest, AZoomKeyWaits300msForTheOtherAndItsPressCodeComesOn
         {FactoryTestMode, KeyZoomIn, 400, {}, {"101:22"}},
     };
     for (const Case& c : cases) {
-        const std::string name = std::to_string(c.mode) + "/" + std::to_string(c.key) + " held " + std::to_string(c.heldMs);
+        const std::string name =
+            std::to_string(c.mode) + "/" + std::to_string(c.key) + " held " + std::to_string(c.heldMs);
         Fresh();
         LoadOnePane(c.mode);
         AdvanceTo(1000);
         Press(c.key);
-        const Strings atPress = Codes();
-        EXPECT_EQ(atPress, c.mode == FactoryTestMode ? Strings{"101:21"} : Strings{}) << name;
+        EXPECT_EQ(Codes(), c.mode == FactoryTestMode ? Strings{"101:21"} : Strings{}) << name;
         ClearLogs();
         EXPECT_EQ(AdvanceTo(1000 + c.heldMs), c.timed) << name;
         ClearLogs();

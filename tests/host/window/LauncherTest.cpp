@@ -46,10 +46,26 @@ std::vector<std::string> FilesUnder(const fs::path& root)
     return files;
 }
 
+using Copies = std::vector<std::pair<std::string, std::string>>;
+
+// Copies each file to its place under folder, and makes link pointing at linkTarget when link is
+// not empty.
+void MakeLayout(const fs::path& folder, const Copies& copies, const std::string& link, const std::string& linkTarget)
+{
+    for (const auto& [from, to] : copies) {
+        fs::create_directories((folder / to).parent_path());
+        fs::copy_file(from, folder / to);
+    }
+    if (!link.empty()) {
+        fs::create_directories((folder / link).parent_path());
+        fs::create_symlink(linkTarget, folder / link);
+    }
+}
+
 struct Layout {
     const char* name;
     // What is copied where, relative to the layout's folder.
-    std::vector<std::pair<std::string, std::string>> copies;
+    Copies copies;
     // A symbolic link and what it points at, when not empty.
     std::string link;
     std::string linkTarget;
@@ -119,14 +135,7 @@ TEST(Launcher, EachLayoutOfABuildRunsItsOwnWindowProgramWithTheFilesBesideTheLau
         const fs::path folder = fs::path(root.Path()) / "layout";
         const fs::path elsewhere = fs::path(root.Path()) / "elsewhere";
         fs::create_directories(elsewhere);
-        for (const auto& [from, to] : layout.copies) {
-            fs::create_directories((folder / to).parent_path());
-            fs::copy_file(from, folder / to);
-        }
-        if (!layout.link.empty()) {
-            fs::create_directories((folder / layout.link).parent_path());
-            fs::create_symlink(layout.linkTarget, folder / layout.link);
-        }
+        MakeLayout(folder, layout.copies, layout.link, layout.linkTarget);
 
         const fs::path program = folder / layout.start;
         pid_t pid = fork();
@@ -176,7 +185,7 @@ std::vector<uint8_t> SavedFeatureFlags(const fs::path& path)
 
 struct SwitchStart {
     const char* name;
-    std::vector<std::pair<std::string, std::string>> copies;
+    Copies copies;
     // A symbolic link and what it points at, when not empty.
     std::string link;
     std::string linkTarget;
@@ -191,26 +200,26 @@ struct SwitchStart {
     bool factoryTest;
 };
 
+// The launcher and the window program as a build in folder keeps them.
+Copies BuildIn(const std::string& folder)
+{
+    return {{T7EMU, folder + "/t7emu"}, {T7EMU_WINDOW, folder + "/libexec/t7emu-window"}};
+}
+
 const std::vector<SwitchStart>& SwitchStarts()
 {
     static const std::vector<SwitchStart> starts = {
-        {"a build copied into LATEST",
-         {{T7EMU, "LATEST/t7emu"}, {T7EMU_WINDOW, "LATEST/libexec/t7emu-window"}},
+        {"a build copied into LATEST", BuildIn("LATEST"),
          "", "", "LATEST/t7emu", false, "", {}, "LATEST/t7emu.dat", false},
-        {"a relative path into build-TEST",
-         {{T7EMU, "build-TEST/t7emu"}, {T7EMU_WINDOW, "build-TEST/libexec/t7emu-window"}},
+        {"a relative path into build-TEST", BuildIn("build-TEST"),
          "", "", "./build-TEST/t7emu", true, "", {}, "build-TEST/t7emu.dat", false},
-        {"a symbolic link named t7emu-TEST",
-         {{T7EMU, "build/t7emu"}, {T7EMU_WINDOW, "build/libexec/t7emu-window"}},
+        {"a symbolic link named t7emu-TEST", BuildIn("build"),
          "bin/t7emu-TEST", "../build/t7emu", "bin/t7emu-TEST", false, "", {}, "build/t7emu.dat", false},
-        {"through PATH from TESTING/bin",
-         {{T7EMU, "TESTING/bin/t7emu"}, {T7EMU_WINDOW, "TESTING/bin/libexec/t7emu-window"}},
+        {"through PATH from TESTING/bin", BuildIn("TESTING/bin"),
          "", "", "t7emu", false, "TESTING/bin", {}, "TESTING/bin/t7emu.dat", false},
-        {"the window program in LATEST started directly",
-         {{T7EMU_WINDOW, "LATEST/libexec/t7emu-window"}},
+        {"the window program in LATEST started directly", {{T7EMU_WINDOW, "LATEST/libexec/t7emu-window"}},
          "", "", "LATEST/libexec/t7emu-window", false, "", {}, "LATEST/t7emu.dat", false},
-        {"TEST given as an argument",
-         {{T7EMU, "build/t7emu"}, {T7EMU_WINDOW, "build/libexec/t7emu-window"}},
+        {"TEST given as an argument", BuildIn("build"),
          "", "", "build/t7emu", false, "", {"v1.2", "TEST"}, "build/t7emu.dat", true},
     };
     return starts;
@@ -230,14 +239,7 @@ TEST(Launcher, OnlyAnArgumentStartsTheFactoryTestNeverAFolderOrLinkNamedLikeIt)
         const fs::path folder = fs::path(root.Path()) / "layout";
         const fs::path elsewhere = fs::path(root.Path()) / "elsewhere";
         fs::create_directories(elsewhere);
-        for (const auto& [from, to] : c.copies) {
-            fs::create_directories((folder / to).parent_path());
-            fs::copy_file(from, folder / to);
-        }
-        if (!c.link.empty()) {
-            fs::create_directories((folder / c.link).parent_path());
-            fs::create_symlink(c.linkTarget, folder / c.link);
-        }
+        MakeLayout(folder, c.copies, c.link, c.linkTarget);
         const std::string program =
             c.relative || !c.pathFolder.empty() ? c.start : (folder / c.start).string();
         const std::string path = c.pathFolder.empty()
