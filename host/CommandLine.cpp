@@ -8,31 +8,41 @@
 
 HostFileNames FileNames{};
 
-std::string BuildCommandLine(std::string_view programPath, int argc, char** argv)
+std::string JoinArguments(int argc, char** argv)
+{
+    std::string arguments;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) arguments += ' ';
+        arguments += argv[i];
+    }
+    return arguments;
+}
+
+std::string BuildCommandLine(std::string_view programPath, std::string_view arguments)
 {
     std::string line = "\"";
     line += programPath;
     line += '"';
-    for (int i = 1; i < argc; ++i) {
+    if (!arguments.empty()) {
         line += ' ';
-        line += argv[i];
+        line += arguments;
     }
     return line;
 }
 
-int StartModeFromCommandLine(std::string_view commandLine)
+int StartModeFromArguments(std::string_view arguments)
 {
     // "TEST" occurs inside the other two, so the last switch found decides.
     static constexpr std::string_view switches[] = {"TEST", "LCDTEST", "TUNINGTEST"};
     int mode = 0;
     for (int i = 0; i < 3; ++i)
-        if (commandLine.find(switches[i]) != std::string_view::npos) mode = i + 1;
+        if (arguments.find(switches[i]) != std::string_view::npos) mode = i + 1;
     return mode;
 }
 
-void ApplyCommandLineSwitches(std::string_view commandLine)
+void ApplyStartSwitches(std::string_view arguments)
 {
-    int mode = StartModeFromCommandLine(commandLine);
+    int mode = StartModeFromArguments(arguments);
     if (mode == 0) return;
     GroupManager::SetStartMode(mode);
     AlertQueue::SetEnabled(false);

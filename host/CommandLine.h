@@ -1,6 +1,9 @@
 // The program's command line as the firmware reads it: the start-mode switches and the names of
 // the files beside the program.
 //
+// The switches are looked for in the arguments the user gave, anywhere in them, and never in the
+// program path: a build kept in a folder such as ~/LATEST or build-TEST starts as any other.
+//
 // The command line has the form of the host it was first written for: the program path in double
 // quotes, then the arguments separated by blanks. On Linux the path is the launcher's real path
 // (host/LauncherArgument.h) and has no extension, so the file names are the program path up to the first
@@ -21,15 +24,19 @@ struct HostFileNames {
     char flash0[HostFileNameSize];    // derived, never opened
 };
 
-// '"' program path '"' followed by " argument" for each argument.
-std::string BuildCommandLine(std::string_view programPath, int argc, char** argv);
+// argv[1] to argv[argc - 1] separated by blanks: the arguments without the program.
+std::string JoinArguments(int argc, char** argv);
 
-// The start mode the switches select: "TEST" 1, "LCDTEST" 2, "TUNINGTEST" 3 anywhere on the line,
-// the last one found deciding; 0 when none occurs.
-int StartModeFromCommandLine(std::string_view commandLine);
+// '"' program path '"', then a blank and the arguments when there are any.
+std::string BuildCommandLine(std::string_view programPath, std::string_view arguments);
 
-// Sets the GroupManager's start mode and switches the alert queue off when a switch occurs.
-void ApplyCommandLineSwitches(std::string_view commandLine);
+// The start mode the switches select: "TEST" 1, "LCDTEST" 2, "TUNINGTEST" 3 anywhere in the
+// arguments, the last one found deciding; 0 when none occurs.
+int StartModeFromArguments(std::string_view arguments);
+
+// Sets the GroupManager's start mode and switches the alert queue off when a switch occurs in the
+// arguments.
+void ApplyStartSwitches(std::string_view arguments);
 
 // The names beside the program whose path the command line opens with (quoted; an unquoted line's
 // path runs to its first blank).

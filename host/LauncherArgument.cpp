@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "host/CommandLine.h"
+
 std::string_view LauncherPathArgument(int argc, char** argv)
 {
     if (argc < 2) return {};
@@ -16,4 +18,12 @@ std::string LauncherBesideWindowProgram(std::string_view windowProgram)
     for ([[maybe_unused]] const auto& down : std::filesystem::path(WindowProgramBesideLauncher).parent_path())
         folder = folder.parent_path();
     return (folder / LauncherName).string();
+}
+
+WindowProgramStart ReadWindowProgramStart(int argc, char** argv, std::string_view ownPath)
+{
+    const std::string_view launcher = LauncherPathArgument(argc, argv);
+    if (launcher.empty()) return {LauncherBesideWindowProgram(ownPath), JoinArguments(argc, argv)};
+    // The launcher argument stands in argv[0]'s place, which the arguments leave out.
+    return {std::string(launcher), JoinArguments(argc - 1, argv + 1)};
 }

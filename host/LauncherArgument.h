@@ -25,3 +25,15 @@ std::string_view LauncherPathArgument(int argc, char** argv);
 // Where the launcher of the window program at windowProgram sits: LauncherName as many folders up
 // from the window program's own as WindowProgramBesideLauncher goes down.
 std::string LauncherBesideWindowProgram(std::string_view windowProgram);
+
+// What the window program was started with: the launcher's path, which the files are named after,
+// and the arguments the user gave, separated by blanks (host/CommandLine.h).
+struct WindowProgramStart {
+    std::string launcher;
+    std::string arguments;
+};
+
+// From the window program's argv: the launcher argument's path and the arguments after it, or,
+// started directly, the launcher beside ownPath (this program's real path) and the arguments after
+// argv[0].
+WindowProgramStart ReadWindowProgramStart(int argc, char** argv, std::string_view ownPath);

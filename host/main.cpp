@@ -45,16 +45,9 @@ std::string OwnPath(const char* argument)
 
 int main(int argc, char** argv)
 {
-    std::string launcher(LauncherPathArgument(argc, argv));
-    if (launcher.empty()) {
-        launcher = LauncherBesideWindowProgram(OwnPath(argv[0]));
-    } else {
-        // The launcher argument takes argv[0]'s place, which the command line leaves out.
-        --argc;
-        ++argv;
-    }
-    std::string commandLine = BuildCommandLine(launcher, argc, argv);
-    ApplyCommandLineSwitches(commandLine);
+    const WindowProgramStart start = ReadWindowProgramStart(argc, argv, OwnPath(argv[0]));
+    ApplyStartSwitches(start.arguments);
+    const std::string commandLine = BuildCommandLine(start.launcher, start.arguments);
     SerialPortManager::UseHostDevices();
     if (!StartKernel(commandLine, Initialization)) {
         std::fflush(stderr);

@@ -304,7 +304,10 @@ void SonarApplication::InstallDefaultGroups(bool restore)
     const bool modeRead = DataStorageGetCurrentMode(mode) == DataStorageDone;
     // A mode without a current group reads as group 0, and the GroupManager starts on that.
     DataStorageGetCurrentGroup(mode, group);
-    if (!modeRead || mode == UpdatePageMode || !ShowsAPane(mode, group)) DataStorageSetCurrentMode(SonarMode);
+    // The pages' modes are opened by what they serve, an upload or the test switch, never by a
+    // start from the stored mode: a file that stores one would open the page at every start.
+    const bool pageMode = mode == UpdatePageMode || mode == TestPageMode;
+    if (!modeRead || pageMode || !ShowsAPane(mode, group)) DataStorageSetCurrentMode(SonarMode);
     // The sonar mode is where every start without a picture goes, so its current group must show
     // one: else its default group, which is written anew when even that shows none.
     const DefaultGroup& fallback = SonarDefaultGroups.groups.front();

@@ -106,9 +106,9 @@ public:
     // page {0, 8, 2}) anew; the menu groups 1 and 6 of mode 0 when mode 0 has fewer than two
     // groups; mode 3 "Sonar" with its groups 0, 1 and 3 unless it already has three groups or
     // more and the name "Sonar" of the current language. The current mode becomes 3 when it
-    // cannot be read, is 7, or its current group (0 when it has none) names no stored group or one
-    // without a pane the factory builds, as wide and as high as the smallest pane of the default
-    // groups (90 and 45); mode 3's current group becomes 0 when it has none
+    // cannot be read, is 6 or 7 (the pages), or its current group (0 when it has none) names no
+    // stored group or one without a pane the factory builds, as wide and as high as the smallest
+    // pane of the default groups (90 and 45); mode 3's current group becomes 0 when it has none
     // or names such a group, and group 0 is written anew from the defaults when it is one too.
     // So a start always shows a picture. Reads (and so writes when missing) record 79 first.
     // Store results are not looked at. DataStorage's Mutex for each call; task only; may switch

@@ -365,6 +365,10 @@ public:
     int16_t powerHoldTimerId = -1;
     int16_t zoomInWaitTimerId = -1;
     int16_t zoomOutWaitTimerId = -1;
+    // Set from a zoom key's press until its wait delivers the press code, the release does, or the
+    // chord takes the key; a wait the EventGenerator refused counts as one still running.
+    uint8_t zoomInWaiting = 0;
+    uint8_t zoomOutWaiting = 0;
     int16_t repeatTimerId = -1;
     int16_t popupHelpTimerId = -1;
     int16_t blinkTimerId = -1;

@@ -3,10 +3,11 @@
 //
 // A press plays the key click and is delivered at once, except that the zoom keys wait up to
 // 300 ms for each other (together they are the chord, codes 25 and 26) and that, while another
-// key is held, a view gets a second key only when its multi-key byte is set. Two deliveries are
-// deliberately doubled, because views rely on them: POWER's codes reach the target both from the
-// POWER handling and from the ordinary path, and a zoom key's press code comes at its release
-// even when its wait already delivered it. A release goes only to the view that took the press:
+// key is held, a view gets a second key only when its multi-key byte is set. A zoom key's press
+// code comes once: at its release while its wait still runs, else when the wait ends, so a zoom
+// held past the wait steps once, as a tap does. POWER's codes are deliberately doubled, because
+// views rely on it: they reach the target both from the POWER handling and from the ordinary path.
+// A release goes only to the view that took the press:
 // a view that a press opened (a menu row opens its screen on ENTER's press) never sees the
 // release of that press, which would otherwise act on it at once (end a slider's edit and close
 // the screen, say), and neither does a pane selection that the press started (the release would
@@ -118,9 +119,11 @@ void GroupManager::KeyPress(int32_t key)
         if (keyHeld[KeyRow(other)]) {
             HandleKeyCode(ChordPressCode);
             CancelTimer(otherWait);
+            (zoomIn ? zoomOutWaiting : zoomInWaiting) = 0;
             chord = 1;
         } else {
             StartTimer(ownWait, ZoomWaitMs);
+            (zoomIn ? zoomInWaiting : zoomOutWaiting) = 1;
         }
         keyHeld[row] = 1;
         return;
@@ -171,15 +174,14 @@ void GroupManager::KeyRelease(int32_t key)
             chord = 0;
         }
     } else {
-        if (key == KeyZoomIn) {
-            CancelTimer(zoomInWaitTimerId);
-            HandleKeyCode(KeyMapTable[row].press);
-        } else if (key == KeyZoomOut) {
-            CancelTimer(zoomOutWaitTimerId);
-            HandleKeyCode(KeyMapTable[row].press);
+        const bool zoomKey = key == KeyZoomIn || key == KeyZoomOut;
+        if (zoomKey) {
+            uint8_t& waiting = key == KeyZoomIn ? zoomInWaiting : zoomOutWaiting;
+            CancelTimer(key == KeyZoomIn ? zoomInWaitTimerId : zoomOutWaitTimerId);
+            if (waiting) HandleKeyCode(KeyMapTable[row].press);
+            waiting = 0;
         }
         const int32_t release = KeyMapTable[row].release;
-        const bool zoomKey = key == KeyZoomIn || key == KeyZoomOut;
         if (key == KeyPower || zoomKey || pressTarget[row] == 0 || RoutedView(release) == pressTarget[row])
             HandleKeyCode(release);
     }
@@ -264,9 +266,11 @@ void GroupManager::TimerExpired(int16_t id)
         shutdownRequested = 1;
     } else if (id == zoomInWaitTimerId) {
         zoomInWaitTimerId = -1;
+        zoomInWaiting = 0;
         OrdinaryPress(KeyZoomIn);
     } else if (id == zoomOutWaitTimerId) {
         zoomOutWaitTimerId = -1;
+        zoomOutWaiting = 0;
         OrdinaryPress(KeyZoomOut);
     } else if (id == debounceTimerId) {
         debounceTimerId = -1;

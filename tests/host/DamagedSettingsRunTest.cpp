@@ -1,9 +1,9 @@
 // Damaged settings in the headless virtual-time run of the whole firmware, written as they are
-// before the firmware reads them. A damaged layout (a current mode that names no mode, a current
-// group whose panes have no size, are a row high or name a view nothing builds, a sonar mode whose
-// own first group lost its pane's size) must fall back to the sonar mode's full chart, so after
-// 300 pings the display equals the frame of a fresh settings file (the golden headless-300.pgm of
-// HeadlessRunTest) instead of staying black.
+// before the firmware reads them. A damaged layout (a current mode that names no mode or the
+// factory test page's, a current group whose panes have no size, are a row high or name a view
+// nothing builds, a sonar mode whose own first group lost its pane's size) must fall back to the
+// sonar mode's full chart, so after 300 pings the display equals the frame of a fresh settings
+// file (the golden headless-300.pgm of HeadlessRunTest) instead of staying black or on a page.
 // Zone limits of 1e30 ft in record 9 must neither stop the firmware (the sanitizers abort an
 // overflow) nor draw anything but the zone bar differently: none at all below the chart, or one
 // filling its column from above it to below it. Each case boots the kernel once, so runs in its
@@ -54,6 +54,8 @@ void StoreAlarms(uint8_t flags, float zoneUpper, float zoneLower)
 
 const DamagedSettings Cases[] = {
     {"ModeNamingNoMode", [] { DataStorageSetCurrentMode(42); }, {}},
+    // The factory test page's mode, which only the start switch may open.
+    {"TestPageMode", [] { DataStorageSetCurrentMode(6); }, {}},
     // The menu mode is a real mode, but its rows have no size of their own.
     {"MenuMode", [] { DataStorageSetCurrentMode(0); }, {}},
     {"GroupOfPanesWithoutSize",

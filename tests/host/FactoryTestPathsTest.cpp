@@ -14,6 +14,9 @@
 // switch builds the default layout and runs the demo. The frames are compared with goldens in
 // tests/host/golden (T7_WRITE_GOLDEN=1 FactoryTestPathsTest replaces them, on purpose); a
 // mismatch writes the frame and a difference image beside the test program.
+// A settings file whose current mode is the test page's (a file from another build, say) opens
+// the test page only with "TEST": without a switch the start shows the chart, each other switch
+// its own test over it, and after POWER the next start, without a switch, charts again.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -282,6 +285,60 @@ void ExpectWipedSettings(const std::vector<uint8_t>& file)
     EXPECT_EQ(demo->values[0].bytes.Get()[0], 1);
     EXPECT_EQ(store.ModeCount(), 0);
 }
+
+struct StoredTestPageStart {
+    const char* name;
+    const char* argument;
+    int mode;
+    std::vector<ViewKey> overlays;
+    // The next start's chart title: the test page stores its stopped chart, nothing else does.
+    const char* nextTitle;
+};
+
+void PrintTo(const StoredTestPageStart& start, std::ostream* out) { *out << start.name; }
+
+const StoredTestPageStart StoredTestPageStarts[] = {
+    {"NoSwitch", "", SonarMode, {}, "Sonar Chart"},
+    {"Test", "TEST", TestPageMode, {KeyTestKey}, "Sonar Chart - Stopped"},
+    {"LcdTest", "LCDTEST", SonarMode, {DisplayTestKey}, "Sonar Chart"},
+    {"TuningTest", "TUNINGTEST", SonarMode, {SonarTestKey}, "Sonar Chart"},
+};
+
+class StoredTestPageMode : public testing::TestWithParam<StoredTestPageStart> {};
+
+TEST_P(StoredTestPageMode, OnlyTheSwitchOpensTheTestPageAndTheNextStartCharts)
+{
+    HeadlessSettings settings;
+    settings.store = [] { DataStorageSetCurrentMode(TestPageMode); };
+    ASSERT_TRUE(StartHeadlessRun(GetParam().argument, settings));
+    ASSERT_TRUE(RunHeadlessUntilStarted());
+    EXPECT_EQ(GroupManager::CurrentMode(), GetParam().mode);
+    EXPECT_EQ(HeadlessOverlayKeys(), GetParam().overlays);
+    int stored = -1;
+    ASSERT_TRUE(RunOnHeadlessTask([&stored] { DataStorageGetCurrentMode(stored); }));
+    EXPECT_EQ(stored, SonarMode) << "the mode the shutdown saves";
+
+    // Both end early, with false, at the quiet that sees the power-off.
+    PressHeadlessKey(KeyPower);
+    RunHeadlessFor(1500);
+    ASSERT_TRUE(HeadlessPoweredOff()) << "still on at " << HeadlessTime() << " ms of virtual time";
+    char directory[] = "/tmp/t7-test-page-mode-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const std::string copy = std::string(directory) + "/t7emu.dat";
+    const std::string reportPath = std::string(directory) + "/report.txt";
+    fs::copy_file(HeadlessSettingsPath(), copy);
+    RemoveHeadlessFiles();
+
+    EXPECT_EQ(RunTool(copy, reportPath), 0);
+    FactoryTestReport report = ReadFactoryTestReport(reportPath);
+    fs::remove_all(directory);
+    EXPECT_EQ(report[ReportCurrentMode], std::to_string(SonarMode));
+    EXPECT_EQ(report[ReportOverlays], "");
+    EXPECT_EQ(report[ReportChartTitle], GetParam().nextTitle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, StoredTestPageMode, testing::ValuesIn(StoredTestPageStarts),
+                         [](const testing::TestParamInfo<StoredTestPageStart>& info) { return info.param.name; });
 
 TEST(FactoryTestPaths, TheSixTestsWalkedToTheCardTestsWipeLeaveTheDemoForTheNextStart)
 {

@@ -322,14 +322,13 @@ bool StartHeadlessRun(const std::string& argument, const HeadlessSettings& setti
     char name[] = "/tmp/t7-headless-XXXXXX";
     if (mkdtemp(name) == nullptr) return false;
     directory = name;
-    std::string commandLine = "\"" + directory + "/t7emu\"";
-    if (!argument.empty()) commandLine += " " + argument;
+    const std::string commandLine = BuildCommandLine(directory + "/t7emu", argument);
     if (!settings.settingsFile.empty()) {
         std::error_code error;
         std::filesystem::copy_file(settings.settingsFile, DeriveFileNames(commandLine).settings, error);
         if (error) return false;
     }
-    ApplyCommandLineSwitches(commandLine);
+    ApplyStartSwitches(argument);
     seeded = settings;
     soundSink = new WavFileSink(directory + "/sound.wav", SoundClock);
     WaveOutput::SetTestSink(soundSink);

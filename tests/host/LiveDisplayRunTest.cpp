@@ -5,7 +5,9 @@
 // - "Digital Data" (PAGES, DOWN, DOWN, ENTER) shows each phase of the blink: the water speed,
 //   invalid since the simulator sends none, is drawn and blanked in turn, in step with every
 //   toggle;
-// - a long run keeps no dead messages: the arena holds as much after 3,000 pings as after 300.
+// - a long run keeps no dead messages: the arena holds as much after 3,000 pings as after 300;
+// - a zoom key held half a second, past its wait for the other, zooms the chart one step, as a
+//   tap does.
 // Each case boots the kernel once, so runs in its own process.
 #include <cstdint>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "sonar/SonarDefaultLayout.h"
 #include "tests/graphics/Pgm.h"
 #include "tests/host/HeadlessRun.h"
+#include "tests/host/TopScreen.h"
 #include "tests/host/ViewPaths.h"
 #include "windowing/KeyEventMessage.h"
 
@@ -124,6 +127,37 @@ TEST(LiveDisplayRun, TheArenaHoldsAsMuchAfter3000PingsAsAfter300)
 
     ASSERT_TRUE(ran) << "stopped at " << HeadlessTime() << " ms of virtual time";
     EXPECT_NEAR(after3000, after300, Slack);
+}
+
+// The chart's zoom level after each step, from the full chart at level 0; -1 where no chart
+// showed or the run stopped going quiet.
+TEST(LiveDisplayRun, AZoomKeyHeldHalfASecondZoomsOneStepAsATapDoes)
+{
+    constexpr uint32_t HeldMs = 450;
+    const struct {
+        HeadlessKeyStep step;
+        int level;
+    } steps[] = {
+        {{KeyZoomIn, HeldMs}, 1},
+        {{KeyZoomIn, HeldMs}, 2},
+        {{KeyZoomOut, HeldMs}, 1},
+        {{KeyZoomOut}, 0},
+        {{KeyZoomIn}, 1},
+    };
+    ASSERT_TRUE(StartHeadlessRun(""));
+    ASSERT_TRUE(RunHeadlessUntilStarted());
+    std::vector<int> levels;
+    std::vector<int> expected;
+    for (const auto& s : steps) {
+        int level = -1;
+        const bool ran = RunHeadlessKeys({&s.step, 1}) && RunOnHeadlessTask([&level] {
+            WithFirstChartView([&level](SonarChartView& chart) { level = chart.EffectiveLevel(); });
+        });
+        levels.push_back(ran ? level : -1);
+        expected.push_back(s.level);
+    }
+    RemoveHeadlessFiles();
+    EXPECT_EQ(levels, expected);
 }
 
 }  // namespace

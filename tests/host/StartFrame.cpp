@@ -27,8 +27,8 @@ bool RenderStartFrame(const std::string& argument, GreyImage& image)
 {
     char directory[] = "/tmp/t7-frame-XXXXXX";
     if (mkdtemp(directory) == nullptr) return false;
-    const std::string commandLine = std::string("\"").append(directory).append("/t7emu\" ").append(argument);
-    ApplyCommandLineSwitches(commandLine);
+    const std::string commandLine = BuildCommandLine(std::string(directory) + "/t7emu", argument);
+    ApplyStartSwitches(argument);
     // No ticks: nothing pings or blinks, so the first composition is the frame, however long the
     // start takes on a loaded machine.
     StartKernel(commandLine, Initialization, TickSource::Caller);

@@ -373,12 +373,9 @@ TEST(SonarApplication, TheInstallationKeepsAnIntactSonarModeAndRebuildsAnyOther)
          true, [] { return DefaultLayout; }},
         {"the update page's mode becomes the sonar mode", [] { DataStorageSetCurrentMode(7); }, false,
          [] { return DefaultLayout; }},
-        {"the test page's mode stays", [] { DataStorageSetCurrentMode(6); }, false,
-         [] {
-             Lines expected = DefaultLayout;
-             expected[0] = "current mode 6";
-             return expected;
-         }},
+        // Only the switch opens the test page (the GroupManager's start): a stored mode never does.
+        {"the test page's mode becomes the sonar mode", [] { DataStorageSetCurrentMode(6); }, false,
+         [] { return DefaultLayout; }},
         {"a current group that names no group becomes the first",
          [] { DataStorageSetCurrentGroup(3, 5); }, false, [] { return DefaultLayout; }},
         {"a current mode that names no mode becomes the sonar mode", [] { DataStorageSetCurrentMode(42); }, false,

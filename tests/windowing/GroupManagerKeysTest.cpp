@@ -361,29 +361,47 @@ TEST_F(GroupManagerKeysTest, TheKeyClickAndTheErrorToneFollowTheAudioSettings)
 
 // --- Zoom keys and the chord -------------------------------------------------------------------
 
-TEST_F(GroupManagerKeysTest, AZoomKeyWaits300msForTheOtherAndItsPressCodeComesAgainAtTheRelease)
+// One press is one step however long the key is held: the press code comes at the release of a
+// tap, or when the wait ends for a key held past it, never both; in the factory test mode it comes
+// at the press.
+TEST_F(GroupManagerKeysTest, AZoomKeyWaits300msForTheOtherAndItsPressCodeComesOnceHoweverLongItIsHeld)
 {
-    LoadOnePane();
-
-    Press(KeyZoomIn);
-    EXPECT_EQ(AdvanceTo(299), Strings{});
-    Release(KeyZoomIn);
-    EXPECT_EQ(Codes(), (Strings{"101:21", "101:22"}));
-    EXPECT_EQ(gm.zoomInWaitTimerId, -1);
-    ClearLogs();
-
-    AdvanceTo(1000);
-    Press(KeyZoomIn);
-    EXPECT_EQ(AdvanceTo(2000), Strings{"1300 101:21"});
-    Release(KeyZoomIn);
-    EXPECT_EQ(Codes(), (Strings{"101:21", "101:21", "101:22"}));
-    ClearLogs();
-
-    AdvanceTo(4000);
-    Press(KeyZoomOut);
-    EXPECT_EQ(AdvanceTo(4400), Strings{"4300 101:23"});
-    Release(KeyZoomOut);
-    EXPECT_EQ(Codes(), (Strings{"101:23", "101:23", "101:24"}));
+    struct Case {
+        int32_t mode;
+        int32_t key;
+        int64_t heldMs;
+        Strings timed;
+        Strings atRelease;
+    };
+    const Case cases[] = {
+        {3, KeyZoomIn, 0, {}, {"101:21", "101:22"}},
+        {3, KeyZoomIn, 280, {}, {"101:21", "101:22"}},
+        {3, KeyZoomIn, 299, {}, {"101:21", "101:22"}},
+        {3, KeyZoomIn, 300, {"1300 101:21"}, {"101:22"}},
+        {3, KeyZoomIn, 320, {"1300 101:21"}, {"101:22"}},
+        {3, KeyZoomIn, 400, {"1300 101:21"}, {"101:22"}},
+        {3, KeyZoomIn, 1000, {"1300 101:21"}, {"101:22"}},
+        {3, KeyZoomOut, 280, {}, {"101:23", "101:24"}},
+        {3, KeyZoomOut, 400, {"1300 101:23"}, {"101:24"}},
+        {FactoryTestMode, KeyZoomIn, 400, {}, {"101:22"}},
+    };
+    for (const Case& c : cases) {
+        const std::string name =
+            std::to_string(c.mode) + "/" + std::to_string(c.key) + " held " + std::to_string(c.heldMs);
+        Fresh();
+        LoadOnePane(c.mode);
+        AdvanceTo(1000);
+        Press(c.key);
+        EXPECT_EQ(Codes(), c.mode == FactoryTestMode ? Strings{"101:21"} : Strings{}) << name;
+        ClearLogs();
+        EXPECT_EQ(AdvanceTo(1000 + c.heldMs), c.timed) << name;
+        ClearLogs();
+        Release(c.key);
+        EXPECT_EQ(Codes(), c.atRelease) << name;
+        EXPECT_EQ(AdvanceTo(3000), Strings{}) << name;
+        EXPECT_EQ(gm.zoomInWaitTimerId, -1) << name;
+        EXPECT_EQ(gm.zoomOutWaitTimerId, -1) << name;
+    }
 }
 
 TEST_F(GroupManagerKeysTest, BothZoomKeysAreTheChordWhoseReleaseComesOnceAfterTheSecondRelease)
@@ -690,7 +708,7 @@ TEST_F(GroupManagerKeysTest, AReleaseThatReachedTheTaskBeforeTheTimerEndsTheTapH
         {"DOWN, release first", KeyDownArrow, 500, true, {"101:3", "101:4"}},
         {"ZIN, release first", KeyZoomIn, 300, true, {"101:21", "101:22"}},
         {"DOWN, timer first", KeyDownArrow, 500, false, {"101:3", "101:3", "101:4"}},
-        {"ZIN, timer first", KeyZoomIn, 300, false, {"101:21", "101:21", "101:22"}},
+        {"ZIN, timer first", KeyZoomIn, 300, false, {"101:21", "101:22"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

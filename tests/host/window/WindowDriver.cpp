@@ -207,6 +207,8 @@ void KillChild(pid_t pid)
 
 }  // namespace
 
+bool Started::WaitForEnd(int& status, int timeoutMs) { return WaitForChild(pid_, status, timeoutMs); }
+
 int WindowProbe::WaitForExit(int timeoutMs)
 {
     int status = 0;

@@ -44,6 +44,9 @@ public:
     ~Started();
     Started(const Started&) = delete;
     Started& operator=(const Started&) = delete;
+    // Waits until the program ends and gives its wait status; once it has, nothing is killed.
+    // False when it did not end in time.
+    bool WaitForEnd(int& status, int timeoutMs = WindowWaitMs);
 
 private:
     pid_t pid_;

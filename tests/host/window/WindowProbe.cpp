@@ -127,7 +127,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <program path>\n", argv[0]);
         return 2;
     }
-    std::string commandLine = BuildCommandLine(argv[1], 1, argv);
+    std::string commandLine = BuildCommandLine(argv[1], "");
     StartKernel(commandLine, ProbeInitialization);
     std::thread(ReadCommands).detach();
     int result = RunMainWindow();
