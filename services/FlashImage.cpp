@@ -13,6 +13,9 @@
 
 namespace {
 
+// How often the open starts again when the file it locked is no longer the one its path names.
+constexpr int OpenAttempts = 100;
+
 char path_[4096];
 // The file that path_ names through its links, as the last open found it.
 char file_[sizeof path_];
@@ -108,12 +111,24 @@ bool FlashImage::Open()
         bool reading = false;
         // Never truncated, and locked before it is filled: of two emulators started at once, the
         // one that finds the lock taken has written nothing.
-        int fd = OpenSettingsFile(created, reading);
-        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            error = errno;
-            inUse = errno == EWOULDBLOCK;
+        int fd = -1;
+        for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
+            fd = OpenSettingsFile(created, reading);
+            if (fd < 0) break;
+            if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                error = errno;
+                inUse = errno == EWOULDBLOCK;
+                close(fd);
+                fd = -1;
+                break;
+            }
+            // A start that cannot fill the file it made removes it, which may fall between this
+            // open and this lock; the settings would then be saved where no path leads. So the
+            // file locked must still be the one the path names, or the open starts again.
+            if (PathNamesFile(file_, fd)) break;
             close(fd);
             fd = -1;
+            error = EAGAIN;
         }
         if (fd >= 0 && !reading && !EraseWhenEmpty(fd)) {
             // Half an erased flash would pass for a settings file at the next open, which would
