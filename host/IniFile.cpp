@@ -2,41 +2,80 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FilePath.h"
+
 namespace {
 
-// The links a path may pass through, as the system allows in one lookup.
-constexpr int LinkLimit = 40;
+// How often a writer looks for the temporary file again when other writers take it in between.
+constexpr int TemporaryAttempts = 100;
 
-// The file that path names once every symbolic link is followed, whether or not it exists yet;
-// false with error set when a link cannot be read or they do not end.
-bool FollowLinks(std::string& path, int& error)
+// The path of the file that path names once its links are followed; false with error set.
+bool FileNamed(const std::string& path, std::string& file, int& error)
 {
-    for (int hops = 0; hops <= LinkLimit; ++hops) {
-        struct stat info{};
-        if (lstat(path.c_str(), &info) != 0) {
-            if (errno == ENOENT) return true;
-            error = errno;
-            return false;
-        }
-        if (!S_ISLNK(info.st_mode)) return true;
-        char target[PATH_MAX];
-        ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
-        if (length < 0) {
-            error = errno;
-            return false;
-        }
-        // A relative link is read from the folder of the link.
-        const std::string named(target, static_cast<std::size_t>(length));
-        const std::size_t slash = path.rfind('/');
-        const bool relative = !named.empty() && named.front() != '/' && slash != std::string::npos;
-        path = relative ? path.substr(0, slash + 1) + named : named;
+    char followed[PATH_MAX];
+    if (path.size() >= sizeof followed) {
+        error = ENAMETOOLONG;
+        return false;
     }
-    error = ELOOP;
-    return false;
+    std::memcpy(followed, path.c_str(), path.size() + 1);
+    if (!FollowLinks(followed, sizeof followed, error)) return false;
+    file = followed;
+    return true;
+}
+
+// The temporary file, made anew by this call, open for writing and locked; -1 with error set when
+// it cannot be. One that another writer holds is waited for; one that a killed write left is
+// removed first, under its lock, so that no writer still holding it loses it on the way.
+int TakeTemporary(const std::string& temporary, int& error)
+{
+    for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
+        int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const bool made = fd >= 0;
+        if (!made) {
+            if (errno != EEXIST) {
+                error = errno;
+                return -1;
+            }
+            // Only a file such as a write leaves is removed; anything else there is not ours.
+            struct stat info{};
+            if (lstat(temporary.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+                error = EEXIST;
+                return -1;
+            }
+            fd = open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT) continue;
+            if (fd < 0) {
+                error = errno;
+                return -1;
+            }
+        }
+        int locked = 0;
+        do {
+            locked = flock(fd, LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        if (locked != 0) {
+            error = errno;
+            close(fd);
+            return -1;
+        }
+        // Renamed or removed while this call waited, or this call's own file taken for a leftover
+        // by another writer before the lock: look again.
+        if (!PathNamesFile(temporary.c_str(), fd)) {
+            close(fd);
+            continue;
+        }
+        if (made) return fd;
+        unlink(temporary.c_str());
+        close(fd);
+    }
+    error = EAGAIN;
+    return -1;
 }
 
 bool WriteAll(int fd, const std::string& text, int& error)
@@ -56,14 +95,39 @@ bool WriteAll(int fd, const std::string& text, int& error)
 
 }  // namespace
 
+bool ReadIniFile(const std::string& path, std::string& text)
+{
+    text.clear();
+    // Opening a named pipe waits for a writer, and a device's content may never end.
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    char block[4096];
+    while (ok) {
+        ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        text.append(block, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    if (!ok) text.clear();
+    return ok;
+}
+
 bool WriteIniFile(const std::string& path, const std::string& text, int& error)
 {
-    std::string file = path;
-    if (!FollowLinks(file, error)) return false;
+    std::string file;
+    if (!FileNamed(path, file, error)) return false;
     struct stat info{};
     const bool exists = stat(file.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode)) {
-        error = EISDIR;
+    // A device, a named pipe or a socket would become a plain file without a word.
+    if (exists && !S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : ENOTSUP;
         return false;
     }
     // The rename needs only the folder's rights; the file's own are the user's word on it.
@@ -72,16 +136,9 @@ bool WriteIniFile(const std::string& path, const std::string& text, int& error)
         return false;
     }
     // The mode of a file made anew is the one the process's umask gives.
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = file + ".new" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 100)) {
-            error = errno;
-            return false;
-        }
-    }
+    const std::string temporary = file + ".new";
+    const int fd = TakeTemporary(temporary, error);
+    if (fd < 0) return false;
     bool ok = WriteAll(fd, text, error);
     if (ok && exists && fchmod(fd, info.st_mode & 07777) != 0) {
         error = errno;
@@ -91,14 +148,13 @@ bool WriteIniFile(const std::string& path, const std::string& text, int& error)
         error = errno;
         ok = false;
     }
-    if (close(fd) != 0 && ok) {
-        error = errno;
-        ok = false;
-    }
+    // Renamed or removed while the lock is held, so that no other writer takes it meanwhile. The
+    // sync has reported any error of the writes, so the close after the rename has none to add.
     if (ok && rename(temporary.c_str(), file.c_str()) != 0) {
         error = errno;
         ok = false;
     }
     if (!ok) unlink(temporary.c_str());
+    close(fd);
     return ok;
 }

@@ -185,7 +185,9 @@ void PutPictureOnClipboard()
 void ReadWindowPosition()
 {
     GKeyFile* file = g_key_file_new();
-    bool loaded = g_key_file_load_from_file(file, FileNames.ini, G_KEY_FILE_NONE, nullptr);
+    std::string stored;
+    bool loaded = ReadIniFile(FileNames.ini, stored) &&
+                  g_key_file_load_from_data(file, stored.data(), stored.size(), G_KEY_FILE_NONE, nullptr);
     auto read = [&](const char* key) {
         gchar* value = loaded ? g_key_file_get_value(file, PositionGroup, key, nullptr) : nullptr;
         char text[CoordinateTextLength + 1];
@@ -203,7 +205,9 @@ void ReadWindowPosition()
 void WriteWindowPosition()
 {
     GKeyFile* file = g_key_file_new();
-    g_key_file_load_from_file(file, FileNames.ini, G_KEY_FILE_KEEP_COMMENTS, nullptr);
+    std::string stored;
+    if (ReadIniFile(FileNames.ini, stored))
+        g_key_file_load_from_data(file, stored.data(), stored.size(), G_KEY_FILE_KEEP_COMMENTS, nullptr);
     char text[24];
     std::snprintf(text, sizeof text, "%li", static_cast<long>(windowX));
     g_key_file_set_value(file, PositionGroup, "X", text);

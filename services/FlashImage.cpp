@@ -9,10 +9,16 @@
 #include <unistd.h>
 
 #include "kernel/KernelLock.h"
+#include "platform/FilePath.h"
 
 namespace {
 
+// How often the open starts again when the file it locked is no longer the one its path names.
+constexpr int OpenAttempts = 100;
+
 char path_[4096];
+// The file that path_ names through its links, as the last open found it.
+char file_[sizeof path_];
 int descriptor = -1;
 bool inUse = false;
 bool readOnly = false;
@@ -67,18 +73,21 @@ int OpenSettingsFile(bool& created, bool& readOnly)
 {
     created = false;
     readOnly = false;
-    int fd = open(path_, O_RDWR | O_CLOEXEC);
+    // The file at the end of the links is the one made, so that a link stays as it was.
+    std::memcpy(file_, path_, sizeof file_);
+    if (!FollowLinks(file_, sizeof file_, error)) return -1;
+    int fd = open(file_, O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
         // Made here, so that a file that cannot be filled is known to be this open's own.
-        fd = open(path_, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = open(file_, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         created = fd >= 0;
-        // Made by another program in between, or a link to a file yet to be made.
-        if (fd < 0 && errno == EEXIST) fd = open(path_, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // Made by another program in between.
+        if (fd < 0 && errno == EEXIST) fd = open(file_, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     }
     if (fd >= 0) return fd;
     error = errno;
     if (error != EACCES && error != EPERM && error != EROFS) return -1;
-    fd = open(path_, O_RDONLY | O_CLOEXEC);
+    fd = open(file_, O_RDONLY | O_CLOEXEC);
     readOnly = fd >= 0;
     return fd;
 }
@@ -102,18 +111,30 @@ bool FlashImage::Open()
         bool reading = false;
         // Never truncated, and locked before it is filled: of two emulators started at once, the
         // one that finds the lock taken has written nothing.
-        int fd = OpenSettingsFile(created, reading);
-        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            error = errno;
-            inUse = errno == EWOULDBLOCK;
+        int fd = -1;
+        for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
+            fd = OpenSettingsFile(created, reading);
+            if (fd < 0) break;
+            if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                error = errno;
+                inUse = errno == EWOULDBLOCK;
+                close(fd);
+                fd = -1;
+                break;
+            }
+            // A start that cannot fill the file it made removes it, which may fall between this
+            // open and this lock; the settings would then be saved where no path leads. So the
+            // file locked must still be the one the path names, or the open starts again.
+            if (PathNamesFile(file_, fd)) break;
             close(fd);
             fd = -1;
+            error = EAGAIN;
         }
         if (fd >= 0 && !reading && !EraseWhenEmpty(fd)) {
             // Half an erased flash would pass for a settings file at the next open, which would
             // then go on without a word: the file this open made goes, one found empty is left
             // empty. The reason kept is the fill's.
-            static_cast<void>(created ? unlink(path_) : ftruncate(fd, 0));
+            static_cast<void>(created ? unlink(file_) : ftruncate(fd, 0));
             close(fd);
             fd = -1;
         }

@@ -28,7 +28,10 @@ public:
     // False when it cannot be opened, is locked by another process (InUse) or cannot be filled;
     // Error tells why. A fill that fails removes the file this call made, or empties again the
     // one it found empty, so that no part of an erased flash is left for the next open to take
-    // as settings. Takes the kernel lock itself.
+    // as settings. Through a symbolic link, the file the link names is opened or made, and a
+    // fill that fails leaves the link as it was. The file kept open is the one the path names
+    // once it is locked; one removed or replaced in between is left for the one there now.
+    // Takes the kernel lock itself.
     static bool Open();
     // True while the file is open for reading only: every Write fails. Takes the kernel lock
     // itself.

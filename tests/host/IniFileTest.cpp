@@ -1,19 +1,27 @@
-// The INI file's writer in a folder of its own: where the text lands through links, and that a
-// write that cannot be done says why and leaves every file as it was, with nothing beside them.
+// The INI file's reader and writer in a folder of its own: where the text lands through links,
+// that a write that cannot be done says why and leaves every file as it was, with nothing beside
+// them, that a node that is no regular file is neither read nor written over, and that writers of
+// one file take turns with its temporary file and remove one that a killed write left.
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "host/IniFile.h"
+#include "tests/FileNodes.h"
 #include "tests/FileRefusals.h"
 
 namespace {
@@ -185,6 +193,168 @@ TEST_F(IniFileTest, AWriteThatCannotBeDoneSaysWhyAndChangesNothing)
             EXPECT_EQ(Content(ini_), old);
         }
     }
+}
+
+// A named pipe, a socket or a device in the file's place, or where its link leads, is neither
+// read (a pipe would wait for a writer) nor replaced by a plain file: the write is refused and the
+// node stays what it was, with nothing beside it.
+TEST_F(IniFileTest, ANodeThatIsNoRegularFileIsNeitherReadNorWrittenOver)
+{
+    struct Case {
+        const char* name;
+        bool (*make)(const std::string& path);
+        bool linked;
+    };
+    const Case cases[] = {
+        {"a named pipe", MakeNamedPipe, false},
+        {"a link to a named pipe", MakeNamedPipe, true},
+        {"a socket", MakeSocket, false},
+        {"a character device", MakeCharacterDevice, false},
+        {"a link to a character device", MakeCharacterDevice, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        fs::create_directory(folder_);
+        const std::string node = c.linked ? folder_ + "/node" : ini_;
+        if (!c.make(node)) {
+            std::printf("%s: left out, this process may not make it (%s)\n", c.name, std::strerror(errno));
+            continue;
+        }
+        if (c.linked) {
+            ASSERT_EQ(symlink("node", ini_.c_str()), 0);
+        }
+        const unsigned type = NodeType(node);
+        const std::set<std::string> names = Names();
+
+        std::string text = "unread";
+        EXPECT_FALSE(ReadIniFile(ini_, text));
+        EXPECT_EQ(text, "");
+        int error = 0;
+        EXPECT_FALSE(WriteIniFile(ini_, Text, error));
+        EXPECT_EQ(error, ENOTSUP) << std::strerror(error);
+        EXPECT_EQ(NodeType(node), type) << "the node was replaced";
+        EXPECT_EQ(Names(), names);
+    }
+}
+
+TEST_F(IniFileTest, AFileIsReadThroughItsLinks)
+{
+    fs::create_directory(folder_ + "/elsewhere");
+    Put(folder_ + "/elsewhere/position.ini", Text);
+    ASSERT_EQ(symlink("elsewhere/position.ini", ini_.c_str()), 0);
+    std::string text;
+    EXPECT_TRUE(ReadIniFile(ini_, text));
+    EXPECT_EQ(text, Text);
+    EXPECT_FALSE(ReadIniFile(folder_ + "/missing.ini", text));
+    EXPECT_FALSE(ReadIniFile(folder_ + "/elsewhere", text)) << "a folder";
+}
+
+// A write that was killed leaves its temporary file; the next write, whether it replaces the file
+// or fails on the way, leaves nothing beside the file but the file. A new file gets the rights a
+// file made anew gets, not the leftover's.
+TEST_F(IniFileTest, ATemporaryFileAKilledWriteLeftIsGoneAfterTheNextWrite)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& folder)> make;
+        const char* target;  // the file the link leads to, under the folder
+        bool full;           // a disk with no room for the new text
+    };
+    const Case cases[] = {
+        {"no file", [](const std::string&) {}, "t7emu.ini", false},
+        {"a file", [](const std::string& f) { Put(f + "/t7emu.ini", "old"); }, "t7emu.ini", false},
+        {"a link to a file not yet there",
+         [](const std::string& f) {
+             mkdir((f + "/elsewhere").c_str(), 0700);
+             symlink("elsewhere/position.ini", (f + "/t7emu.ini").c_str());
+         },
+         "elsewhere/position.ini", false},
+        {"a full disk", [](const std::string& f) { Put(f + "/t7emu.ini", "old"); }, "t7emu.ini", true},
+    };
+    const mode_t mask = umask(0);
+    umask(mask);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        fs::create_directory(folder_);
+        c.make(folder_);
+        std::set<std::string> names = Names();
+        names.insert(c.target);
+        const std::string leftover = folder_ + "/" + c.target + ".new";
+        Put(leftover, "[WINDOW POSITION]\nX=");
+        ASSERT_EQ(chmod(leftover.c_str(), 0400), 0);
+        const std::string old = fs::exists(ini_) ? Content(ini_) : "";
+
+        int error = 0;
+        bool written = false;
+        {
+            const WithoutRightsOverride rights;
+            const FileSizeLimit full(c.full ? 4 : RLIM_INFINITY);
+            written = WriteIniFile(ini_, Text, error);
+        }
+        EXPECT_EQ(written, !c.full) << std::strerror(error);
+        EXPECT_EQ(Names(), names);
+        EXPECT_EQ(Content(ini_), c.full ? old : Text);
+        struct stat info{};
+        if (std::string(c.name) == "no file" && stat(ini_.c_str(), &info) == 0) {
+            EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
+        }
+    }
+}
+
+// True when some process waits for the flock of the file with inode number inode.
+bool LockWaitedFor(ino_t inode)
+{
+    std::ifstream locks("/proc/locks");
+    const std::string field = ":" + std::to_string(inode) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("-> FLOCK") != std::string::npos && line.find(field) != std::string::npos) return true;
+    return false;
+}
+
+// Other programs writing the same file, through links from their own folders, hold the temporary
+// file one after the other, the second making it as the first renames its own: a write waits
+// until each has renamed it, then makes its own, so that no writer takes another's file on the way.
+TEST_F(IniFileTest, AWriteWaitsForOthersThatHoldTheTemporaryFile)
+{
+    Put(ini_, "old");
+    const std::string temporary = ini_ + ".new";
+    // Made and locked, as another writer does.
+    auto hold = [&] {
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) flock(fd, LOCK_EX);
+        return fd;
+    };
+    int other = hold();
+    ASSERT_GE(other, 0);
+
+    std::atomic<bool> done{false};
+    bool written = false;
+    int error = 0;
+    std::thread writer([&] {
+        written = WriteIniFile(ini_, Text, error);
+        done = true;
+    });
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "the first other writer" : "the second other writer");
+        struct stat held{};
+        if (fstat(other, &held) != 0) {
+            ADD_FAILURE() << "the temporary file could not be made again";
+            break;
+        }
+        // Until the writer waits for the lock, or has ended without waiting.
+        while (!done && !LockWaitedFor(held.st_ino)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(done) << "the write went on while another held the temporary file";
+        EXPECT_EQ(rename(temporary.c_str(), ini_.c_str()), 0) << "the other's temporary file was taken";
+        const int next = round == 0 ? hold() : -1;
+        close(other);
+        other = next;
+    }
+    writer.join();
+    EXPECT_TRUE(written) << std::strerror(error);
+    EXPECT_EQ(Content(ini_), Text);
+    EXPECT_EQ(Names(), std::set<std::string>{"t7emu.ini"});
 }
 
 }  // namespace

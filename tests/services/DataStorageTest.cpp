@@ -1054,16 +1054,32 @@ TEST_F(DataStorageTest, AFileThatCanNeitherBeWrittenNorReadIsNotLoaded)
 // A file that cannot be filled at its making, as on a full disk, where the fill fails after two
 // sectors: the open fails with the system's reason, and no part of an erased flash is left, so
 // the load, which opens again after the start's open, tells the same reason. A file found empty
-// stays empty.
+// stays empty; through a link, the link stays and the file it names is as it was, or not there.
 TEST_F(DataStorageTest, AFileThatCannotBeFilledIsToldAtTheLoadAndLeavesNoPartOfItBehind)
 {
-    for (const bool existing : {false, true}) {
-        SCOPED_TRACE(existing ? "an empty file" : "no file");
+    const std::string named = directory_ + "/settings.dat";
+    struct Case {
+        const char* name;
+        bool existing;  // an empty file at the start
+        bool linked;    // t7emu.dat is a relative link to it
+    };
+    const Case cases[] = {
+        {"no file", false, false},
+        {"an empty file", true, false},
+        {"a link to no file", false, true},
+        {"a link to an empty file", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         FlashImage::Close();
-        if (existing) {
-            std::FILE* empty = std::fopen(path_.c_str(), "wb");
+        const std::string file = c.linked ? named : path_;
+        if (c.existing) {
+            std::FILE* empty = std::fopen(file.c_str(), "wb");
             ASSERT_NE(empty, nullptr);
             std::fclose(empty);
+        }
+        if (c.linked) {
+            ASSERT_EQ(symlink("settings.dat", path_.c_str()), 0);
         }
         {
             const FileSizeLimit full(2 * FlashSectorSize);
@@ -1075,17 +1091,57 @@ TEST_F(DataStorageTest, AFileThatCannotBeFilledIsToldAtTheLoadAndLeavesNoPartOfI
                                                                   path_ + ": " + std::strerror(EFBIG) + "\n");
         }
         struct stat info{};
-        if (existing) {
-            ASSERT_EQ(stat(path_.c_str(), &info), 0);
+        if (c.existing) {
+            ASSERT_EQ(stat(file.c_str(), &info), 0);
             EXPECT_EQ(info.st_size, 0);
         } else {
-            EXPECT_NE(stat(path_.c_str(), &info), 0) << "a file of " << info.st_size << " bytes was left";
+            EXPECT_NE(stat(file.c_str(), &info), 0) << "a file of " << info.st_size << " bytes was left";
         }
+        EXPECT_EQ(lstat(path_.c_str(), &info) == 0 && S_ISLNK(info.st_mode), c.linked) << "the link is not as it was";
         testing::internal::CaptureStderr();
         EXPECT_EQ(DataStorageSave(), DataStorageNotFound);
         testing::internal::GetCapturedStderr();
+        unlink(path_.c_str());
+        unlink(named.c_str());
     }
     FlashImage::Close();
     DataStorageLoad();
     EXPECT_EQ(File(), Bytes(FlashSize, 0xFF)) << "with room again, the next start makes the erased flash";
+}
+
+// A settings file in another place, through a relative link in the file's place: the start opens
+// or makes the file the link names, the saves go there and load back, and the link stays a link.
+TEST_F(DataStorageTest, TheSettingsAreKeptThroughALinkInTheFilesPlace)
+{
+    const std::string named = directory_ + "/settings.dat";
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "a link to a settings file" : "a link to no file");
+        FlashImage::Close();
+        DataStorageReset();
+        if (existing) {
+            DataStorageLoad();
+            PutSettings(7);
+            ASSERT_EQ(DataStorageSave(), DataStorageDone);
+            FlashImage::Close();
+            ASSERT_EQ(rename(path_.c_str(), named.c_str()), 0);
+        }
+        const std::string before = StoreContents();
+        ASSERT_EQ(symlink("settings.dat", path_.c_str()), 0);
+
+        DataStorageReset();
+        testing::internal::CaptureStderr();
+        DataStorageLoad();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(StoreContents(), before);
+        PutSettings(8);
+        const std::string saved = StoreContents();
+        SaveAndReload();
+        EXPECT_EQ(StoreContents(), saved);
+        struct stat info{};
+        EXPECT_TRUE(lstat(path_.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) << "the link was replaced";
+        ASSERT_EQ(stat(named.c_str(), &info), 0);
+        EXPECT_EQ(info.st_size, FlashSize);
+        unlink(path_.c_str());
+        unlink(named.c_str());
+    }
 }

@@ -1,7 +1,7 @@
 // The settings file as t7emu meets it in a user's folder: one it cannot open, or can only read, is
 // told on standard error at the start and again when the shutdown cannot save, which then ends
 // with a failure; a second t7emu in the folder of a running one ends at once with code 1 and
-// leaves the file alone.
+// leaves the file alone; a link in its place leads to the file that keeps the settings.
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -117,25 +117,61 @@ TEST(SettingsFile, OneThatCanOnlyBeReadIsLoadedAndTheShutdownLeavesItAsItWas)
 }
 
 // On a disk too full for the erased flash, which fills up after two of its sectors, the start
-// says so at once and no settings file is left, while the emulator runs or after.
+// says so at once and no settings file is left, while the emulator runs or after; through a link
+// to no file, the link stays and the file it names is not made.
 TEST(SettingsFile, AStartOnAFullDiskSaysSoAtOnceAndLeavesNoSettingsFile)
 {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
-    Emulator emulator;
-    emulator.CaptureErrors();
-    emulator.LimitFileSize(8192);
-    const std::string settings = emulator.File("t7emu.dat");
-    ASSERT_TRUE(emulator.Start());
-    EXPECT_TRUE(emulator.WaitForErrors("t7emu: settings will not be saved: cannot open " + settings + ": " +
-                                       std::strerror(EFBIG) + "\n"))
-        << "standard error: " << emulator.Errors();
-    struct stat info{};
-    EXPECT_NE(stat(settings.c_str(), &info), 0) << "a settings file of " << info.st_size << " bytes is there";
-    kill(emulator.Pid(), SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(emulator.WaitForEnd(status)) << "still running after SIGTERM";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
-    EXPECT_NE(stat(settings.c_str(), &info), 0) << "a settings file of " << info.st_size << " bytes is there";
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "a link to no file" : "no file");
+        Emulator emulator;
+        emulator.CaptureErrors();
+        emulator.LimitFileSize(8192);
+        const std::string settings = emulator.File("t7emu.dat");
+        const std::string file = linked ? emulator.File("settings.dat") : settings;
+        if (linked) {
+            ASSERT_EQ(symlink("settings.dat", settings.c_str()), 0);
+        }
+        ASSERT_TRUE(emulator.Start());
+        EXPECT_TRUE(emulator.WaitForErrors("t7emu: settings will not be saved: cannot open " + settings + ": " +
+                                           std::strerror(EFBIG) + "\n"))
+            << "standard error: " << emulator.Errors();
+        struct stat info{};
+        EXPECT_NE(stat(file.c_str(), &info), 0) << "a settings file of " << info.st_size << " bytes is there";
+        kill(emulator.Pid(), SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(emulator.WaitForEnd(status)) << "still running after SIGTERM";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+        EXPECT_NE(stat(file.c_str(), &info), 0) << "a settings file of " << info.st_size << " bytes is there";
+        EXPECT_EQ(lstat(settings.c_str(), &info) == 0 && S_ISLNK(info.st_mode), linked) << "the link is not as it was";
+    }
+}
+
+// t7emu.dat as a relative link to a file not yet there: the start makes the file the link names,
+// the shutdown saves the settings there, and the next start loads them, the link still a link.
+TEST(SettingsFile, ALinkInItsPlaceLeadsToTheFileThatKeepsTheSettings)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
+    Emulator first;
+    const std::string settings = first.File("t7emu.dat");
+    const std::string file = first.File("kept/settings.dat");
+    ASSERT_EQ(mkdir(first.File("kept").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("kept/settings.dat", settings.c_str()), 0);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "the first start" : "the next start");
+        Emulator emulator;
+        emulator.ShareFolderOf(first);
+        emulator.CaptureErrors();
+        ASSERT_TRUE(emulator.Start());
+        kill(emulator.Pid(), SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(emulator.WaitForEnd(status)) << "still running after SIGTERM";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+        EXPECT_EQ(emulator.Errors(), "");
+        struct stat info{};
+        EXPECT_TRUE(lstat(settings.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) << "the link was replaced";
+        EXPECT_EQ(FileBytes(file).size(), 32768u);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The window position as the INI file holds it, when a stored position must be centred, and how
-// t7emu's shutdown writes it: through a link in the INI file's place, and a write that fails told
-// on standard error without failing the end, the settings being saved.
+// t7emu's shutdown writes it: through a link in the INI file's place, a write that fails told on
+// standard error without failing the end, the settings being saved, a node that is no file left
+// as it is, and nothing left beside the INI file.
+#include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "host/MainWindow.h"
+#include "tests/FileNodes.h"
 #include "tests/host/window/WindowDriver.h"
 
 namespace {
@@ -90,6 +95,58 @@ TEST(WindowPosition, AWriteThatFailsIsToldWithTheFileAndTheReasonAndTheEmulatorE
     RunAndEnd(emulator, [](const std::string& ini) { mkdir(ini.c_str(), 0700); });
     EXPECT_EQ(emulator.Errors(),
               "t7emu: the window position was not saved to " + emulator.File("t7emu.ini") + ": Is a directory\n");
+}
+
+// A named pipe, a socket or a device in the INI file's place, or where its link leads: the start
+// reads no position from it (a pipe would keep it waiting for a writer), the shutdown does not
+// replace it and says so, and the emulator ends with 0.
+TEST(WindowPosition, ANodeThatIsNoFileIsLeftAsItIsAndToldAndTheEmulatorEndsWith0)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
+    struct Case {
+        const char* name;
+        const char* node;  // beside t7emu.ini, which links to it, or t7emu.ini itself
+        unsigned type;
+        void (*make)(const std::string& ini);
+    };
+    const Case cases[] = {
+        {"a named pipe", "t7emu.ini", S_IFIFO, [](const std::string& ini) { MakeNamedPipe(ini); }},
+        {"a socket", "t7emu.ini", S_IFSOCK, [](const std::string& ini) { MakeSocket(ini); }},
+        {"a link to a character device", "device", S_IFCHR,
+         [](const std::string& ini) {
+             MakeCharacterDevice(ini.substr(0, ini.rfind('/')) + "/device");
+             symlink("device", ini.c_str());
+         }},
+    };
+    const TemporaryFolder trial;
+    const bool devices = MakeCharacterDevice(trial.Path() + "/device");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.type == S_IFCHR && !devices) {
+            std::printf("%s: left out, this process may not make devices\n", c.name);
+            continue;
+        }
+        Emulator emulator;
+        RunAndEnd(emulator, c.make);
+        EXPECT_EQ(NodeType(emulator.File(c.node)), c.type) << "the node was replaced";
+        EXPECT_EQ(emulator.Errors(), "t7emu: the window position was not saved to " + emulator.File("t7emu.ini") +
+                                         ": " + std::strerror(ENOTSUP) + "\n");
+    }
+}
+
+// A shutdown killed while it wrote the position leaves the temporary file beside the INI file; the
+// next shutdown leaves nothing there but the INI file.
+TEST(WindowPosition, TheShutdownRemovesTheTemporaryFileAKilledOneLeft)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
+    Emulator emulator;
+    RunAndEnd(emulator, [](const std::string& ini) { std::ofstream(ini + ".new") << "[WINDOW POSITION]\nX="; });
+    for (const auto& entry : std::filesystem::directory_iterator(emulator.File(".")))
+        EXPECT_EQ(entry.path().filename().string().rfind("t7emu.ini.", 0), std::string::npos) << entry.path();
+    std::ifstream ini(emulator.File("t7emu.ini"));
+    std::stringstream text;
+    text << ini.rdbuf();
+    EXPECT_NE(text.str().find("[WINDOW POSITION]"), std::string::npos) << text.str();
 }
 
 }  // namespace
