@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
@@ -24,6 +25,10 @@ std::map<unsigned long, Watched> watches;
 unsigned long nextId = 0;
 // The process the watchdog runs in: a forked child has no watchdog until it makes one.
 pid_t watchdogProcess = 0;
+
+// A fork never copies the mutex held by the watchdog, which the child could then never take.
+void HoldForFork() { watchesMutex.lock(); }
+void ReleaseAfterFork() { watchesMutex.unlock(); }
 
 void Report(const Watched& watch, long seconds)
 {
@@ -53,6 +58,7 @@ HangWatch::HangWatch(const char* what, const std::source_location& where)
 {
     std::lock_guard<std::mutex> lock(watchesMutex);
     if (watchdogProcess != getpid()) {
+        if (watchdogProcess == 0) pthread_atfork(HoldForFork, ReleaseAfterFork, ReleaseAfterFork);
         watchdogProcess = getpid();
         std::thread(Watchdog).detach();
     }
