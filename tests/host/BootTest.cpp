@@ -31,9 +31,9 @@ TEST(Boot, ServersRegisterInTheOrderOfTheTaskTable)
     ASSERT_NE(mkdtemp(directory), nullptr);
     std::string program = std::string(directory) + "/t7emu";
     StartKernel("\"" + program + "\"", Initialization);
-    // Done when every server has registered. The sonar pings on the real clock meanwhile, so the
-    // bound is generous, for a loaded machine.
-    ASSERT_TRUE(WaitUntil([&] { return watcher->QueuedCount() == static_cast<int>(expected.size()); }, 30000));
+    // Done when every server has registered, however long a loaded machine takes; the sonar pings
+    // on the real clock meanwhile.
+    ASSERT_TRUE(WaitUntil([&] { return watcher->QueuedCount() == static_cast<int>(expected.size()); }));
 
     std::vector<int> order;
     AsInterrupt([&] {

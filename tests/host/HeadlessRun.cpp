@@ -37,6 +37,7 @@
 #include "sonar/SonarEngine.h"
 #include "sonar/SonarEngineState.h"
 #include "sonar/SonarSimulator.h"
+#include "tests/HangWatch.h"
 #include "tests/kernel/KernelHarness.h"
 #include "ui/AlertQueue.h"
 #include "ui/KeyServer.h"
@@ -44,7 +45,6 @@
 
 namespace {
 
-constexpr auto QuietTimeout = std::chrono::seconds(20);
 // How often quiet is looked at again while only the sound keeps it off: the audio thread's refill
 // and the writer's return to waiting give no sign of their own.
 constexpr auto SoundSettlePoll = std::chrono::microseconds(100);
@@ -67,7 +67,6 @@ int heapBytesInUse = 0;
 std::array<ViewKey, OverlayLimit> overlayKeys;
 int overlayCount = 0;
 bool started = false;
-bool stalled = false;
 // The quit flag as read at the last quiet.
 bool poweredOff = false;
 std::optional<TickGrid> grid;
@@ -207,11 +206,11 @@ bool AudioSettled()
     return soundSleeping.load() && !Reached(soundSleepsUntil.load());
 }
 
-// Waits until quiet (then marks the Idle task's round and reads the ping count in the same
-// interrupt); false after QuietTimeout of real time.
-bool AwaitQuiet()
+// Waits until quiet, however long that takes (then marks the Idle task's round and reads the ping
+// count in the same interrupt).
+void AwaitQuiet()
 {
-    const auto deadline = std::chrono::steady_clock::now() + QuietTimeout;
+    const HangWatch watch("quiet in the headless run", std::source_location::current());
     for (;;) {
         InterruptEnter();
         const bool tasksQuiet = OnlyIdleCanRun();
@@ -228,11 +227,12 @@ bool AwaitQuiet()
             quietSign = false;
         }
         InterruptLeave();
-        if (quiet) return true;
+        if (quiet) return;
         std::unique_lock lock(quietMutex);
-        const auto until = tasksQuiet ? std::min(deadline, std::chrono::steady_clock::now() + SoundSettlePoll) : deadline;
-        quietChanged.wait_until(lock, until, [] { return quietSign; });
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (tasksQuiet)
+            quietChanged.wait_for(lock, SoundSettlePoll, [] { return quietSign; });
+        else
+            quietChanged.wait(lock, [] { return quietSign; });
     }
 }
 
@@ -269,30 +269,30 @@ bool EchoPeer()
 // An echoing peer writes back before it, and the port reads the bytes by the next quiet.
 void SleepUntil(uint32_t tick)
 {
-    if (!AwaitQuiet()) stalled = true;
-    if (seeded.peerEcho && !stalled && EchoPeer() && !AwaitQuiet()) stalled = true;
+    AwaitQuiet();
+    if (seeded.peerEcho && EchoPeer()) AwaitQuiet();
     if (static_cast<int32_t>(tick - virtualClock.load()) <= 0) return;
     {
         std::lock_guard lock(soundMutex);
         virtualClock = tick;
     }
     soundAdvanced.notify_all();
-    if (!AwaitQuiet()) stalled = true;
+    AwaitQuiet();
 }
 
 // Runs the grid a step at a time until reached (judged on what was read at each quiet) holds;
-// false when the run stalls or the virtual clock passes allowanceMs from now.
+// false after the power-off or when the virtual clock passes allowanceMs from now.
 template <typename Reached>
 bool RunUntilWithin(uint32_t allowanceMs, Reached reached)
 {
     if (!grid) return false;
     const uint32_t deadline = virtualClock + allowanceMs;
     for (;;) {
-        if (!AwaitQuiet() || poweredOff) return false;
+        AwaitQuiet();
+        if (poweredOff) return false;
         if (reached()) return true;
         if (static_cast<int32_t>(virtualClock - deadline) >= 0) return false;
         grid->RunStep(FirmwareTickTargets);
-        if (stalled) return false;
     }
 }
 

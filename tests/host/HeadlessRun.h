@@ -36,12 +36,13 @@
 //
 // The system monitor's power-off (the emulator's quit flag) is read at quiet too. Once it is seen
 // the run is over: no grid point, key or work follows, and the run functions return false at once
-// (HeadlessPoweredOff tells this end from a stall). The settings file stays for the test to read.
+// (HeadlessPoweredOff tells this end from the others). The settings file stays for the test to read.
 //
 // Known limits: the kernel boots once per process, so a process holds one run. Only what goes
 // through the tick grid and the sound clock follows the virtual clock: the sensor monitor
 // integrates the distance on the host clock (the simulator sends no speed, so it stays 0). A task
-// that never blocks stops the run: 20 s of real time without quiet is a failure.
+// that never blocks keeps quiet from coming: the run then waits for it until ctest's time-out
+// ends the case, and the HangWatch says on standard error that it waits for quiet.
 #pragma once
 
 #include <cstdint>
@@ -100,7 +101,7 @@ struct HeadlessAlerts {
 HeadlessAlerts HeadlessAlertState();
 
 // Steps the grid until the EventGenerator's tick counter has reached ticks and the system is
-// quiet again. False when it stopped going quiet, or when the ticks did not come within 20 ms of
+// quiet again. False after the power-off, or when the ticks did not come within 20 ms of
 // virtual time each plus the start's allowance. Main thread.
 bool RunHeadlessTicks(uint32_t ticks);
 
@@ -108,7 +109,7 @@ bool RunHeadlessTicks(uint32_t ticks);
 uint32_t HeadlessEventTicks();
 
 // Steps the grid until the sonar engine has processed pings pings since the start and the system
-// is quiet again. False when it stopped going quiet, or when the pings did not come within 60 ms
+// is quiet again. False after the power-off, or when the pings did not come within 60 ms
 // of virtual time each plus 10 s for the start. Main thread, outside the kernel lock; enters the
 // kernel as the tick interrupt.
 bool RunHeadlessPings(uint32_t pings);
@@ -133,13 +134,13 @@ uint32_t HeadlessFramesShown();
 int HeadlessHeapBytesInUse();
 
 // Steps the grid until the GroupManager shows a group on its display surface and takes the keys
-// (it subscribed to the KeyServer), and the system is quiet again. False when it stopped going
-// quiet, or when that did not come within the start's allowance of 10 s of virtual time. Main
+// (it subscribed to the KeyServer), and the system is quiet again. False after the power-off, or
+// when that did not come within the start's allowance of 10 s of virtual time. Main
 // thread.
 bool RunHeadlessUntilStarted();
 
 // Steps the grid until ms of virtual time have passed (rounded up to the 20 ms grid) and the
-// system is quiet again; 0 only waits for quiet. False when it stopped going quiet. Main thread.
+// system is quiet again; 0 only waits for quiet. False after the power-off. Main thread.
 bool RunHeadlessFor(uint32_t ms);
 
 // One step of a key script: key (a KeyCode) pressed, held holdMs, released, then restMs more.
@@ -151,14 +152,14 @@ struct HeadlessKeyStep {
 
 // Presses (or releases) key at quiet, in an interrupt section of its own that publishes the
 // KeyCode as the window thread does, and runs until quiet again: a key pressed this way stays held
-// while the run goes on, so that two keys may be held at once. False when the run stopped going
-// quiet. Main thread, outside the kernel lock.
+// while the run goes on, so that two keys may be held at once. False after the power-off. Main
+// thread, outside the kernel lock.
 bool PressHeadlessKey(int32_t key);
 bool ReleaseHeadlessKey(int32_t key);
 
 // Runs the steps in order, each starting at quiet; every press and release is an interrupt
 // section of its own that publishes the KeyCode as the window thread does. Returns at quiet after
-// the last step; false when the run stopped going quiet (the steps after it are not run). Main
+// the last step; false after the power-off (the steps after it are not run). Main
 // thread, outside the kernel lock.
 bool RunHeadlessKeys(std::span<const HeadlessKeyStep> steps);
 
@@ -168,14 +169,14 @@ std::vector<ViewKey> HeadlessOverlayKeys();
 
 // Runs a copy of work on the run's own task (so work may call task-only functions: DataStorage's,
 // a Mutex's) and steps the grid until it has returned and the system is quiet again. Work runs
-// while the main thread waits, so it may use what the caller captured. False when the run stopped
-// going quiet or work had not returned within 10 s of virtual time; work may then still run, so
+// while the main thread waits, so it may use what the caller captured. False after the power-off or
+// when work had not returned within 10 s of virtual time; work may then still run, so
 // the test ends there. Main thread, after the start, outside the kernel lock.
 bool RunOnHeadlessTask(const std::function<void()>& work);
 
 // Writes bytes to serial port 1 from the peer's end and steps the grid until the port has read
-// them all and the system is quiet again. False when the write failed or the run stopped going
-// quiet. Main thread, after the start.
+// them all and the system is quiet again. False when the write failed or after the power-off.
+// Main thread, after the start.
 bool HeadlessPeerSend(std::span<const uint8_t> bytes);
 
 // What the device has written to the peer since the last call (with an echoing peer, also what it

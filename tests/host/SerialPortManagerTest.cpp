@@ -2,12 +2,14 @@
 // device-side descriptor of its own, so the master never reads EIO while the port is closed. The
 // test thread is the tick: records wait for their delay until it runs SerialTick. It waits on
 // what it counts (bytes at the master, bytes received, the ports settled), never on time.
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <pwd.h>
+#include <source_location>
 #include <string>
 #include <sys/wait.h>
 #include <termios.h>
@@ -21,6 +23,7 @@
 #include "kernel/Scheduler.h"
 #include "runtime/ArenaHeap.h"
 #include "runtime/Crc.h"
+#include "tests/HangWatch.h"
 #include "tests/kernel/KernelHarness.h"
 
 namespace {
@@ -46,13 +49,17 @@ struct Pty {
     }
 };
 
-// Reads exactly count bytes; a stall of 10 s is a failure, not a way of waiting.
-std::vector<uint8_t> ReadBytes(int fd, std::size_t count)
+// Reads exactly count bytes, however long they take to come; fewer only when the line fails.
+std::vector<uint8_t> ReadBytes(int fd, std::size_t count,
+                               const std::source_location& where = std::source_location::current())
 {
+    const HangWatch watch("bytes from the serial port", where);
     std::vector<uint8_t> bytes;
     while (bytes.size() < count) {
         pollfd readable{fd, POLLIN, 0};
-        if (poll(&readable, 1, 10000) != 1) break;
+        const int ready = poll(&readable, 1, -1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready != 1) break;
         uint8_t chunk[256];
         const ssize_t got = read(fd, chunk, std::min(sizeof chunk, count - bytes.size()));
         if (got <= 0) break;

@@ -33,12 +33,12 @@ bool RenderStartFrame(const std::string& argument, GreyImage& image)
     // start takes on a loaded machine.
     StartKernel(commandLine, Initialization, TickSource::Caller);
     bool composed = false;
-    const bool settled = WaitUntil([&] {
+    WaitUntil([&] {
         AsInterrupt([&] { composed = Composed(); });
         return composed;
-    }, 10000);
+    });
     LcdPicture picture;
-    if (!settled || !LcdCopyPicture(picture)) return false;
+    if (!LcdCopyPicture(picture)) return false;
     image.width = LcdWidth;
     image.height = LcdHeight;
     image.levels.resize(LcdWidth * LcdHeight);

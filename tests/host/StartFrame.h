@@ -17,6 +17,6 @@ struct StartFrameCase {
 extern const StartFrameCase StartFrameCases[3];
 
 // Starts the firmware with argument and waits until the GroupManager has started, composed and
-// waits on an empty mailbox; image = the display's picture, one level a pixel. False when it did
-// not get there.
+// waits on an empty mailbox, however long that takes; image = the display's picture, one level a
+// pixel. False when the folder for its files cannot be made or the picture cannot be read.
 bool RenderStartFrame(const std::string& argument, GreyImage& image);

@@ -1,6 +1,5 @@
 #include "tests/kernel/KernelHarness.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -9,8 +8,8 @@
 #include "kernel/Mailbox.h"
 #include "kernel/MailboxRegistry.h"
 #include "kernel/Message.h"
-#include "platform/PlatformClock.h"
 #include "platform/PlatformThread.h"
+#include "tests/HangWatch.h"
 
 Task* TestIdleTask = nullptr;
 std::atomic<long> TestIdleRounds{0};
@@ -67,23 +66,24 @@ void TickKernel(int count)
     for (int i = 0; i < count; ++i) AsInterrupt(KernelTick);
 }
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+bool WaitUntil(const std::function<bool()>& condition, const std::source_location& where)
 {
-    uint32_t start = PlatformTickCount();
+    const HangWatch watch("a condition looked at in interrupts", where);
     for (;;) {
         bool holds = false;
         AsInterrupt([&] { holds = condition(); });
         if (holds) return true;
-        if (PlatformTickCount() - start > static_cast<uint32_t>(timeoutMs)) return false;
         PlatformSleep(1);
     }
 }
 
-bool WaitForIdleTask(int guardMs)
+bool WaitForIdleTask(const std::source_location& where)
 {
+    const HangWatch watch("a round of the test's idle task", where);
     std::unique_lock<std::mutex> lock(idleRoundMutex);
     const long seen = TestIdleRounds;
-    return idleRoundDone.wait_for(lock, std::chrono::milliseconds(guardMs), [seen] { return TestIdleRounds > seen; });
+    idleRoundDone.wait(lock, [seen] { return TestIdleRounds > seen; });
+    return true;
 }
 
 Task* StartTask(int priority, TaskEntry entry, const char* name)

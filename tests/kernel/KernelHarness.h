@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <source_location>
 
 #include "kernel/Scheduler.h"
 #include "kernel/Task.h"
@@ -26,15 +27,16 @@ void AsInterrupt(const std::function<void()>& fn);
 // Runs count kernel ticks, each in an interrupt of its own.
 void TickKernel(int count = 1);
 
-// Checks condition inside an interrupt until it holds; false after timeoutMs of real time (a
-// failure, not a way of waiting for time to pass).
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+// Checks condition inside an interrupt, a millisecond apart, until it holds, however long that
+// takes; a wait that never ends is a hang, which ctest's time-out ends and the HangWatch reports
+// with where's line. Always true, so that a test states the wait as ASSERT_TRUE(WaitUntil(...)).
+bool WaitUntil(const std::function<bool()>& condition,
+               const std::source_location& where = std::source_location::current());
 
 // Waits until the test's idle task (BootKernel without an idle body) starts a round after the
 // call: at that moment every other task waits. It does not enter the kernel, so the tasks run
-// undisturbed however busy the machine is. False only after guardMs of real time without a round,
-// far longer than any load delays a start-up: a hang.
-bool WaitForIdleTask(int guardMs = 60000);
+// undisturbed however busy the machine is. Waits as WaitUntil does; always true.
+bool WaitForIdleTask(const std::source_location& where = std::source_location::current());
 
 // Makes a task and readies it from the calling task.
 Task* StartTask(int priority, TaskEntry entry, const char* name);

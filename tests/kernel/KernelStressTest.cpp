@@ -3,6 +3,7 @@
 // task thread running. Both tests count work done, never time: how fast it goes is
 // KernelBenchmark's figure.
 #include <atomic>
+#include <source_location>
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,10 @@
 #include "kernel/MailboxRegistry.h"
 #include "kernel/Scheduler.h"
 #include "kernel/Task.h"
-#include "platform/PlatformClock.h"
 #include "platform/PlatformEvent.h"
 #include "platform/PlatformThread.h"
 #include "runtime/ArenaHeap.h"
+#include "tests/HangWatch.h"
 #include "tests/kernel/KernelHarness.h"
 
 namespace {
@@ -190,16 +191,16 @@ TEST(KernelStress, TaskSwitchesUnderInterruptsFromTwoThreads)
     }, nullptr);
     ASSERT_NE(other, nullptr);
 
-    // Interrupts back to back from the test thread until both tokens have made all their hops. The
-    // bound only keeps a lost token from hanging the run; it is no rate.
-    constexpr uint32_t HangBoundMs = 300000;
-    bool finished = false;
-    uint32_t start = PlatformTickCount();
-    while (!finished && PlatformTickCount() - start < HangBoundMs) AsInterrupt([&] { finished = tokensDone == Tokens; });
+    // Interrupts back to back from the test thread until both tokens have made all their hops,
+    // however long that takes: a lost token hangs the case, and the HangWatch says so.
+    {
+        const HangWatch watch("both tokens' last hops", std::source_location::current());
+        bool finished = false;
+        while (!finished) AsInterrupt([&] { finished = tokensDone == Tokens; });
+    }
     stopInterrupts = true;
     otherStopped.Wait();
     PlatformCloseThread(other);
-    ASSERT_TRUE(finished) << "only " << hops << " of " << Tokens * HopsPerToken << " hops were made";
 
     AsInterrupt([&] {
         EXPECT_EQ(violations, 0);

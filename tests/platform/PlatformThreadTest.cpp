@@ -1,13 +1,15 @@
 // Counted, synchronous suspension at safe points, and the waits built on it.
 //
 // Nothing here waits for a state that lasts only a moment: a thread under test stays in the state
-// the test looks at until the test lets it go, and the real-time bounds below are hang guards.
+// the test looks at until the test lets it go, and the waits below have no bound of their own:
+// only a hang keeps one waiting (tests/HangWatch.h).
 // Sleeps that "give a thread every chance" only make a fault more likely to show; they never
 // decide a correct run.
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <thread>
 
@@ -18,27 +20,22 @@
 #include "platform/PlatformEvent.h"
 #include "platform/PlatformThread.h"
 #include "platform/ThreadGate.h"
+#include "tests/HangWatch.h"
 
 namespace {
 
-constexpr uint32_t HangGuardMs = 60000;
-
-// Waits for a condition that, once true, stays true; false only when it is still false after the
-// hang guard.
+// Waits for a condition that, once true, stays true, however long that takes: only a hang keeps
+// it waiting, and the HangWatch reports where. Always true.
 template <class Condition>
-bool Eventually(Condition condition)
+bool Eventually(Condition condition, const std::source_location& where = std::source_location::current())
 {
-    uint32_t start = PlatformTickCount();
-    while (!condition()) {
-        if (PlatformTickCount() - start > HangGuardMs) return false;
-        PlatformSleep(1);
-    }
+    const HangWatch watch("a thread's step", where);
+    while (!condition()) PlatformSleep(1);
     return true;
 }
 
-// Runs body on a thread of its own; false when it has not returned within the hang guard (the
-// thread is then left behind).
-bool Finishes(std::function<void()> body)
+// Runs body on a thread of its own and waits until it has returned; always true.
+bool Finishes(std::function<void()> body, const std::source_location& where = std::source_location::current())
 {
     struct Run {
         std::function<void()> body;
@@ -51,17 +48,18 @@ bool Finishes(std::function<void()> body)
         self->done = true;
     }, run);
     if (thread == nullptr) return false;
-    bool finished = Eventually([run] { return run->done.load(); });
-    if (finished) delete run;
+    Eventually([run] { return run->done.load(); }, where);
+    delete run;
     PlatformCloseThread(thread);
-    return finished;
+    return true;
 }
 
 // Waits until thread has woken inside its wait more often than before: it has then seen whatever
 // woke it, under the gate lock, and either left the wait or blocked again.
-bool WokeSince(PlatformThread* thread, uint32_t before)
+bool WokeSince(PlatformThread* thread, uint32_t before,
+               const std::source_location& where = std::source_location::current())
 {
-    return Eventually([=] { return PlatformThreadWaitWakes(thread) > before; });
+    return Eventually([=] { return PlatformThreadWaitWakes(thread) > before; }, where);
 }
 
 struct Worker {
@@ -91,10 +89,10 @@ struct Worker {
         ended.Wait();
         PlatformCloseThread(thread);
     }
-    bool Advances()
+    bool Advances(const std::source_location& where = std::source_location::current())
     {
         long before = rounds;
-        return Eventually([&] { return rounds > before + 10; });
+        return Eventually([&] { return rounds > before + 10; }, where);
     }
     // True when the worker does not move while the caller gives it every chance to.
     bool Holds()

@@ -2,7 +2,8 @@
 //
 // Most cases run the sinks on a virtual clock that the test owns: the writer stays asleep in its
 // sink until the test moves the clock, so the test looks at a still picture between steps. The
-// real-time bounds are hang guards, never a way to let something happen.
+// waits have no bound of their own: only a hang keeps one waiting (tests/HangWatch.h). The
+// real-clock cases check only that the sound takes at least its own time.
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <source_location>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,10 +27,9 @@
 #include "platform/PlatformEvent.h"
 #include "platform/WavFileSink.h"
 #include "platform/WaveOutput.h"
+#include "tests/HangWatch.h"
 
 namespace {
-
-constexpr auto HangGuard = std::chrono::seconds(60);
 
 // The test's clock. The writer sleeps in it until the test moves it on.
 namespace VirtualTime {
@@ -56,11 +57,13 @@ void SleepUntil(uint32_t tick)
     changed.notify_all();
 }
 
-// Waits until the writer sleeps until tick; false after the hang guard.
-bool WaitForSleeper(uint32_t tick)
+// Waits until the writer sleeps until tick; always true.
+bool WaitForSleeper(uint32_t tick, const std::source_location& where = std::source_location::current())
 {
+    const HangWatch watch("the wave writer's sleep until a tick", where);
     std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, HangGuard, [tick] { return sleeping && sleepingUntil == tick; });
+    changed.wait(lock, [tick] { return sleeping && sleepingUntil == tick; });
+    return true;
 }
 
 void AdvanceTo(uint32_t tick)
@@ -139,10 +142,12 @@ public:
     void Drop() override { Note("drop"); }
     void Close() override { Note("close"); }
 
-    bool WaitUntilInside()
+    bool WaitUntilInside(const std::source_location& where = std::source_location::current())
     {
+        const HangWatch watch("the writer inside the sink's write", where);
         std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, HangGuard, [this] { return inside_; });
+        changed_.wait(lock, [this] { return inside_; });
+        return true;
     }
     void Release()
     {
@@ -189,8 +194,9 @@ std::vector<uint8_t> Joined(std::initializer_list<const std::vector<uint8_t>*> p
     return all;
 }
 
-// Runs calls on a thread of its own; false when they have not returned within the hang guard.
-bool ReturnsAtOnce(const std::function<void()>& calls)
+// Runs calls on a thread of its own and waits until they have returned; always true.
+bool ReturnsAtOnce(const std::function<void()>& calls,
+                   const std::source_location& where = std::source_location::current())
 {
     struct Run {
         std::mutex mutex;
@@ -204,8 +210,10 @@ bool ReturnsAtOnce(const std::function<void()>& calls)
         run->done = true;
         run->changed.notify_all();
     }).detach();
+    const HangWatch watch("calls that return without waiting", where);
     std::unique_lock<std::mutex> lock(run->mutex);
-    return run->changed.wait_for(lock, HangGuard, [&run] { return run->done; });
+    run->changed.wait(lock, [&run] { return run->done; });
+    return true;
 }
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path)

@@ -64,7 +64,7 @@ bool RunScript(const std::function<void()>& script)
 {
     pendingScript = script;
     BootKernel(ScriptTask);
-    return WaitUntil([] { return scriptDone.load(); }, 120000);
+    return WaitUntil([] { return scriptDone.load(); });
 }
 
 // A fresh store and a recording mailbox registered as the GroupManager.

@@ -6,7 +6,6 @@
 
 #include "kernel/KernelLock.h"
 #include "kernel/Mailbox.h"
-#include "platform/PlatformClock.h"
 #include "platform/PlatformThread.h"
 #include "runtime/Random.h"
 #include "services/DataStorage.h"
@@ -18,13 +17,13 @@
 #include "sonar/SonarMessages.h"
 #include "sonar/SonarSimulator.h"
 #include "sonar/SonarTask.h"
+#include "tests/HangWatch.h"
 #include "tests/kernel/KernelHarness.h"
 #include "tests/sonar/SonarReapply.h"
 
 namespace {
 
 constexpr int32_t RunCommandType = 99;
-constexpr int QuietTimeoutMs = 20000;
 constexpr int PollPauseMicroseconds = 30;
 
 Mailbox* listener = nullptr;
@@ -118,16 +117,15 @@ bool Ready()
 }
 
 // Checks inside interrupts, a few microseconds apart: a sleep's granularity would cost more than
-// a ping, and checking without a pause would keep stopping the tasks that are to finish it. The
-// real-time limit only turns a hang into a failure.
-bool WaitFor(const std::function<bool()>& condition)
+// a ping, and checking without a pause would keep stopping the tasks that are to finish it. No
+// deadline: only a hang makes the wait last, and the HangWatch reports it.
+bool WaitFor(const std::function<bool()>& condition, const char* what, const std::source_location& where)
 {
-    const uint32_t start = PlatformTickCount();
+    const HangWatch watch(what, where);
     for (;;) {
         bool holds = false;
         AsInterrupt([&] { holds = condition(); });
         if (holds) return true;
-        if (PlatformTickCount() - start > static_cast<uint32_t>(QuietTimeoutMs)) return false;
         const auto pause = std::chrono::steady_clock::now() + std::chrono::microseconds(PollPauseMicroseconds);
         while (std::chrono::steady_clock::now() < pause) std::this_thread::yield();
     }
@@ -143,34 +141,34 @@ std::ostream& operator<<(std::ostream& out, const SonarNotice& notice)
     return out << "}";
 }
 
-bool SonarHarness::Start()
+bool SonarHarness::Start(const std::source_location& where)
 {
     DataStorageReset();
     BootKernel(Boot);
-    return WaitUntil([] { return started.load(); }) && WaitFor(Quiet);
+    return WaitUntil([] { return started.load(); }, where) && WaitFor(Quiet, "the Sonar task's start", where);
 }
 
-bool SonarHarness::Ping()
+bool SonarHarness::Ping(const std::source_location& where)
 {
     AsInterrupt(SonarEngine::Tick);
-    return WaitFor([] { return Quiet() && Ready(); });
+    return WaitFor([] { return Quiet() && Ready(); }, "a ping", where);
 }
 
-bool SonarHarness::Trigger()
+bool SonarHarness::Trigger(const std::source_location& where)
 {
     AsInterrupt(SonarEngine::Tick);
-    return WaitFor(Quiet);
+    return WaitFor(Quiet, "a trigger's work", where);
 }
 
-bool SonarHarness::OnTask(const std::function<void()>& fn)
+bool SonarHarness::OnTask(const std::function<void()>& fn, const std::source_location& where)
 {
     pendingTask = fn;
     taskDone = false;
     AsInterrupt([] { Poke(listener); });
-    return WaitFor([] { return taskDone.load() && Quiet(); });
+    return WaitFor([] { return taskDone.load() && Quiet(); }, "work on the listener's task", where);
 }
 
-bool SonarHarness::Restart()
+bool SonarHarness::Restart(const std::source_location& where)
 {
     return OnTask([] {
         const MailboxAddress sonar = SonarEngine::GetMailbox();
@@ -182,7 +180,7 @@ bool SonarHarness::Restart()
         SonarEngine::Reset();
         ReapplyStoredSonarSettings();
         RegisterListener();
-    }) && (Take(), true);
+    }, where) && (Take(), true);
 }
 
 std::vector<SonarNotice> SonarHarness::Take()

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <source_location>
 #include <vector>
 
 #include "kernel/MailboxAddress.h"
@@ -40,21 +41,25 @@ struct SonarNotice {
 
 std::ostream& operator<<(std::ostream& out, const SonarNotice& notice);
 
+// Every wait here lasts as long as the work takes: a wait that never ends is a hang, which ctest's
+// time-out ends and the HangWatch reports with the caller's line (where). So the waits are always
+// true; they return bool so that a test states each as ASSERT_TRUE(SonarHarness::Ping()).
 class SonarHarness {
 public:
+    using Where = std::source_location;
+
     // Boots the kernel, starts the Sonar task and the listener, re-applies the stored settings on
-    // a fresh record store and registers the listener. False when it did not get that far.
-    static bool Start();
-    // One 60 ms trigger and everything it sets off; false when the engine did not come back
-    // ready.
-    static bool Ping();
+    // a fresh record store and registers the listener.
+    static bool Start(const Where& where = Where::current());
+    // One 60 ms trigger and everything it sets off, until the engine is ready again.
+    static bool Ping(const Where& where = Where::current());
     // The trigger alone, for a trigger that is expected to do nothing; waits until all is quiet.
-    static bool Trigger();
+    static bool Trigger(const Where& where = Where::current());
     // Runs fn on the listener's task and waits until it and everything it set off are done.
-    static bool OnTask(const std::function<void()>& fn);
+    static bool OnTask(const std::function<void()>& fn, const Where& where = Where::current());
     // Puts engine, simulator, record store and Random back to their start-up state and sets up
     // as Start does. On the test thread, between pings.
-    static bool Restart();
+    static bool Restart(const Where& where = Where::current());
     // The notices received so far, and forgets them.
     static std::vector<SonarNotice> Take();
     // The listener's mailbox address, for further listeners of its own.

@@ -25,8 +25,7 @@ int main()
                 auto end = std::chrono::steady_clock::now();
                 microseconds.push_back(std::chrono::duration<double, std::micro>(end - start).count());
             }
-        },
-        600000);
+        });
     int result = 1;
     if (ended && !microseconds.empty()) {
         std::sort(microseconds.begin(), microseconds.end());

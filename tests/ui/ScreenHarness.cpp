@@ -336,11 +336,11 @@ void ScreenHarness::ClearCanvas(uint8_t level)
 
 GreyImage ScreenHarness::Capture() const { return canvas ? CaptureCanvas(*canvas) : GreyImage(); }
 
-bool RunScreenScript(const std::function<void(ScreenHarness&)>& script, int timeoutMs)
+bool RunScreenScript(const std::function<void(ScreenHarness&)>& script, const std::source_location& where)
 {
     pendingScript = script;
     BootKernel(ScriptTask);
-    return WaitUntil([] { return scriptDone.load(); }, timeoutMs);
+    return WaitUntil([] { return scriptDone.load(); }, where);
 }
 
 void PaintPictureBackground(Surface& surface)

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -175,9 +176,11 @@ constexpr int FixtureCancelSlot = 14;
 FormScreenRef MakeFixtureForm(ScreenHarness& harness);
 
 // Boots the kernel, makes the harness on the first task and runs script there; returns on the
-// test thread once the script has ended. Once per process. False when the script did not end
-// within timeoutMs of real time (a hung script, not a way of waiting).
-bool RunScreenScript(const std::function<void(ScreenHarness&)>& script, int timeoutMs = 120000);
+// test thread once the script has ended, however long it takes (a hung script is ended by
+// ctest's time-out, and the HangWatch reports the wait with where's line). Once per process.
+// Always true.
+bool RunScreenScript(const std::function<void(ScreenHarness&)>& script,
+                     const std::source_location& where = std::source_location::current());
 
 // A key pressed and released: pressEvent (a ScreenEvent...Press) and the release that follows it.
 void Press(Screen& screen, int pressEvent);

@@ -441,7 +441,7 @@ TEST_F(MainWindow, TheWindowThreadDoesNotWakeWhileIdle)
         long before = VoluntarySwitches(windowThread);
         RunCommand("sleep 1");
         return VoluntarySwitches(windowThread) == before;
-    }, WindowWaitMs));
+    }));
 
     long switchesBefore = VoluntarySwitches(windowThread);
     // Showing that nothing happens needs an interval: 5 s of idle, with nothing to show.

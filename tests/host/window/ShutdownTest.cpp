@@ -5,7 +5,6 @@
 // what a signal asks for and that a second one ends the process at once. The display's pixels are
 // read from the window, so a picture counts only once it has reached the screen.
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <source_location>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "host/Lcd.h"
+#include "tests/HangWatch.h"
 #include "tests/host/window/WindowDriver.h"
 
 namespace {
@@ -113,7 +114,7 @@ protected:
         ASSERT_TRUE(PollUntil([&] {
             return DisplayPixels(emulator_.Window(), start_) &&
                    std::count(start_.begin(), start_.end(), start_.front()) != static_cast<long>(start_.size());
-        }, WindowWaitMs)) << "the start frame never showed";
+        })) << "the start frame never showed";
         // Erased under the running emulator: only the shutdown's save can make the banks valid.
         std::FILE* settings = std::fopen(emulator_.File("t7emu.dat").c_str(), "r+b");
         ASSERT_NE(settings, nullptr);
@@ -138,7 +139,7 @@ protected:
     bool DisplayShows(const std::function<bool(const std::vector<unsigned long>&)>& condition)
     {
         std::vector<unsigned long> pixels;
-        return PollUntil([&] { return DisplayPixels(emulator_.Window(), pixels) && condition(pixels); }, WindowWaitMs);
+        return PollUntil([&] { return DisplayPixels(emulator_.Window(), pixels) && condition(pixels); });
     }
 
     void ExpectExitedAndSaved(int status) { ExpectEndedBySave(emulator_, status); }
@@ -236,15 +237,16 @@ TEST(ShutdownSignals, OneSentAtAnyMomentAfterTheExecEndsTheEmulatorWithTheUsersS
             }
             ASSERT_TRUE(emulator.Launch());
             const std::string launcher = std::filesystem::canonical(emulator.File("t7emu")).string();
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WindowWaitMs);
-            bool seen = false;
-            while (!seen && std::chrono::steady_clock::now() < deadline) {
-                const std::string exe = ExePath(emulator.Pid());
-                const bool execed = !exe.empty() && exe != self;
-                seen = execed && (inTheWindowProgram ? exe != launcher
-                                                     : (BlockedSignals(emulator.Pid()) & SignalBit(signal)) != 0);
+            {
+                const HangWatch watch("the moment to send the signal", std::source_location::current());
+                bool seen = false;
+                while (!seen) {
+                    const std::string exe = ExePath(emulator.Pid());
+                    const bool execed = !exe.empty() && exe != self;
+                    const bool blocked = (BlockedSignals(emulator.Pid()) & SignalBit(signal)) != 0;
+                    seen = execed && (inTheWindowProgram ? exe != launcher : blocked);
+                }
             }
-            ASSERT_TRUE(seen) << "the moment never came";
             kill(emulator.Pid(), signal);
             int status = 0;
             ASSERT_TRUE(emulator.WaitForEnd(status)) << "still running after the signal";

@@ -1,10 +1,12 @@
 // An immediate repaint under the tests' X server: a plain widget in a window of the test's own.
 #include <cstdlib>
+#include <source_location>
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include "host/WidgetRepaint.h"
+#include "tests/HangWatch.h"
 
 namespace {
 
@@ -18,21 +20,13 @@ gboolean CountDraw(GtkWidget*, cairo_t* cr, gpointer)
     return TRUE;
 }
 
-gboolean MarkTimedOut(gpointer flag)
-{
-    *static_cast<bool*>(flag) = true;
-    return G_SOURCE_REMOVE;
-}
-
-// The window loop's own steps until condition holds or a long limit passes; false then.
+// The window loop's own steps until condition holds, however long that takes; always true.
 template <typename Condition>
-bool IterateUntil(Condition condition)
+bool IterateUntil(Condition condition, const std::source_location& where = std::source_location::current())
 {
-    bool timedOut = false;
-    const guint limit = g_timeout_add(20000, MarkTimedOut, &timedOut);
-    while (!condition() && !timedOut) gtk_main_iteration_do(TRUE);
-    if (!timedOut) g_source_remove(limit);
-    return !timedOut;
+    const HangWatch watch("a step of the window loop", where);
+    while (!condition()) gtk_main_iteration_do(TRUE);
+    return true;
 }
 
 TEST(WidgetRepaint, PaintsTheAreaBeforeItReturnsAndOnlyThatArea)

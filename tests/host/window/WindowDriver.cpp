@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "tests/FileRefusals.h"
+#include "tests/HangWatch.h"
 
 CommandResult RunCommand(const std::string& command)
 {
@@ -35,12 +36,13 @@ CommandResult RunCommand(const std::string& command)
     return result;
 }
 
-bool PollUntil(const std::function<bool()>& condition, int timeoutMs)
+bool PollUntil(const std::function<bool()>& condition, int timeoutMs, const Where& where)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const HangWatch watch("a condition polled by the window driver", where);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (condition()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (timeoutMs != Unbounded && std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -134,19 +136,19 @@ std::vector<std::string> WindowProbe::Events()
     return events;
 }
 
-bool WindowProbe::WaitForEvents(std::size_t count, int timeoutMs)
+bool WindowProbe::WaitForEvents(std::size_t count, int timeoutMs, const Where& where)
 {
-    PollUntil([&] { return Events().size() >= count || outputEnded_; }, timeoutMs);
+    PollUntil([&] { return Events().size() >= count || outputEnded_; }, timeoutMs, where);
     return Events().size() >= count;
 }
 
-bool WindowProbe::WaitForLine(const std::string& line, int timeoutMs)
+bool WindowProbe::WaitForLine(const std::string& line, int timeoutMs, const Where& where)
 {
     auto seen = [&] { return std::find(lines_.begin(), lines_.end(), line) != lines_.end(); };
     PollUntil([&] {
         ReadOutput();
         return seen() || outputEnded_;
-    }, timeoutMs);
+    }, timeoutMs, where);
     return seen();
 }
 
@@ -190,10 +192,10 @@ bool WindowProbe::Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG)
 namespace {
 
 // Reaps pid once it ends; pid becomes -1 then.
-bool WaitForChild(pid_t& pid, int& status, int timeoutMs)
+bool WaitForChild(pid_t& pid, int& status, int timeoutMs, const Where& where)
 {
     if (pid <= 0) return false;
-    bool ended = PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs);
+    bool ended = PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs, where);
     if (ended) pid = -1;
     return ended;
 }
@@ -207,16 +209,22 @@ void KillChild(pid_t pid)
 
 }  // namespace
 
-bool Started::WaitForEnd(int& status, int timeoutMs) { return WaitForChild(pid_, status, timeoutMs); }
+bool Started::WaitForEnd(int& status, int timeoutMs, const Where& where)
+{
+    return WaitForChild(pid_, status, timeoutMs, where);
+}
 
-int WindowProbe::WaitForExit(int timeoutMs)
+int WindowProbe::WaitForExit(int timeoutMs, const Where& where)
 {
     int status = 0;
-    if (!WaitForEnd(status, timeoutMs)) return -1;
+    if (!WaitForEnd(status, timeoutMs, where)) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool WindowProbe::WaitForEnd(int& status, int timeoutMs) { return WaitForChild(pid_, status, timeoutMs); }
+bool WindowProbe::WaitForEnd(int& status, int timeoutMs, const Where& where)
+{
+    return WaitForChild(pid_, status, timeoutMs, where);
+}
 
 Emulator::~Emulator()
 {
@@ -224,7 +232,7 @@ Emulator::~Emulator()
     if (errors_ >= 0) close(errors_);
 }
 
-bool Emulator::Start(const std::string& argument, int timeoutMs)
+bool Emulator::Start(const std::string& argument, int timeoutMs, const Where& where)
 {
     if (!Launch(argument)) return false;
     const std::string search =
@@ -233,7 +241,7 @@ bool Emulator::Start(const std::string& argument, int timeoutMs)
         CommandResult result = RunCommand(search);
         window_ = result.status == 0 ? std::strtoul(result.output.c_str(), nullptr, 10) : 0;
         return window_ != 0;
-    }, timeoutMs);
+    }, timeoutMs, where);
 }
 
 bool Emulator::Launch(const std::string& argument) { return Run(argument, 0, 0); }
@@ -307,12 +315,15 @@ std::string Emulator::Errors()
     return errorText_;
 }
 
-bool Emulator::WaitForErrors(const std::string& text, int timeoutMs)
+bool Emulator::WaitForErrors(const std::string& text, int timeoutMs, const Where& where)
 {
-    return PollUntil([&] { return Errors().find(text) != std::string::npos; }, timeoutMs);
+    return PollUntil([&] { return Errors().find(text) != std::string::npos; }, timeoutMs, where);
 }
 
-bool Emulator::WaitForEnd(int& status, int timeoutMs) { return WaitForChild(pid_, status, timeoutMs); }
+bool Emulator::WaitForEnd(int& status, int timeoutMs, const Where& where)
+{
+    return WaitForChild(pid_, status, timeoutMs, where);
+}
 
 bool Emulator::Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
@@ -425,7 +436,7 @@ KeyRepeatWatch::~KeyRepeatWatch()
     if (display_ != nullptr) XCloseDisplay(static_cast<Display*>(display_));
 }
 
-bool KeyRepeatWatch::WaitForRepeats(int count, int timeoutMs)
+bool KeyRepeatWatch::WaitForRepeats(int count, int timeoutMs, const Where& where)
 {
     auto* display = static_cast<Display*>(display_);
     if (display == nullptr) return false;
@@ -441,7 +452,7 @@ bool KeyRepeatWatch::WaitForRepeats(int count, int timeoutMs)
             XFreeEventData(display, cookie);
         }
         return repeats_ >= count;
-    }, timeoutMs);
+    }, timeoutMs, where);
 }
 
 bool ReadClipboardPicture(ClipboardPicture& out)

@@ -1,9 +1,10 @@
 // Drives the window probe under an X server: starts it, reads what its recorder saw, works the
-// window through xdotool and xclip, and reads its pixels. Every wait is a bounded poll for a
-// condition.
+// window through xdotool and xclip, and reads its pixels. Every wait is a poll for a condition,
+// with no bound of its own in the tests (see Unbounded).
 #pragma once
 
 #include <functional>
+#include <source_location>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -16,13 +17,17 @@ struct CommandResult {
 // Runs a shell command and returns its exit status and standard output.
 CommandResult RunCommand(const std::string& command);
 
-// The bound of every wait for the emulator or the probe. A wait ends as soon as its condition
-// holds, so the bound only ends a test that has already failed; it is long because a sanitizer
-// build on a loaded two-core machine can take many seconds to start a window or shut it down.
+// The waits of the tests for the emulator or the probe have no bound of their own: a sanitizer
+// build on a loaded machine may take any time to start a window or shut it down, and only a hang
+// keeps a wait going until ctest's time-out ends the case; the HangWatch says then which line
+// waits (where). A benchmark, which has no such time-out, bounds its waits with WindowWaitMs.
+constexpr int Unbounded = -1;
 constexpr int WindowWaitMs = 60000;
+using Where = std::source_location;
 
-// Polls condition every 10 ms until it holds; false after timeoutMs.
-bool PollUntil(const std::function<bool()>& condition, int timeoutMs = WindowWaitMs);
+// Polls condition every 10 ms until it holds; false only after timeoutMs, when one is given.
+bool PollUntil(const std::function<bool()>& condition, int timeoutMs = Unbounded,
+               const Where& where = Where::current());
 
 // A fresh folder under /tmp, removed with everything in it when the object goes.
 class TemporaryFolder {
@@ -46,7 +51,7 @@ public:
     Started& operator=(const Started&) = delete;
     // Waits until the program ends and gives its wait status; once it has, nothing is killed.
     // False when it did not end in time.
-    bool WaitForEnd(int& status, int timeoutMs = WindowWaitMs);
+    bool WaitForEnd(int& status, int timeoutMs = Unbounded, const Where& where = Where::current());
 
 private:
     pid_t pid_;
@@ -67,8 +72,8 @@ public:
     // What the recorder saw, without the probe's own "ready" and "pattern" lines. A wait for what
     // it writes ends too once the probe has ended, as nothing more can come.
     std::vector<std::string> Events();
-    bool WaitForEvents(std::size_t count, int timeoutMs = WindowWaitMs);
-    bool WaitForLine(const std::string& line, int timeoutMs = WindowWaitMs);
+    bool WaitForEvents(std::size_t count, int timeoutMs = Unbounded, const Where& where = Where::current());
+    bool WaitForLine(const std::string& line, int timeoutMs = Unbounded, const Where& where = Where::current());
 
     // xdotool against the window; coordinates are the window's.
     void Focus();
@@ -79,11 +84,11 @@ public:
     // The probe's windows that are showing: the main window, and a pop-up menu's while it is open.
     int VisibleWindowCount();
 
-    // The probe's exit status, or -1 when it did not end in time.
-    int WaitForExit(int timeoutMs = WindowWaitMs);
+    // The probe's exit status, or -1 when it did not end in time (or had been reaped).
+    int WaitForExit(int timeoutMs = Unbounded, const Where& where = Where::current());
     // Waits until the probe ends and gives its wait status (a signal's end too); false when it
-    // did not end in time.
-    bool WaitForEnd(int& status, int timeoutMs = WindowWaitMs);
+    // had been reaped or did not end within a timeoutMs given.
+    bool WaitForEnd(int& status, int timeoutMs = Unbounded, const Where& where = Where::current());
     bool Running();
 
     pid_t Pid() const { return pid_; }
@@ -124,7 +129,7 @@ public:
 
     // Starts the copy, with argument on its command line when it is not empty, and waits until
     // its window is visible.
-    bool Start(const std::string& argument = "", int timeoutMs = WindowWaitMs);
+    bool Start(const std::string& argument = "", int timeoutMs = Unbounded, const Where& where = Where::current());
     // Start without the wait: returns once the copy runs.
     bool Launch(const std::string& argument = "");
     // Starts the copy with signal already pending when it begins, as if sent at its exec, and
@@ -136,13 +141,14 @@ public:
     bool StartWithEarlySignal(int signal);
     // A file of the emulator's folder, e.g. "t7emu.dat".
     std::string File(const std::string& name) const { return folderPath_ + "/" + name; }
-    // Waits until the emulator ends and gives its wait status; false when it did not end in time.
-    bool WaitForEnd(int& status, int timeoutMs = WindowWaitMs);
+    // Waits until the emulator ends and gives its wait status; false when it had been reaped or did
+    // not end within a timeoutMs given.
+    bool WaitForEnd(int& status, int timeoutMs = Unbounded, const Where& where = Where::current());
     bool Running();
     // What it has written to standard error so far, when captured.
     std::string Errors();
     // Waits until what it wrote to standard error holds text.
-    bool WaitForErrors(const std::string& text, int timeoutMs = WindowWaitMs);
+    bool WaitForErrors(const std::string& text, int timeoutMs = Unbounded, const Where& where = Where::current());
 
     pid_t Pid() const { return pid_; }
     unsigned long Window() const { return window_; }
@@ -191,7 +197,7 @@ public:
     KeyRepeatWatch& operator=(const KeyRepeatWatch&) = delete;
     bool Ready() const { return display_ != nullptr; }
     // Waits until count auto-repeated presses have reached the window.
-    bool WaitForRepeats(int count, int timeoutMs = WindowWaitMs);
+    bool WaitForRepeats(int count, int timeoutMs = Unbounded, const Where& where = Where::current());
 
 private:
     void* display_ = nullptr;
