@@ -13,18 +13,18 @@
 //
 // The zoom level is told from what only the zoom changes. t7emu starts on a settings file with the
 // automatic depth range off and a fixed range (FixedRangeSettings.h): the course's depth then
-// moves neither the scale nor the zoomed window. The chart moves on by itself, so "changed" cannot mean
-// any change of the display. Before timing, the benchmark watches each zoom level three times in
-// turn and keeps as its signature the display pixels that stayed still through every watch and
-// differ between the levels (the depth scale, the zoom mark, the alarm bar); a readout that
-// happened to stand still through one watch of each level changes between the turns and drops
-// out. A picture shows a level when more than half of the signature shows it.
+// moves neither the scale nor the zoomed window. The chart moves on by itself, so "changed" cannot
+// mean any change of the display. Before timing, the benchmark watches each zoom level three
+// times in turn and keeps as its signature the display pixels that stayed still through every
+// watch and differ between the levels (the depth scale, the zoom mark, the alarm bar); a readout
+// that happened to stand still through one watch of each level changes between the turns and
+// drops out. A picture shows a level when more than half of the signature shows it.
 //
 // A tap has reached the screen when a picture shows the new level. When 2 s after the send the
-// window has drawn only the old level, the tap is lost and the run ends there; when it drew
-// pictures that show neither level, the benchmark cannot tell: it says so, leaves the tap out of
-// the figures and taps ZOUT until the start level shows again. Damage reports are waited for, not
-// polled, so the benchmark keeps the X server free for the emulator's own drawing.
+// window has drawn nothing, or only the old level, the tap is lost and the run ends there; when
+// it drew pictures that show neither level, the benchmark cannot tell: it says so, leaves the tap
+// out of the figures and taps ZOUT until the start level shows again. Damage reports are waited
+// for, not polled, so the benchmark keeps the X server free for the emulator's own drawing.
 //
 // Usage: KeyBenchmark [taps, default 50]
 #include <X11/Xlib.h>
@@ -282,7 +282,8 @@ int Measure(Display* display, int damageEvent, int taps)
         if (!Learn(watch, keyboard, signature)) return Fail("cannot read the window's pixels");
         learnt = !signature.pixels.empty() && watch.Read(now) && signature.LevelOf(now) == 0;
     }
-    if (signature.pixels.empty()) return Fail("cannot tell the zoom levels apart: they differ in no still part of the display");
+    if (signature.pixels.empty())
+        return Fail("cannot tell the zoom levels apart: they differ in no still part of the display");
     if (!learnt) return Fail("cannot tell the zoom levels apart: after ZOUT the display showed neither");
 
     const std::string loadBefore = MachineLoad();
