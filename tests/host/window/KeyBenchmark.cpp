@@ -21,9 +21,11 @@
 // drops out. A picture shows a level when more than half of the signature shows it.
 //
 // A tap has reached the screen when a picture shows the new level. When 2 s after the send the
-// window has drawn nothing, or only the old level, the tap is lost and the run ends there; when
-// it drew pictures that show neither level, the benchmark cannot tell: it says so, leaves the tap
-// out of the figures and taps ZOUT until the start level shows again. Damage reports are waited
+// window has drawn nothing, or only the old level, the tap is lost and the run ends there. When a
+// picture before it showed neither level, the benchmark cannot tell when the tap reached the
+// screen: it says so and leaves the tap out of the figures; when no picture showed the new level
+// but some showed neither, it cannot tell whether the tap did, and taps ZOUT until the start level
+// shows again. Damage reports are waited
 // for, not polled, so the benchmark keeps the X server free for the emulator's own drawing.
 //
 // Usage: KeyBenchmark [taps, default 50]
@@ -173,7 +175,9 @@ bool Learn(DisplayWatch& watch, Keyboard& keyboard, Signature& signature)
     return true;
 }
 
-enum class Outcome { Shown, Lost, Untold, NoFrame };
+// Untold: a picture showed neither level, and none the new one. Unsure: one showed the new level,
+// but an earlier one neither, when the tap may already have reached the screen.
+enum class Outcome { Shown, Unsure, Lost, Untold, NoFrame };
 
 struct TapResult {
     Outcome outcome = Outcome::NoFrame;
@@ -200,7 +204,7 @@ TapResult TimeTap(DisplayWatch& watch, Keyboard& keyboard, const Signature& sign
         ++result.frames;
         const int level = signature.LevelOf(now);
         if (level == target) {
-            result.outcome = Outcome::Shown;
+            result.outcome = result.neither > 0 ? Outcome::Unsure : Outcome::Shown;
             result.ms = std::chrono::duration<double, std::milli>(when - sent).count();
             return result;
         }
@@ -235,7 +239,7 @@ void PrintFigures(std::vector<double> latencies, int taps, int untold, std::size
     std::printf("t7emu key to changed pixels under DISPLAY=%s: %d taps of Z and A (zoom in, zoom out) on the "
                 "sonar chart, %zu signature pixels\n",
                 std::getenv("DISPLAY"), taps, signatureSize);
-    if (untold > 0) std::printf("  %d of the taps could not be told and are left out\n", untold);
+    if (untold > 0) std::printf("  %d of the taps could not be timed and are left out of the figures\n", untold);
     if (!latencies.empty()) {
         std::sort(latencies.begin(), latencies.end());
         const double median = Percentile(latencies, 50);
@@ -299,6 +303,12 @@ int Measure(Display* display, int damageEvent, int taps)
             latencies.push_back(result.ms);
             level = target;
             break;
+        case Outcome::Unsure:
+            ++untold;
+            std::printf("  tap %d of %s: cannot tell when it reached the screen: %d frames before the one at %.2f ms "
+                        "showed neither zoom level\n", tap + 1, key, result.neither, result.ms);
+            level = target;
+            break;
         case Outcome::Lost:
             std::fprintf(stderr, "KeyBenchmark: tap %d of %s did not reach the screen within %d ms: the window drew %d "
                          "frames, all at the old zoom level\n", tap + 1, key, TapLimitMs, result.frames);
@@ -311,8 +321,8 @@ int Measure(Display* display, int damageEvent, int taps)
             return 1;
         case Outcome::Untold:
             ++untold;
-            std::printf("  tap %d of %s: cannot tell when it reached the screen: %d of the %d frames in %d ms showed "
-                        "neither zoom level\n", tap + 1, key, result.neither, result.frames, TapLimitMs);
+            std::printf("  tap %d of %s: cannot tell whether it reached the screen: %d of the %d frames in %d ms "
+                        "showed neither zoom level\n", tap + 1, key, result.neither, result.frames, TapLimitMs);
             if (!BackToStartLevel(watch, keyboard, signature)) {
                 std::fprintf(stderr, "KeyBenchmark: cannot tell which zoom level the display shows after tap %d\n",
                              tap + 1);
