@@ -23,9 +23,9 @@ bool DisplayWatch::WaitForDamage(int timeoutMs, Clock::time_point& when)
         while (XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
-            if (event.type != damageEvent_ + XDamageNotify) continue;
+            if (event.type != damageEvent_ + XDamageNotify || event.xany.serial < takenAway_) continue;
             when = Clock::now();
-            XDamageSubtract(display_, damage_, None, None);
+            Forget();
             return true;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -37,12 +37,9 @@ bool DisplayWatch::WaitForDamage(int timeoutMs, Clock::time_point& when)
 
 void DisplayWatch::Forget()
 {
+    takenAway_ = NextRequest(display_);
     XDamageSubtract(display_, damage_, None, None);
-    XSync(display_, False);
-    while (XPending(display_) > 0) {
-        XEvent event;
-        XNextEvent(display_, &event);
-    }
+    XFlush(display_);
 }
 
 bool DisplayWatch::Read(Picture& out)

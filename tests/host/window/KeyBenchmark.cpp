@@ -11,12 +11,22 @@
 // release when that comes first, so a tap measures the path from the key to the screen without
 // that deliberate wait.
 //
-// The chart moves on by itself, so "changed" cannot mean any change of the display. Before
-// timing, the benchmark watches each of the two zoom levels for a while and keeps as its
-// signature the display pixels that stayed still at both levels and differ between them (the
-// depth scale, the zoom mark, the alarm bar). A tap has reached the screen when more than half of
-// the signature shows the new level. The window's damage reports are waited for, not polled, so
-// the benchmark keeps the X server free for the emulator's own drawing.
+// The zoom level is told from what only the zoom changes. t7emu starts on a settings file with the
+// automatic depth range off and a fixed range (FixedRangeSettings.h): the course's depth then
+// moves neither the scale nor the zoomed window. The chart moves on by itself, so "changed" cannot
+// mean any change of the display. Before timing, the benchmark watches each zoom level three
+// times in turn and keeps as its signature the display pixels that stayed still through every
+// watch and differ between the levels (the depth scale, the zoom mark, the alarm bar); a readout
+// that happened to stand still through one watch of each level changes between the turns and
+// drops out. A picture shows a level when more than half of the signature shows it.
+//
+// A tap has reached the screen when a picture shows the new level. When 2 s after the send the
+// window has drawn nothing, or only the old level, the tap is lost and the run ends there. When a
+// picture before it showed neither level, the benchmark cannot tell when the tap reached the
+// screen: it says so and leaves the tap out of the figures; when no picture showed the new level
+// but some showed neither, it cannot tell whether the tap did, and taps ZOUT until the start level
+// shows again. Damage reports are waited
+// for, not polled, so the benchmark keeps the X server free for the emulator's own drawing.
 //
 // Usage: KeyBenchmark [taps, default 50]
 #include <X11/Xlib.h>
@@ -33,6 +43,7 @@
 #include <vector>
 
 #include "tests/host/window/DisplayWatch.h"
+#include "tests/host/window/FixedRangeSettings.h"
 #include "tests/host/window/WindowDriver.h"
 
 namespace {
@@ -42,14 +53,18 @@ using Clock = std::chrono::steady_clock;
 constexpr int SettleMs = 3000;
 // Long enough for a few dozen pings, so that the scrolling chart shows as moving.
 constexpr int WatchMs = 1500;
-// A tap that has not shown by then is lost.
-constexpr int ChangeTimeoutMs = 2000;
+// The watches of each level; alternating, so that what changes with time, not with the zoom,
+// changes between them.
+constexpr int WatchesPerLevel = 3;
+// By then a tap has shown, been lost, or cannot be told.
+constexpr int TapLimitMs = 2000;
 constexpr int GapMs = 150;
 constexpr std::size_t MinimumSignature = 100;
-constexpr int LearnAttempts = 5;
+constexpr int LearnAttempts = 3;
 
 // 0 is the chart's start level, 1 one step zoomed in.
 constexpr int LevelCount = 2;
+constexpr int NoLevel = -1;
 
 std::string MachineLoad()
 {
@@ -59,8 +74,14 @@ std::string MachineLoad()
     return one + " " + five + " " + fifteen;
 }
 
-// What the display shows at one zoom level: the last picture, and which pixels stayed the same
-// over the whole watch.
+int Fail(const char* message)
+{
+    std::fprintf(stderr, "KeyBenchmark: %s\n", message);
+    return 1;
+}
+
+// What the display shows at one zoom level: the picture of its first watch, and which pixels
+// stayed the same through every watch.
 struct LevelLook {
     Picture picture;
     std::vector<bool> still;
@@ -68,18 +89,21 @@ struct LevelLook {
 
 bool WatchLevel(DisplayWatch& watch, LevelLook& look)
 {
-    if (!watch.Read(look.picture)) return false;
-    look.still.assign(look.picture.size(), true);
     Picture now;
+    if (!watch.Read(now)) return false;
+    if (look.picture.empty()) {
+        look.picture = now;
+        look.still.assign(now.size(), true);
+    }
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(WatchMs);
     Clock::time_point when;
-    while (Clock::now() < end) {
-        if (!watch.WaitForDamage(WatchMs, when) || !watch.Read(now)) continue;
+    for (;;) {
         for (std::size_t i = 0; i < now.size(); ++i)
             if (now[i] != look.picture[i]) look.still[i] = false;
-        look.picture = now;
+        if (Clock::now() >= end) return true;
+        while (!watch.WaitForDamage(WatchMs, when) || !watch.Read(now))
+            if (Clock::now() >= end) return true;
     }
-    return true;
 }
 
 class Keyboard {
@@ -105,30 +129,100 @@ private:
     unsigned keys_[LevelCount] = {};
 };
 
-// How many signature pixels show each level.
-struct Score {
-    std::size_t counts[LevelCount] = {};
-};
-
-Score ScoreOf(const Picture& picture, const std::vector<std::size_t>& signature, const Picture (&levels)[LevelCount])
-{
-    Score score;
-    for (std::size_t i : signature)
-        for (int level = 0; level < LevelCount; ++level)
-            if (picture[i] == levels[level][i]) ++score.counts[level];
-    return score;
-}
-
-bool Shows(const Score& score, int level, std::size_t signatureSize)
-{
-    return 2 * score.counts[level] > signatureSize && score.counts[level] > score.counts[1 - level];
-}
-
 // A tap that needs no timing, and the time for the screen to follow it.
 void TapAndWait(Keyboard& keyboard, int level)
 {
     keyboard.Tap(level);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+}
+
+// The pixels that tell the zoom levels apart and what each level shows there.
+struct Signature {
+    std::vector<std::size_t> pixels;
+    Picture levels[LevelCount];
+
+    // The level the picture shows, or NoLevel when it shows neither.
+    int LevelOf(const Picture& picture) const
+    {
+        std::size_t counts[LevelCount] = {};
+        for (std::size_t i : pixels)
+            for (int level = 0; level < LevelCount; ++level)
+                if (picture[i] == levels[level][i]) ++counts[level];
+        for (int level = 0; level < LevelCount; ++level)
+            if (2 * counts[level] > pixels.size() && counts[level] > counts[1 - level]) return level;
+        return NoLevel;
+    }
+};
+
+// The signature from watches of both levels in turn, starting and ending at level 0; its pixels
+// are empty when too few tell the levels apart.
+bool Learn(DisplayWatch& watch, Keyboard& keyboard, Signature& signature)
+{
+    LevelLook looks[LevelCount];
+    for (int turn = 0; turn < WatchesPerLevel; ++turn)
+        for (int level = 0; level < LevelCount; ++level) {
+            if (turn > 0 || level > 0) TapAndWait(keyboard, level);
+            watch.Forget();
+            if (!WatchLevel(watch, looks[level])) return false;
+        }
+    TapAndWait(keyboard, 0);
+    signature.pixels.clear();
+    for (std::size_t i = 0; i < looks[0].picture.size(); ++i)
+        if (looks[0].still[i] && looks[1].still[i] && looks[0].picture[i] != looks[1].picture[i])
+            signature.pixels.push_back(i);
+    if (signature.pixels.size() < MinimumSignature) signature.pixels.clear();
+    for (int level = 0; level < LevelCount; ++level) signature.levels[level] = looks[level].picture;
+    return true;
+}
+
+// Untold: a picture showed neither level, and none the new one. Unsure: one showed the new level,
+// but an earlier one neither, when the tap may already have reached the screen.
+enum class Outcome { Shown, Unsure, Lost, Untold, NoFrame };
+
+struct TapResult {
+    Outcome outcome = Outcome::NoFrame;
+    double ms = 0;
+    int frames = 0;
+    int neither = 0;
+};
+
+// Taps the key to target and follows the window's pictures until one shows target, or for
+// TapLimitMs.
+TapResult TimeTap(DisplayWatch& watch, Keyboard& keyboard, const Signature& signature, int target)
+{
+    TapResult result;
+    Picture now;
+    Clock::time_point when;
+    watch.Forget();
+    const Clock::time_point sent = Clock::now();
+    keyboard.Tap(target);
+    const Clock::time_point limit = sent + std::chrono::milliseconds(TapLimitMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now()).count();
+        if (left <= 0 || !watch.WaitForDamage(static_cast<int>(left), when)) break;
+        if (!watch.Read(now)) continue;
+        ++result.frames;
+        const int level = signature.LevelOf(now);
+        if (level == target) {
+            result.outcome = result.neither > 0 ? Outcome::Unsure : Outcome::Shown;
+            result.ms = std::chrono::duration<double, std::milli>(when - sent).count();
+            return result;
+        }
+        if (level == NoLevel) ++result.neither;
+    }
+    if (result.frames > 0) result.outcome = result.neither > 0 ? Outcome::Untold : Outcome::Lost;
+    return result;
+}
+
+// ZOUT until the display shows level 0 (ZOUT at level 0 is refused, so a few are harmless).
+bool BackToStartLevel(DisplayWatch& watch, Keyboard& keyboard, const Signature& signature)
+{
+    Picture now;
+    for (int tap = 0; tap < LevelCount + 1; ++tap) {
+        TapAndWait(keyboard, 0);
+        if (watch.Read(now) && signature.LevelOf(now) == 0) return true;
+    }
+    return false;
 }
 
 double Percentile(const std::vector<double>& sorted, int percent)
@@ -138,16 +232,32 @@ double Percentile(const std::vector<double>& sorted, int percent)
     return sorted[std::max<std::size_t>(rank, 1) - 1];
 }
 
-int Fail(const char* message)
+void PrintFigures(std::vector<double> latencies, int taps, int untold, std::size_t signatureSize,
+                  const std::string& loadBefore)
 {
-    std::fprintf(stderr, "KeyBenchmark: %s\n", message);
-    return 1;
+    const std::string loadAfter = MachineLoad();
+    std::printf("t7emu key to changed pixels under DISPLAY=%s: %d taps of Z and A (zoom in, zoom out) on the "
+                "sonar chart, %zu signature pixels\n",
+                std::getenv("DISPLAY"), taps, signatureSize);
+    if (untold > 0) std::printf("  %d of the taps could not be timed and are left out of the figures\n", untold);
+    if (!latencies.empty()) {
+        std::sort(latencies.begin(), latencies.end());
+        const double median = Percentile(latencies, 50);
+        const double p99 = Percentile(latencies, 99);
+        std::printf("  %zu timed: median %.2f ms, p99 %.2f ms, fastest %.2f ms, slowest %.2f ms\n", latencies.size(),
+                    median, p99, latencies.front(), latencies.back());
+        std::printf("goal: p99 at most 16 ms, median at most 5 ms on a quiet machine: %s, %s\n",
+                    p99 <= 16 ? "met" : "missed", median <= 5 ? "met" : "missed");
+    }
+    std::printf("machine load (1, 5, 15 min): %s before, %s after\n", loadBefore.c_str(), loadAfter.c_str());
 }
 
 // Starts the emulator, finds the signature and times the taps; prints the figures.
 int Measure(Display* display, int damageEvent, int taps)
 {
     Emulator emulator;
+    if (!WriteFixedRangeSettings(emulator.File("t7emu.dat")))
+        return Fail("cannot write the settings file with the fixed range");
     if (!emulator.Start()) return Fail("the window did not show");
     const Window window = emulator.Window();
     DisplayWatch watch(display, window, damageEvent);
@@ -170,69 +280,61 @@ int Measure(Display* display, int damageEvent, int taps)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(SettleMs));
 
-    // The course starts in shallow water, so the automatic range may move the depth scale while
-    // the levels are watched: they are learnt again until ZOUT is seen to bring the start level
-    // back.
-    std::vector<std::size_t> signature;
-    Picture levels[LevelCount];
+    Signature signature;
     bool learnt = false;
     for (int attempt = 0; attempt < LearnAttempts && !learnt; ++attempt) {
-        LevelLook looks[LevelCount];
-        watch.Forget();
-        if (!WatchLevel(watch, looks[0])) return Fail("cannot read the window's pixels");
-        TapAndWait(keyboard, 1);
-        watch.Forget();
-        if (!WatchLevel(watch, looks[1])) return Fail("cannot read the window's pixels");
-        TapAndWait(keyboard, 0);
-        signature.clear();
-        for (std::size_t i = 0; i < looks[0].picture.size(); ++i)
-            if (looks[0].still[i] && looks[1].still[i] && looks[0].picture[i] != looks[1].picture[i])
-                signature.push_back(i);
-        if (signature.size() < MinimumSignature) continue;
-        levels[0] = looks[0].picture;
-        levels[1] = looks[1].picture;
-        learnt = watch.Read(now) && Shows(ScoreOf(now, signature, levels), 0, signature.size());
+        if (!Learn(watch, keyboard, signature)) return Fail("cannot read the window's pixels");
+        learnt = !signature.pixels.empty() && watch.Read(now) && signature.LevelOf(now) == 0;
     }
-    if (signature.size() < MinimumSignature) return Fail("the zoom keys changed no still part of the display");
-    if (!learnt) return Fail("ZOUT did not bring the chart back to its start level");
+    if (signature.pixels.empty())
+        return Fail("cannot tell the zoom levels apart: they differ in no still part of the display");
+    if (!learnt) return Fail("cannot tell the zoom levels apart: after ZOUT the display showed neither");
 
     const std::string loadBefore = MachineLoad();
     std::vector<double> latencies;
+    int untold = 0;
     int level = 0;
     for (int tap = 0; tap < taps; ++tap) {
         const int target = 1 - level;
-        watch.Forget();
-        const Clock::time_point sent = Clock::now();
-        keyboard.Tap(target);
-        bool shown = false;
-        while (!shown) {
-            if (!watch.WaitForDamage(ChangeTimeoutMs, when)) break;
-            shown = watch.Read(now) && Shows(ScoreOf(now, signature, levels), target, signature.size());
-        }
-        if (!shown) {
-            std::fprintf(stderr, "KeyBenchmark: tap %d of %s did not reach the screen within %d ms\n", tap + 1,
-                         target == 1 ? "Z" : "A", ChangeTimeoutMs);
+        const char* key = target == 1 ? "Z" : "A";
+        const TapResult result = TimeTap(watch, keyboard, signature, target);
+        switch (result.outcome) {
+        case Outcome::Shown:
+            latencies.push_back(result.ms);
+            level = target;
+            break;
+        case Outcome::Unsure:
+            ++untold;
+            std::printf("  tap %d of %s: cannot tell when it reached the screen: %d frames before the one at %.2f ms "
+                        "showed neither zoom level\n", tap + 1, key, result.neither, result.ms);
+            level = target;
+            break;
+        case Outcome::Lost:
+            std::fprintf(stderr, "KeyBenchmark: tap %d of %s did not reach the screen within %d ms: the window drew %d "
+                         "frames, all at the old zoom level\n", tap + 1, key, TapLimitMs, result.frames);
+            PrintFigures(latencies, tap, untold, signature.pixels.size(), loadBefore);
             return 1;
+        case Outcome::NoFrame:
+            std::fprintf(stderr, "KeyBenchmark: the window drew nothing within %d ms of tap %d of %s\n", TapLimitMs,
+                         tap + 1, key);
+            PrintFigures(latencies, tap, untold, signature.pixels.size(), loadBefore);
+            return 1;
+        case Outcome::Untold:
+            ++untold;
+            std::printf("  tap %d of %s: cannot tell whether it reached the screen: %d of the %d frames in %d ms "
+                        "showed neither zoom level\n", tap + 1, key, result.neither, result.frames, TapLimitMs);
+            if (!BackToStartLevel(watch, keyboard, signature)) {
+                std::fprintf(stderr, "KeyBenchmark: cannot tell which zoom level the display shows after tap %d\n",
+                             tap + 1);
+                PrintFigures(latencies, tap + 1, untold, signature.pixels.size(), loadBefore);
+                return 1;
+            }
+            level = 0;
+            break;
         }
-        latencies.push_back(std::chrono::duration<double, std::milli>(when - sent).count());
-        level = target;
         std::this_thread::sleep_for(std::chrono::milliseconds(GapMs));
-        // The chart under the signature moves on: the level just reached is what it now shows.
-        if (watch.Read(now)) levels[level] = now;
     }
-    const std::string loadAfter = MachineLoad();
-
-    std::sort(latencies.begin(), latencies.end());
-    const double median = Percentile(latencies, 50);
-    const double p99 = Percentile(latencies, 99);
-    std::printf("t7emu key to changed pixels under DISPLAY=%s: %d taps of Z and A (zoom in, zoom out) on the "
-                "sonar chart, %zu signature pixels\n",
-                std::getenv("DISPLAY"), taps, signature.size());
-    std::printf("  median %.2f ms, p99 %.2f ms, fastest %.2f ms, slowest %.2f ms\n", median, p99, latencies.front(),
-                latencies.back());
-    std::printf("goal: p99 at most 16 ms, median at most 5 ms on a quiet machine: %s, %s\n", p99 <= 16 ? "met" : "missed",
-                median <= 5 ? "met" : "missed");
-    std::printf("machine load (1, 5, 15 min): %s before, %s after\n", loadBefore.c_str(), loadAfter.c_str());
+    PrintFigures(latencies, taps, untold, signature.pixels.size(), loadBefore);
     return 0;
 }
 
@@ -267,4 +369,3 @@ int main(int argc, char** argv)
     XCloseDisplay(display);
     return result;
 }
-
