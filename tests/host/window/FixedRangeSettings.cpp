@@ -7,14 +7,15 @@
 #include <unistd.h>
 
 #include "sonar/SonarApi.h"
+#include "sonar/SonarChartViewRecords.h"
 #include "sonar/SonarRecords.h"
 #include "tests/host/HeadlessRun.h"
 #include "windowing/KeyEventMessage.h"
 
 namespace {
 
-// The range whose shown lower limit is 100 ft.
-constexpr float FixedRangeEnd = 115.52347f;
+// The chart's lower limit in feet, below every depth of the course.
+constexpr float FixedRangeLimit = 100.0f;
 // POWER held this long switches the device off, which saves its settings file.
 constexpr uint32_t PowerHoldMs = 1500;
 
@@ -32,7 +33,7 @@ int WriteInChild(const std::string& path)
         SonarGetRange(range);
         range.autoRange = false;
         range.rangeStart = 0.0f;
-        range.rangeEnd = FixedRangeEnd;
+        range.rangeEnd = ComputeRangeEndFromLimit(0.0f, FixedRangeLimit);
         SonarSetRange(range);
     });
     if (!fixed) return Fail("the headless run did not take the range");
