@@ -38,7 +38,7 @@ Prepared Prepare(Surface* surface, const TextString& text, Callout& callout)
     Point area;
     if (surface == nullptr || surface->GetSize(area) != GraphicsDone) return Prepared::Failed;
     Point wrappedSize;
-    if (GraphicsWrapText(FontControlDefault, text, CalloutWrapWidth, callout.wrapped, wrappedSize) != GraphicsDone)
+    if (GraphicsWrapText(CalloutFont, text, CalloutWrapWidth, callout.wrapped, wrappedSize) != GraphicsDone)
         return Prepared::Failed;
     callout.width = wrappedSize.x + CalloutPadding;
     callout.height = wrappedSize.y + CalloutPadding;
@@ -58,7 +58,7 @@ void Draw(Surface& surface, const Callout& callout, int left, int top)
     surface.SetColour(ColourRoleBackground, CalloutFillColour);
     surface.SetColour(ColourRoleTextBody, CalloutInkColour);
     surface.DrawFramedBox(left, top, right, bottom, BoxStyleOutlineFilled);
-    surface.SetFont(FontControlDefault);
+    surface.SetFont(CalloutFont);
     surface.DrawText(left + CalloutTextInset, top + CalloutTextInset, callout.wrapped, 0, 0);
     surface.SetColour(ColourRoleTextBody, StandardTextColour);
     surface.SetColour(ColourRoleBackground, StandardBackgroundColour);

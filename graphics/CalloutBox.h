@@ -8,9 +8,13 @@
 // they are task only, may switch tasks and never run on an interrupt path.
 #pragma once
 
+#include "graphics/Font.h"
 #include "graphics/Surface.h"
 #include "runtime/Point.h"
 #include "runtime/TextString.h"
+
+// The font a call-out writes its text in.
+constexpr int CalloutFont = FontControlDefault;
 
 // Help beside the control whose corners are a (top-left) and b (bottom-right): to the right of
 // b, moved left when it passes the last column; above a, or below b when there is no room above.

@@ -1,73 +1,82 @@
 #include "tests/HangWatch.h"
 
-#include <chrono>
 #include <cstdio>
-#include <map>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Watched {
-    const char* what;
-    std::source_location where;
-    Clock::time_point since;
-    int reports;
-};
-
 // Guards everything here; held only to add, remove or look at a watch, never across a wait.
 std::mutex watchesMutex;
-std::map<unsigned long, Watched> watches;
-unsigned long nextId = 0;
-// The process the watchdog runs in: a forked child has no watchdog until it makes one.
-pid_t watchdogProcess = 0;
+// The watches of the process, newest first.
+HangWatch* watches = nullptr;
+// Whether this process has its watchdog: a forked child has none until it makes one.
+bool watchdogRunning = false;
+bool forkHandlersInstalled = false;
 
 // A fork never copies the mutex held by the watchdog, which the child could then never take.
+// Its threads are not copied either: the child starts a watchdog of its own at its first watch.
 void HoldForFork() { watchesMutex.lock(); }
-void ReleaseAfterFork() { watchesMutex.unlock(); }
-
-void Report(const Watched& watch, long seconds)
+void ReleaseInParent() { watchesMutex.unlock(); }
+void ReleaseInChild()
 {
-    std::fprintf(stderr, "%s:%u: still waiting after %ld s of real time for %s\n", watch.where.file_name(),
-                 static_cast<unsigned>(watch.where.line()), seconds, watch.what);
-    std::fflush(stderr);
-}
-
-[[noreturn]] void Watchdog()
-{
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const Clock::time_point now = Clock::now();
-        std::lock_guard<std::mutex> lock(watchesMutex);
-        for (auto& [id, watch] : watches) {
-            const long seconds = std::chrono::duration_cast<std::chrono::seconds>(now - watch.since).count();
-            if (seconds < static_cast<long>(watch.reports + 1) * HangWatch::ReportAfterSeconds) continue;
-            ++watch.reports;
-            Report(watch, seconds);
-        }
-    }
+    watchdogRunning = false;
+    watchesMutex.unlock();
 }
 
 }  // namespace
 
+class HangWatchdog {
+public:
+    [[noreturn]] static void Run()
+    {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            const Clock::time_point now = Clock::now();
+            std::lock_guard<std::mutex> lock(watchesMutex);
+            for (HangWatch* watch = watches; watch != nullptr; watch = watch->next_) {
+                const long seconds = std::chrono::duration_cast<std::chrono::seconds>(now - watch->since_).count();
+                if (seconds < static_cast<long>(watch->reports_ + 1) * HangWatch::ReportAfterSeconds) continue;
+                ++watch->reports_;
+                Report(*watch, seconds);
+            }
+        }
+    }
+
+private:
+    static void Report(const HangWatch& watch, long seconds)
+    {
+        std::fprintf(stderr, "%s:%u: still waiting after %ld s of real time for %s\n", watch.where_.file_name(),
+                     static_cast<unsigned>(watch.where_.line()), seconds, watch.what_);
+        std::fflush(stderr);
+    }
+};
+
 HangWatch::HangWatch(const char* what, const std::source_location& where)
+    : what_(what), where_(where), since_(Clock::now())
 {
     std::lock_guard<std::mutex> lock(watchesMutex);
-    if (watchdogProcess != getpid()) {
-        if (watchdogProcess == 0) pthread_atfork(HoldForFork, ReleaseAfterFork, ReleaseAfterFork);
-        watchdogProcess = getpid();
-        std::thread(Watchdog).detach();
+    if (!watchdogRunning) {
+        if (!forkHandlersInstalled) pthread_atfork(HoldForFork, ReleaseInParent, ReleaseInChild);
+        forkHandlersInstalled = true;
+        watchdogRunning = true;
+        std::thread(HangWatchdog::Run).detach();
     }
-    id_ = nextId++;
-    watches.emplace(id_, Watched{what, where, Clock::now(), 0});
+    next_ = watches;
+    if (watches != nullptr) watches->previous_ = this;
+    watches = this;
 }
 
 HangWatch::~HangWatch()
 {
     std::lock_guard<std::mutex> lock(watchesMutex);
-    watches.erase(id_);
+    if (previous_ != nullptr) {
+        previous_->next_ = next_;
+    } else {
+        watches = next_;
+    }
+    if (next_ != nullptr) next_->previous_ = previous_;
 }

@@ -10,6 +10,7 @@
 // time-out.
 #pragma once
 
+#include <chrono>
 #include <source_location>
 
 class HangWatch {
@@ -24,5 +25,14 @@ public:
     HangWatch& operator=(const HangWatch&) = delete;
 
 private:
-    unsigned long id_;
+    friend class HangWatchdog;
+
+    // Linked into the process's list of waits for the life of the watch, so a wait allocates
+    // nothing.
+    const char* what_;
+    std::source_location where_;
+    std::chrono::steady_clock::time_point since_;
+    int reports_ = 0;
+    HangWatch* previous_ = nullptr;
+    HangWatch* next_ = nullptr;
 };

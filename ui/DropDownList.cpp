@@ -20,6 +20,8 @@ constexpr int PopupFrame = 4;
 constexpr int InitialListHeight = 10;
 // The caption line is this much taller than the caption.
 constexpr int CaptionGap = 4;
+// The value box writes the selected item in this font.
+constexpr int ValueBoxFont = FontControlDefault;
 
 }  // namespace
 
@@ -42,6 +44,8 @@ void DropDownList::Clear()
     list.Clear();
     LayoutPopup();
 }
+
+int DropDownList::ValueFont() const { return ValueBoxFont; }
 
 int DropDownList::SetIndex(int index)
 {
@@ -131,7 +135,7 @@ void DropDownList::Draw(bool screenActive)
     s->SetClip(ToClipRect(x + 2, boxTop + 2, right - 2, bottom - 2));
     DrawOnValueBackground(*s, x, boxTop, right, bottom, BoxStyleSunken);
     if (ListItemRef item = list.GetSelectedItem()) {
-        s->SetFont(FontControlDefault);
+        s->SetFont(ValueBoxFont);
         s->DrawText(x + 4, textLine, item->caption, TextCentreY, 0);
     }
     s->DrawFramedBox(right - 16, boxTop + 2, right - 2, bottom - 2, BoxStyleRaisedThin);

@@ -48,6 +48,8 @@ public:
     int GetIndex() const { return list.selected; }
     // Null in an empty list.
     ListItemRef GetSelectedItem() const { return list.GetSelectedItem(); }
+    // The font the value box writes the selected item in.
+    int ValueFont() const;
     // Places the list where it opens: its height is the items' (five rows at most), below the
     // box, above it, or below in the height left.
     void LayoutPopup();

@@ -1,7 +1,8 @@
 // The EventGenerator server in virtual ticks: the test thread is the EventGenerator's task (no
 // task runs, so mutexes pass through) and calls the tick and the handlers itself. The links to
-// the layers above record what reaches them. The server is one static object, so every test runs
-// in its own process, as ctest runs them.
+// the layers above record what reaches them. The tick posting is tested on the real task in a
+// booted kernel instead, the test thread posting as the host tick thread does. The server is one
+// static object, so every test runs in its own process, as ctest runs them.
 #include "services/EventGeneratorServer.h"
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "kernel/Mailbox.h"
 #include "runtime/Crc.h"
 #include "services/EventGeneratorMessages.h"
+#include "tests/kernel/KernelHarness.h"
 #include "tests/services/UploadFrames.h"
 
 namespace {
@@ -508,6 +510,81 @@ TEST_F(EventGenerator, RaiseEventByMessageRunsOnTheServer)
     MessageRef message = new EventGeneratorRaiseEventMessage(7);
     server.HandleMessage(*message.Get());
     EXPECT_EQ(screen->delivered, std::vector<int>{7});
+}
+
+// The tick posting on the real task. The first task (above the EventGenerator's priority) starts
+// it and, when poked, holds the server's mutex until it is poked again, so that a tick the task
+// has taken waits in its handler.
+namespace posting {
+
+Mailbox* holderInbox = nullptr;
+
+void StartsAndHolds()
+{
+    holderInbox = new Mailbox;
+    StartTask(140, EventGeneratorServer::Task, "EventGenerator");
+    WaitForMessage(holderInbox);
+    EventGeneratorServer::Instance().mutex.Lock();
+    WaitForMessage(holderInbox);
+    EventGeneratorServer::Instance().mutex.Unlock();
+    WaitForever();
+}
+
+// Boots the kernel and waits until the EventGenerator waits on its mailbox, its start done.
+void Boot()
+{
+    BootKernel(StartsAndHolds);
+    ASSERT_TRUE(WaitUntil([] {
+        const MailboxAddress own = EventGeneratorServer::Instance().ownAddress;
+        return holderInbox != nullptr && own.index >= 0 && MailboxIdle(own);
+    }));
+}
+
+void PostTicks(int count)
+{
+    AsInterrupt([count] {
+        for (int i = 0; i < count; ++i) EventGeneratorServer::PostTick();
+    });
+}
+
+// The ticks the EventGenerator has counted once it has handled all it was sent.
+int32_t CountedTicks()
+{
+    int32_t counted = -1;
+    EXPECT_TRUE(WaitUntil([&] {
+        const EventGeneratorServer& server = EventGeneratorServer::Instance();
+        if (!MailboxIdle(server.ownAddress)) return false;
+        counted = server.tickCount;
+        return true;
+    }));
+    return counted;
+}
+
+}  // namespace posting
+
+TEST(EventGeneratorTickPosting, TicksPostedTenInOneInterruptAreEachCounted)
+{
+    posting::Boot();
+    for (int batch = 1; batch <= 100; ++batch) {
+        posting::PostTicks(10);
+        ASSERT_EQ(posting::CountedTicks(), batch * 10) << "after batch " << batch;
+    }
+}
+
+TEST(EventGeneratorTickPosting, TicksPostedWhileATickIsHandledAreEachCounted)
+{
+    posting::Boot();
+    EventGeneratorServer& server = EventGeneratorServer::Instance();
+    AsInterrupt([] { Poke(posting::holderInbox); });
+    ASSERT_TRUE(WaitUntil([&] { return server.mutex.Lockers() == 1 && MailboxIdle(posting::holderInbox->Address()); }));
+    posting::PostTicks(1);
+    // The task has taken the tick and waits for the mutex inside its handler.
+    ASSERT_TRUE(WaitUntil([&] { return server.mutex.Lockers() == 2; }));
+    for (int i = 0; i < 9; ++i) posting::PostTicks(1);
+    AsInterrupt([] { Poke(posting::holderInbox); });
+    EXPECT_EQ(posting::CountedTicks(), 10);
+    posting::PostTicks(1);
+    EXPECT_EQ(posting::CountedTicks(), 11);
 }
 
 }  // namespace

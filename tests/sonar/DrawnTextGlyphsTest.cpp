@@ -1,13 +1,15 @@
 // Every text the views, menus, mode window, dialogs and pop-ups draw, in every language, against
 // each font it is drawn in: a letter the font has no glyph for would take no room and leave a gap
 // ("H LYTYS"). The digit and bar fonts (16 to 19) have no accented letters, so a text drawn in
-// them writes its letters as their base letters. The screens' controls have their own pass
-// (tests/screens/ScreenTextGlyphsTest.cpp) with the same check.
+// them writes its letters as their base letters. The overlay data screen is opened in every
+// language and its controls' texts are checked in the fonts the controls hold, as the setting
+// screens' are (tests/screens/ScreenTextGlyphsTest.cpp).
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "graphics/CalloutBox.h"
 #include "graphics/Font.h"
 #include "sonar/DepthUnitTexts.h"
 #include "sonar/DepthView.h"
@@ -18,6 +20,8 @@
 #include "sonar/SonarDefaultLayout.h"
 #include "sonar/frmOverlayDataShown.h"
 #include "tests/graphics/GlyphCoverage.h"
+#include "tests/ui/ControlTextGlyphs.h"
+#include "tests/ui/ScreenHarness.h"
 #include "ui/AlarmPopup.h"
 #include "ui/AlertQueue.h"
 #include "ui/ChoiceDialog.h"
@@ -70,18 +74,13 @@ std::vector<DrawnText> DrawnTexts()
     for (int setting = 0; setting < 2; ++setting)
         Add(table, "temperature unit", TemperatureUnitAbbreviation(setting), {ReadoutUnitFont});
     Add(table, "voltage unit", VoltageUnitAbbreviation(), {ReadoutUnitFont, OverlayLabelFont});
-    for (const OverlayDataField& field : OverlayDataFieldTable) {
-        Add(table, "overlay field in the list", *field.longLabel, {FontControlDefault});
+    for (const OverlayDataField& field : OverlayDataFieldTable)
         if (field.shortLabel != nullptr) Add(table, "overlay line label", *field.shortLabel, {OverlayLabelFont});
-    }
-    Add(table, "overlay data title", OverlayDataShownTexts[OverlayShownTextTitle], {TitleFont});
-    for (int i = OverlayShownTextTitle + 1; i < OverlayShownTextCount; ++i)
-        Add(table, "overlay data screen", OverlayDataShownTexts[i], {FontControlDefault});
     for (const TextGroup& text : SonarApplicationTexts) Add(table, "mode window name", text, {ModeListFont(0)});
     for (const TextGroup& text : MenuTexts) Add(table, "menu row, dialog button", text, {FontControlDefault});
     for (int i : {MenuTextWarning, MenuTextSoftwareInformation}) Add(table, "dialog title", MenuTexts[i], {TitleFont});
     Add(table, "menu help line", MenuHelpLineText, {FontControlDefault});
-    Add(table, "mode window call-out", ModeWindowCalloutText, {FontControlDefault});
+    Add(table, "mode window call-out", ModeWindowCalloutText, {CalloutFont});
     Add(table, "alarm pop-up title", AlarmTitleText, {TitleFont});
     for (const AlertDefinition& alert : AlertCatalogue)
         if (alert.text != nullptr) Add(table, "alarm pop-up", *alert.text, {AlarmPopupFont});
@@ -98,6 +97,33 @@ TEST(DrawnTextGlyphs, EveryTextIsDrawnWholeInEachOfItsFonts)
         undrawn.insert(undrawn.end(), lines.begin(), lines.end());
     }
     EXPECT_EQ(undrawn, std::vector<std::string>{});
+}
+
+// Its title, the field list's labels, the size selector's caption and options.
+TEST(DrawnTextGlyphs, TheOverlayDataScreenDrawsItsTextsWholeInEveryLanguage)
+{
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
+        std::vector<std::string> undrawn;
+        int cells = 0;
+        for (int language = 0; language < LanguageCount; ++language) {
+            ScreenCreateParams params = harness.Params(ViewKey{ViewTypeSetting, ViewKeyMiddle, OverlayDataShownViewId});
+            params.language = language;
+            CountedRef<frmOverlayDataShown, DestroyScreen> screen = new frmOverlayDataShown(params);
+            screen->HandleEvent(ScreenEventOpen);
+            const std::string where = "overlay data screen in language " + std::to_string(language);
+            ExpectDrawnWhole(undrawn, where + " title", screen->titleFont, screen->title);
+            for (int slot = 0; slot < screen->controlCount; ++slot) {
+                if (Control* control = screen->ControlAt(slot))
+                    ExpectControlTextsDrawnWhole(undrawn, where + " slot " + std::to_string(slot), *control);
+            }
+            for (const ColumnCell* cell = screen->List()->ColumnAt(1)->cells.head.Get(); cell != nullptr;
+                 cell = cell->next.Get())
+                ++cells;
+            screen->HandleEvent(ScreenEventExitPress);
+        }
+        EXPECT_EQ(cells, static_cast<int>(LanguageCount) * OverlayFieldCount) << "every field's label in the list";
+        EXPECT_EQ(undrawn, std::vector<std::string>{});
+    }));
 }
 
 }  // namespace

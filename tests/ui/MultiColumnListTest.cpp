@@ -1,8 +1,8 @@
 // The multi-column list: selecting and scrolling rows, the rows that fit, column indexes that name
 // no column, rows counted only by column 0, the column and cell callbacks with a final value
 // kept, the held keys, sideways scrolling with and without the horizontal bar, the bars' layout
-// (under a caption too), no selection bar for a row off the view or in an empty table, and the
-// arena coming back when a filled table goes. Each test runs as a script on the
+// (under a caption too), no selection bar for a row off the view or in an empty table, a table
+// cleared and filled again, and the arena coming back when a filled table goes. Each test runs as a script on the
 // harness's task with the real fonts and icon set 0.
 #include "ui/MultiColumnList.h"
 
@@ -474,6 +474,30 @@ TEST(MultiColumnList, HelpStandsBesideTheSelectedRowWhileItIsOnView)
             << "below the header";
         table.ScrollTo(20);
         EXPECT_EQ(helpBottom(table), -1) << "the selection scrolled off the view";
+    }));
+}
+
+// A table cleared and filled again is the new table those rows make: its selection and view start
+// again at the first row.
+TEST(MultiColumnList, ATableClearedAndFilledAgainIsANewTable)
+{
+    ASSERT_TRUE(RunScreenScript([](ScreenHarness& harness) {
+        const Point size(200, static_cast<int16_t>(HeightFor(10)));
+        MultiColumnList fresh(Point(0, 0), size, harness.surface, false);
+        FillTable(fresh, 30);
+        fresh.focused = 1;
+        const GreyImage expected = Paint(harness, fresh);
+
+        MultiColumnList reused(Point(0, 0), size, harness.surface, false);
+        FillTable(reused, 30);
+        reused.focused = 1;
+        reused.Select(20, false);
+        ASSERT_EQ(reused.firstVisible, 11);
+        reused.Clear();
+        FillTable(reused, 30);
+        EXPECT_EQ(reused.selected, fresh.selected);
+        EXPECT_EQ(reused.firstVisible, fresh.firstVisible);
+        EXPECT_EQ(Differing(Paint(harness, reused), expected), 0) << "pixels off the new table's picture";
     }));
 }
 
