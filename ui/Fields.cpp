@@ -17,7 +17,7 @@
 namespace {
 
 constexpr Cell ZeroFill = CharCell('0');
-// The fill of the integer digits: cell 0, which the edit font draws as a blank digit.
+// The fill of the integer digits: cell 0, which no font has a glyph for, so a leading zero takes no room.
 constexpr Cell DigitBlank = MakeCell(0);
 
 constexpr FieldSegment Hours24[] = {
