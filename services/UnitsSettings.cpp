@@ -60,12 +60,14 @@ int SaveOverlayShortPair(const MailboxAddress& caller, const int32_t (&pair)[2])
     return StoreRecord(OverlayShortPairKey, 0, pair, WriteIntPairAsShorts);
 }
 
-float UnitsDepthFactor(int32_t depthUnit)
+double UnitsDepthFactorDouble(int32_t depthUnit)
 {
-    if (depthUnit == 1) return 1.0f / FeetPerFathom;
-    if (depthUnit == 2) return static_cast<float>(MetresPerFoot);
-    return 1.0f;
+    if (depthUnit == 1) return 1.0 / FeetPerFathom;
+    if (depthUnit == 2) return MetresPerFoot;
+    return 1.0;
 }
+
+float UnitsDepthFactor(int32_t depthUnit) { return static_cast<float>(UnitsDepthFactorDouble(depthUnit)); }
 
 double UnitsSpeedFactor(int32_t speedUnit)
 {

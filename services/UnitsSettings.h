@@ -34,7 +34,8 @@ constexpr float FeetPerFathom = 6.0f;
 constexpr double MetresPerFoot = 0.3048;
 
 // Shown depth units per foot: 1 for feet (and any unknown unit), 1/FeetPerFathom for fathoms,
-// MetresPerFoot for metres, in single precision.
+// MetresPerFoot for metres; in double, and as the nearest float, which the views work in.
+double UnitsDepthFactorDouble(int32_t depthUnit);
 float UnitsDepthFactor(int32_t depthUnit);
 // Shown speed units per knot, and distance units per nautical mile: 1.15078 for statute (and any
 // unknown unit), 1 for nautical, 1.85200088832 for metric.

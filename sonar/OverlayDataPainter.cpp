@@ -208,7 +208,7 @@ void FormatOverlayDataValue(double value, OverlayValueKind kind, const UnitsReco
     case OverlayValueDepth: {
         const int32_t depthUnit = units.values[UnitsDepth];
         // In double: the single-precision UnitsDepthFactor would move where the value rounds.
-        const double perFoot = depthUnit == 1 ? 1.0 / FeetPerFathom : depthUnit == 2 ? MetresPerFoot : 1.0;
+        const double perFoot = UnitsDepthFactorDouble(depthUnit);
         unitText = DepthUnitAbbreviation(depthUnit).String(language);
         valueText = TextString::FromNumberFitted(value * perFoot, 4, 1);
         break;

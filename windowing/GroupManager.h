@@ -365,10 +365,12 @@ public:
     int16_t powerHoldTimerId = -1;
     int16_t zoomInWaitTimerId = -1;
     int16_t zoomOutWaitTimerId = -1;
-    // Set from a zoom key's press until its wait delivers the press code, the release does, or the
-    // chord takes the key; a wait the EventGenerator refused counts as one still running.
-    uint8_t zoomInWaiting = 0;
-    uint8_t zoomOutWaiting = 0;
+    // Set from a zoom key's press until its press code is delivered: by the wait's end where the
+    // view takes it then (not a second key of a view without the multi-key byte), else by the
+    // release; cleared too when the chord takes the key. A wait the EventGenerator refused counts
+    // as one still running.
+    uint8_t zoomInPressDue = 0;
+    uint8_t zoomOutPressDue = 0;
     int16_t repeatTimerId = -1;
     int16_t popupHelpTimerId = -1;
     int16_t blinkTimerId = -1;
@@ -413,7 +415,8 @@ private:
     void LoadStoredGroup();
 
     // Keys.
-    void OrdinaryPress(int32_t key);
+    // True when the press code was delivered.
+    bool OrdinaryPress(int32_t key);
     void StepBacklight();
     // The repeat entry of key in the view that takes code, or null.
     const KeyRepeatEntry* RepeatEntry(int32_t key, int32_t code) const;

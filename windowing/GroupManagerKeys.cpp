@@ -4,9 +4,11 @@
 // A press plays the key click and is delivered at once, except that the zoom keys wait up to
 // 300 ms for each other (together they are the chord, codes 25 and 26) and that, while another
 // key is held, a view gets a second key only when its multi-key byte is set. A zoom key's press
-// code comes once: at its release while its wait still runs, else when the wait ends, so a zoom
-// held past the wait steps once, as a tap does. POWER's codes are deliberately doubled, because
-// views rely on it: they reach the target both from the POWER handling and from the ordinary path.
+// code comes once: when its wait ends, where the view takes it then, else at its release, so a
+// zoom press acts once whether it is tapped or held past the wait, alone or while another key is
+// held; held on past the view's repeat delay it steps again by the repeat. POWER's codes are
+// deliberately doubled, because views rely on it: they reach the target both from the POWER
+// handling and from the ordinary path.
 // A release goes only to the view that took the press:
 // a view that a press opened (a menu row opens its screen on ENTER's press) never sees the
 // release of that press, which would otherwise act on it at once (end a slider's edit and close
@@ -119,11 +121,11 @@ void GroupManager::KeyPress(int32_t key)
         if (keyHeld[KeyRow(other)]) {
             HandleKeyCode(ChordPressCode);
             CancelTimer(otherWait);
-            (zoomIn ? zoomOutWaiting : zoomInWaiting) = 0;
+            (zoomIn ? zoomOutPressDue : zoomInPressDue) = 0;
             chord = 1;
         } else {
             StartTimer(ownWait, ZoomWaitMs);
-            (zoomIn ? zoomInWaiting : zoomOutWaiting) = 1;
+            (zoomIn ? zoomInPressDue : zoomOutPressDue) = 1;
         }
         keyHeld[row] = 1;
         return;
@@ -131,10 +133,10 @@ void GroupManager::KeyPress(int32_t key)
     OrdinaryPress(key);
 }
 
-void GroupManager::OrdinaryPress(int32_t key)
+bool GroupManager::OrdinaryPress(int32_t key)
 {
     const int row = KeyRow(key);
-    if (row < 0) return;
+    if (row < 0) return false;
     keyHeld[row] = 1;
     const int32_t code = KeyMapTable[row].press;
     if (!repeatArmed) {
@@ -147,7 +149,9 @@ void GroupManager::OrdinaryPress(int32_t key)
     if (firstHeldKey == key || TakesSecondKey(code)) {
         pressTarget[row] = RoutedView(code);
         HandleKeyCode(code);
+        return true;
     }
+    return false;
 }
 
 void GroupManager::KeyRelease(int32_t key)
@@ -176,10 +180,10 @@ void GroupManager::KeyRelease(int32_t key)
     } else {
         const bool zoomKey = key == KeyZoomIn || key == KeyZoomOut;
         if (zoomKey) {
-            uint8_t& waiting = key == KeyZoomIn ? zoomInWaiting : zoomOutWaiting;
+            uint8_t& due = key == KeyZoomIn ? zoomInPressDue : zoomOutPressDue;
             CancelTimer(key == KeyZoomIn ? zoomInWaitTimerId : zoomOutWaitTimerId);
-            if (waiting) HandleKeyCode(KeyMapTable[row].press);
-            waiting = 0;
+            if (due) HandleKeyCode(KeyMapTable[row].press);
+            due = 0;
         }
         const int32_t release = KeyMapTable[row].release;
         if (key == KeyPower || zoomKey || pressTarget[row] == 0 || RoutedView(release) == pressTarget[row])
@@ -266,12 +270,10 @@ void GroupManager::TimerExpired(int16_t id)
         shutdownRequested = 1;
     } else if (id == zoomInWaitTimerId) {
         zoomInWaitTimerId = -1;
-        zoomInWaiting = 0;
-        OrdinaryPress(KeyZoomIn);
+        zoomInPressDue = OrdinaryPress(KeyZoomIn) ? 0 : 1;
     } else if (id == zoomOutWaitTimerId) {
         zoomOutWaitTimerId = -1;
-        zoomOutWaiting = 0;
-        OrdinaryPress(KeyZoomOut);
+        zoomOutPressDue = OrdinaryPress(KeyZoomOut) ? 0 : 1;
     } else if (id == debounceTimerId) {
         debounceTimerId = -1;
         debounceRunning = 0;

@@ -17,6 +17,14 @@ constexpr const char* ReportSonarGroups = "sonar-groups";
 constexpr const char* ReportCurrentGroup = "current-group";
 constexpr const char* ReportChartTitle = "chart-title";
 constexpr const char* ReportOverlays = "overlays";
+// What the first chart pane shows and the sonar settings it shows them from: the numbers at the
+// ends of its depth scale, "0 100"; and 1 or 0 for the automatic range, the fish symbols and the
+// first frequency's automatic sensitivity; the keel offset in feet.
+constexpr const char* ReportDepthScale = "depth-scale";
+constexpr const char* ReportAutoRange = "auto-range";
+constexpr const char* ReportFishSymbols = "fish-symbols";
+constexpr const char* ReportAutoSensitivity = "auto-sensitivity";
+constexpr const char* ReportKeelOffset = "keel-offset";
 
 using FactoryTestReport = std::map<std::string, std::string>;
 

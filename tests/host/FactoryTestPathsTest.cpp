@@ -16,7 +16,10 @@
 // mismatch writes the frame and a difference image beside the test program.
 // A settings file whose current mode is the test page's (a file from another build, say) opens
 // the test page only with "TEST": without a switch the start shows the chart, each other switch
-// its own test over it, and after POWER the next start, without a switch, charts again.
+// its own test over it, and after POWER the next start, without a switch, charts again, with what
+// that test stored: the test page a stopped chart of 0 to 52 ft without fish symbols, the sonar
+// test alone a running one of 0 to 52 ft with the automatic sensitivity off, the display test
+// alone nothing.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -293,15 +296,22 @@ struct StoredTestPageStart {
     std::vector<ViewKey> overlays;
     // The next start's chart title: the test page stores its stopped chart, nothing else does.
     const char* nextTitle;
+    // What else the next start shows: its depth scale (null under the automatic range, which
+    // follows the bottom), automatic range, fish symbols, automatic sensitivity and keel offset
+    // (FactoryTestPaths.h).
+    const char* nextScale;
+    const char* nextAutoRange;
+    const char* nextFishSymbols;
+    const char* nextAutoSensitivity;
 };
 
 void PrintTo(const StoredTestPageStart& start, std::ostream* out) { *out << start.name; }
 
 const StoredTestPageStart StoredTestPageStarts[] = {
-    {"NoSwitch", "", SonarMode, {}, "Sonar Chart"},
-    {"Test", "TEST", TestPageMode, {KeyTestKey}, "Sonar Chart - Stopped"},
-    {"LcdTest", "LCDTEST", SonarMode, {DisplayTestKey}, "Sonar Chart"},
-    {"TuningTest", "TUNINGTEST", SonarMode, {SonarTestKey}, "Sonar Chart"},
+    {"NoSwitch", "", SonarMode, {}, "Sonar Chart", nullptr, "1", "1", "1"},
+    {"Test", "TEST", TestPageMode, {KeyTestKey}, "Sonar Chart - Stopped", "0 52", "0", "0", "1"},
+    {"LcdTest", "LCDTEST", SonarMode, {DisplayTestKey}, "Sonar Chart", nullptr, "1", "1", "1"},
+    {"TuningTest", "TUNINGTEST", SonarMode, {SonarTestKey}, "Sonar Chart", "0 52", "0", "1", "0"},
 };
 
 class StoredTestPageMode : public testing::TestWithParam<StoredTestPageStart> {};
@@ -335,6 +345,13 @@ TEST_P(StoredTestPageMode, OnlyTheSwitchOpensTheTestPageAndTheNextStartCharts)
     EXPECT_EQ(report[ReportCurrentMode], std::to_string(SonarMode));
     EXPECT_EQ(report[ReportOverlays], "");
     EXPECT_EQ(report[ReportChartTitle], GetParam().nextTitle);
+    if (GetParam().nextScale != nullptr) {
+        EXPECT_EQ(report[ReportDepthScale], GetParam().nextScale);
+    }
+    EXPECT_EQ(report[ReportAutoRange], GetParam().nextAutoRange);
+    EXPECT_EQ(report[ReportFishSymbols], GetParam().nextFishSymbols);
+    EXPECT_EQ(report[ReportAutoSensitivity], GetParam().nextAutoSensitivity);
+    EXPECT_EQ(report[ReportKeelOffset], std::to_string(0.0f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, StoredTestPageMode, testing::ValuesIn(StoredTestPageStarts),

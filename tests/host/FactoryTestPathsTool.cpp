@@ -2,7 +2,8 @@
 // of the settings file that the factory test's walk left, runs it to the EventGenerator's tick
 // 201 and writes what that start shows as a report (tests/host/FactoryTestPaths.h): the alert
 // queue's head at ticks 200 and 201, the stored modes and the sonar mode's groups, the current
-// mode and group, the overlays and the title of the first chart pane.
+// mode and group, the overlays, the title and depth scale of the first chart pane and the sonar
+// settings behind them.
 //
 //   FactoryTestPathsTool <settings.dat> <report.txt>
 //
@@ -15,7 +16,9 @@
 #include "kernel/Mutex.h"
 #include "runtime/SharedObject.h"
 #include "services/DataStorage.h"
+#include "services/EventGeneratorRecords.h"
 #include "services/SharedHandle.h"
+#include "sonar/SonarApi.h"
 #include "sonar/SonarChartView.h"
 #include "sonar/SonarDefaultLayout.h"
 #include "tests/graphics/PictureTool.h"
@@ -40,6 +43,27 @@ std::string ChartTitle()
     std::string title;
     WithFirstChartView([&title](SonarChartView& chart) { title = Characters(chart.title); });
     return title;
+}
+
+// The first chart pane's depth scale and the sonar settings. Task only.
+void ReadSonarState(FactoryTestReport& report)
+{
+    WithFirstChartView([&report](SonarChartView& chart) {
+        report[ReportDepthScale] =
+            Characters(ChartScaleDepthText(chart.topDepth)) + " " + Characters(ChartScaleDepthText(chart.bottomDepth));
+    });
+    SonarRangeRecord range;
+    SonarGetRange(range);
+    SonarFeatureFlags features;
+    SonarGetFeatureFlags(features);
+    SonarChannelSettings channel;
+    SonarGetChannelSettings(channel);
+    SensorCalibration calibration;
+    EventGeneratorGetCalibration(calibration);
+    report[ReportAutoRange] = std::to_string(range.autoRange ? 1 : 0);
+    report[ReportFishSymbols] = std::to_string(features.fishId ? 1 : 0);
+    report[ReportAutoSensitivity] = std::to_string(channel.autoSensitivity ? 1 : 0);
+    report[ReportKeelOffset] = std::to_string(calibration.keelOffset);
 }
 
 // The stored layout as the report names it. Task only (DataStorage).
@@ -87,7 +111,10 @@ int Run(int argc, char** argv)
     report[ReportAlertAt200] = std::to_string(HeadlessAlertState().headAlertId);
     ran = ran && RunHeadlessTicks(201);
     report[ReportAlertAt201] = std::to_string(HeadlessAlertState().headAlertId);
-    ran = ran && RunOnHeadlessTask([&report] { ReadLayout(report); });
+    ran = ran && RunOnHeadlessTask([&report] {
+              ReadLayout(report);
+              ReadSonarState(report);
+          });
     std::string overlays;
     for (const ViewKey& key : HeadlessOverlayKeys())
         overlays.append(overlays.empty() ? "" : " ").append(ReportNumbers({key.type, key.middle, key.id}));

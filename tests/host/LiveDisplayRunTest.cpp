@@ -160,4 +160,47 @@ TEST(LiveDisplayRun, AZoomKeyHeldHalfASecondZoomsOneStepAsATapDoes)
     EXPECT_EQ(levels, expected);
 }
 
+// UP is held from before ZIN's press until after its wait, or past its release; the chart takes
+// no second key, so the press comes at ZIN's release. UP is pressed at level 0 only and let go
+// before its repeat: at level 1, under the automatic range, UP asks whether to switch it off.
+TEST(LiveDisplayRun, AZoomKeyHeldHalfASecondWhileUpIsHeldZoomsOneStep)
+{
+    const struct {
+        bool upHeld;
+        bool upLetGoFirst;
+        int level;
+    } steps[] = {
+        {true, false, 1},
+        {false, false, 0},
+        {true, true, 1},
+    };
+    ASSERT_TRUE(StartHeadlessRun(""));
+    ASSERT_TRUE(RunHeadlessUntilStarted());
+    std::vector<int> levels;
+    std::vector<int> expected;
+    for (const auto& s : steps) {
+        bool ran = true;
+        if (!s.upHeld) {
+            const HeadlessKeyStep zoomOut[] = {{KeyZoomOut}};
+            ran = RunHeadlessKeys(zoomOut);
+        } else if (s.upLetGoFirst) {
+            ran = PressHeadlessKey(KeyUpArrow) && RunHeadlessFor(60) && PressHeadlessKey(KeyZoomIn) &&
+                  RunHeadlessFor(350) && ReleaseHeadlessKey(KeyUpArrow) && RunHeadlessFor(100) &&
+                  ReleaseHeadlessKey(KeyZoomIn);
+        } else {
+            ran = PressHeadlessKey(KeyUpArrow) && RunHeadlessFor(20) && PressHeadlessKey(KeyZoomIn) &&
+                  RunHeadlessFor(440) && ReleaseHeadlessKey(KeyZoomIn) && ReleaseHeadlessKey(KeyUpArrow);
+        }
+        int level = -1;
+        ran = ran && RunHeadlessFor(60) && RunOnHeadlessTask([&level] {
+                  WithFirstChartView([&level](SonarChartView& chart) { level = chart.EffectiveLevel(); });
+              });
+        levels.push_back(ran ? level : -1);
+        expected.push_back(s.level);
+    }
+    EXPECT_TRUE(HeadlessOverlayKeys().empty());
+    RemoveHeadlessFiles();
+    EXPECT_EQ(levels, expected);
+}
+
 }  // namespace

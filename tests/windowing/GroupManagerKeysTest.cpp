@@ -404,6 +404,74 @@ TEST_F(GroupManagerKeysTest, AZoomKeyWaits300msForTheOtherAndItsPressCodeComesOn
     }
 }
 
+TEST_F(GroupManagerKeysTest, AZoomPressBesideAnotherHeldKeyActsOnceWhicheverKeyIsLetGoFirst)
+{
+    struct Case {
+        const char* name;
+        uint8_t multiKey;
+        int32_t zoom;
+        int64_t zoomHeldMs;
+        int64_t upDownMs;  // UP's press and release, from the zoom key's press
+        int64_t upUpMs;
+        Strings codes;  // "<ms> id:code", the zoom key pressed at 1000
+    };
+    const Case cases[] = {
+        {"ZIN tapped while UP is held", 0, KeyZoomIn, 100, -100, 500, {"1100 101:21", "1100 101:22", "1500 101:2"}},
+        {"ZIN held past its wait, let go first", 0, KeyZoomIn, 400, -100, 600,
+         {"1400 101:21", "1400 101:22", "1600 101:2"}},
+        {"ZIN held a second, let go first", 0, KeyZoomIn, 1000, -100, 1200,
+         {"2000 101:21", "2000 101:22", "2200 101:2"}},
+        {"ZOUT held past its wait, let go first", 0, KeyZoomOut, 400, -100, 600,
+         {"1400 101:23", "1400 101:24", "1600 101:2"}},
+        {"UP let go after ZIN's wait", 0, KeyZoomIn, 400, -100, 350, {"1350 101:2", "1400 101:21", "1400 101:22"}},
+        {"UP let go after ZOUT's wait", 0, KeyZoomOut, 400, -100, 350,
+         {"1350 101:2", "1400 101:23", "1400 101:24"}},
+        // ZIN is the first held key once UP is gone: its wait delivers the press.
+        {"UP let go during ZIN's wait", 0, KeyZoomIn, 400, -100, 100, {"1100 101:2", "1300 101:21", "1400 101:22"}},
+        {"UP pressed during ZIN's wait", 0, KeyZoomIn, 400, 100, 600, {"1300 101:21", "1400 101:22", "1600 101:2"}},
+        // A multi-key view takes the press when the wait ends, and the held UP again after the release.
+        {"ZIN held past its wait on a multi-key view", 1, KeyZoomIn, 400, -100, 600,
+         {"1300 101:21", "1400 101:22", "1400 101:1", "1600 101:2"}},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        LoadOnePane();
+        gm.SetViewByte(Key(0, 101), c.multiKey);
+        struct Step {
+            int64_t atMs;
+            bool press;
+            int32_t key;
+        };
+        std::vector<Step> steps = {{1000, true, c.zoom},
+                                   {1000 + c.zoomHeldMs, false, c.zoom},
+                                   {1000 + c.upDownMs, true, KeyUpArrow},
+                                   {1000 + c.upUpMs, false, KeyUpArrow}};
+        std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.atMs < b.atMs; });
+        Strings codes;
+        for (const Step& step : steps) {
+            const Strings timed = AdvanceTo(step.atMs);
+            codes.insert(codes.end(), timed.begin(), timed.end());
+            // UP's own press, alone, is not what the case is about.
+            if (step.press && step.key == KeyUpArrow && step.atMs < 1000) {
+                Press(step.key);
+                ClearLogs();
+                continue;
+            }
+            const size_t before = recorder.events.size();
+            step.press ? Press(step.key) : Release(step.key);
+            for (size_t i = before; i < recorder.events.size(); ++i) {
+                if (IsKeyCode(recorder.events[i])) codes.push_back(std::to_string(step.atMs) + " " + recorder.events[i]);
+            }
+        }
+        const Strings after = AdvanceTo(4000);
+        codes.insert(codes.end(), after.begin(), after.end());
+        EXPECT_EQ(codes, c.codes) << c.name;
+        EXPECT_EQ(gm.zoomInPressDue, 0) << c.name;
+        EXPECT_EQ(gm.zoomOutPressDue, 0) << c.name;
+        EXPECT_EQ(gm.firstHeldKey, -1) << c.name;
+    }
+}
+
 TEST_F(GroupManagerKeysTest, BothZoomKeysAreTheChordWhoseReleaseComesOnceAfterTheSecondRelease)
 {
     struct Case {
