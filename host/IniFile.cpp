@@ -22,9 +22,6 @@ constexpr int TemporaryAttempts = 100;
 constexpr int LockPauses = 100;
 constexpr std::chrono::milliseconds LockPause{20};
 
-// The reason a node that is no regular file gives for refusing a write.
-int NoFileError(mode_t mode) { return S_ISDIR(mode) ? EISDIR : ENOTSUP; }
-
 // The path of the file that path names once its links are followed; false with error set.
 bool FileNamed(const std::string& path, std::string& file, int& error)
 {
@@ -73,7 +70,7 @@ int TakeTemporary(const std::string& temporary, int& error, std::string& inTheWa
             // Only a file such as a write leaves is removed; anything else there is not ours.
             struct stat info{};
             if (lstat(temporary.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-                error = NoFileError(info.st_mode);
+                error = NoRegularFileError(info.st_mode);
                 inTheWay = temporary;
                 return -1;
             }
@@ -155,7 +152,7 @@ bool WriteIniFile(const std::string& path, const std::string& text, int& error, 
     const bool exists = stat(file.c_str(), &info) == 0;
     // A device, a named pipe or a socket would become a plain file without a word.
     if (exists && !S_ISREG(info.st_mode)) {
-        error = NoFileError(info.st_mode);
+        error = NoRegularFileError(info.st_mode);
         return false;
     }
     // The rename needs only the folder's rights; the file's own are the user's word on it.

@@ -66,10 +66,6 @@ bool EraseWhenEmpty(int fd)
     return true;
 }
 
-// The reason a node that is no regular file gives: a folder is one, anything else is not
-// supported as the flash.
-int NoFileError(mode_t mode) { return S_ISDIR(mode) ? EISDIR : ENOTSUP; }
-
 // file_ opened as open(2) does, but only where it is a regular file: a device, a named pipe or a
 // socket put there since it was looked at is closed again untouched (-1, errno set). Never waits:
 // a named pipe opens at once.
@@ -79,7 +75,7 @@ int OpenRegular(int flags, mode_t mode = 0)
     struct stat info{};
     if (fd < 0 || (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))) return fd;
     close(fd);
-    errno = NoFileError(info.st_mode);
+    errno = NoRegularFileError(info.st_mode);
     return -1;
 }
 
@@ -98,7 +94,7 @@ int OpenSettingsFile(bool& created, bool& readOnly)
     // named pipe may wait for a writer.
     struct stat info{};
     if (lstat(file_, &info) == 0 && !S_ISREG(info.st_mode)) {
-        error = NoFileError(info.st_mode);
+        error = NoRegularFileError(info.st_mode);
         return -1;
     }
     int fd = OpenRegular(O_RDWR);
