@@ -1,11 +1,13 @@
 #include "host/IniFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/FilePath.h"
@@ -14,6 +16,11 @@ namespace {
 
 // How often a writer looks for the temporary file again when other writers take it in between.
 constexpr int TemporaryAttempts = 100;
+// Another writer holds the temporary file for the milliseconds its write takes; a write waits for
+// others this many pauses at most in all (about two seconds), then gives up: what holds the file
+// longer is no write at work.
+constexpr int LockPauses = 100;
+constexpr std::chrono::milliseconds LockPause{20};
 
 // The path of the file that path names once its links are followed; false with error set.
 bool FileNamed(const std::string& path, std::string& file, int& error)
@@ -29,11 +36,29 @@ bool FileNamed(const std::string& path, std::string& file, int& error)
     return true;
 }
 
-// The temporary file, made anew by this call, open for writing and locked; -1 with error set when
-// it cannot be. One that another writer holds is waited for; one that a killed write left is
-// removed first, under its lock, so that no writer still holding it loses it on the way.
-int TakeTemporary(const std::string& temporary, int& error)
+// Locks fd, waiting while another holds it as long as pauses, the pauses left to this write, last;
+// false with error set (EWOULDBLOCK once they are spent).
+bool Lock(int fd, int& pauses, int& error)
 {
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK || pauses == 0) {
+            error = errno;
+            return false;
+        }
+        --pauses;
+        std::this_thread::sleep_for(LockPause);
+    }
+    return true;
+}
+
+// The temporary file, made anew by this call, open for writing and locked; -1 with error set when
+// it cannot be, inTheWay set too when that is the temporary file's doing (one held by another
+// longer than a write takes, or a leftover that is no regular file). One that another writer
+// holds is waited for; one that a killed write left is removed first, under its lock, so that no
+// writer still holding it loses it on the way.
+int TakeTemporary(const std::string& temporary, int& error, std::string& inTheWay)
+{
+    int pauses = LockPauses;
     for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
         int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         const bool made = fd >= 0;
@@ -45,22 +70,20 @@ int TakeTemporary(const std::string& temporary, int& error)
             // Only a file such as a write leaves is removed; anything else there is not ours.
             struct stat info{};
             if (lstat(temporary.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-                error = EEXIST;
+                error = NoRegularFileError(info.st_mode);
+                inTheWay = temporary;
                 return -1;
             }
             fd = open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0 && errno == ENOENT) continue;
             if (fd < 0) {
                 error = errno;
+                inTheWay = temporary;
                 return -1;
             }
         }
-        int locked = 0;
-        do {
-            locked = flock(fd, LOCK_EX);
-        } while (locked != 0 && errno == EINTR);
-        if (locked != 0) {
-            error = errno;
+        if (!Lock(fd, pauses, error)) {
+            inTheWay = temporary;
             close(fd);
             return -1;
         }
@@ -75,6 +98,7 @@ int TakeTemporary(const std::string& temporary, int& error)
         close(fd);
     }
     error = EAGAIN;
+    inTheWay = temporary;
     return -1;
 }
 
@@ -119,15 +143,16 @@ bool ReadIniFile(const std::string& path, std::string& text)
     return ok;
 }
 
-bool WriteIniFile(const std::string& path, const std::string& text, int& error)
+bool WriteIniFile(const std::string& path, const std::string& text, int& error, std::string& inTheWay)
 {
+    inTheWay.clear();
     std::string file;
     if (!FileNamed(path, file, error)) return false;
     struct stat info{};
     const bool exists = stat(file.c_str(), &info) == 0;
     // A device, a named pipe or a socket would become a plain file without a word.
     if (exists && !S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? EISDIR : ENOTSUP;
+        error = NoRegularFileError(info.st_mode);
         return false;
     }
     // The rename needs only the folder's rights; the file's own are the user's word on it.
@@ -137,7 +162,7 @@ bool WriteIniFile(const std::string& path, const std::string& text, int& error)
     }
     // The mode of a file made anew is the one the process's umask gives.
     const std::string temporary = file + ".new";
-    const int fd = TakeTemporary(temporary, error);
+    const int fd = TakeTemporary(temporary, error, inTheWay);
     if (fd < 0) return false;
     bool ok = WriteAll(fd, text, error);
     if (ok && exists && fchmod(fd, info.st_mode & 07777) != 0) {

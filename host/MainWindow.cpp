@@ -216,9 +216,13 @@ void WriteWindowPosition()
     gsize length = 0;
     gchar* content = g_key_file_to_data(file, &length, nullptr);
     int error = 0;
-    if (!WriteIniFile(FileNames.ini, std::string(content, length), error))
-        std::fprintf(stderr, "t7emu: the window position was not saved to %s: %s\n", FileNames.ini,
-                     std::strerror(error));
+    std::string inTheWay;
+    if (!WriteIniFile(FileNames.ini, std::string(content, length), error, inTheWay)) {
+        // The file in the way is named before the reason, which is its own.
+        const std::string reason = (inTheWay.empty() ? "" : inTheWay + ": ") +
+                                   (error == EWOULDBLOCK ? "another program is writing it" : std::strerror(error));
+        std::fprintf(stderr, "t7emu: the window position was not saved to %s: %s\n", FileNames.ini, reason.c_str());
+    }
     g_free(content);
     g_key_file_free(file);
 }

@@ -50,3 +50,5 @@ bool PathNamesFile(const char* path, int fd)
     return fstat(fd, &held) == 0 && held.st_nlink > 0 && lstat(path, &named) == 0 && named.st_dev == held.st_dev &&
            named.st_ino == held.st_ino;
 }
+
+int NoRegularFileError(unsigned mode) { return S_ISDIR(mode) ? EISDIR : ENOTSUP; }

@@ -66,9 +66,23 @@ bool EraseWhenEmpty(int fd)
     return true;
 }
 
+// file_ opened as open(2) does, but only where it is a regular file: a device, a named pipe or a
+// socket put there since it was looked at is closed again untouched (-1, errno set). Never waits:
+// a named pipe opens at once.
+int OpenRegular(int flags, mode_t mode = 0)
+{
+    int fd = open(file_, flags | O_NONBLOCK | O_CLOEXEC, mode);
+    struct stat info{};
+    if (fd < 0 || (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))) return fd;
+    close(fd);
+    errno = NoRegularFileError(info.st_mode);
+    return -1;
+}
+
 // The settings file opened for reading and writing, created (mode 0600) when it does not exist;
 // created tells which. Where writing is refused, an existing file is opened for reading only, and
-// readOnly tells that. -1, with error set, when neither open succeeds.
+// readOnly tells that. -1, with error set, when neither open succeeds, or when something that is
+// no regular file is there, which is not opened at all.
 int OpenSettingsFile(bool& created, bool& readOnly)
 {
     created = false;
@@ -76,18 +90,25 @@ int OpenSettingsFile(bool& created, bool& readOnly)
     // The file at the end of the links is the one made, so that a link stays as it was.
     std::memcpy(file_, path_, sizeof file_);
     if (!FollowLinks(file_, sizeof file_, error)) return -1;
-    int fd = open(file_, O_RDWR | O_CLOEXEC);
+    // A device would take the erased flash and the saves (a disk its first 32 KB), and opening a
+    // named pipe may wait for a writer.
+    struct stat info{};
+    if (lstat(file_, &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = NoRegularFileError(info.st_mode);
+        return -1;
+    }
+    int fd = OpenRegular(O_RDWR);
     if (fd < 0 && errno == ENOENT) {
         // Made here, so that a file that cannot be filled is known to be this open's own.
-        fd = open(file_, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = OpenRegular(O_RDWR | O_CREAT | O_EXCL, 0600);
         created = fd >= 0;
         // Made by another program in between.
-        if (fd < 0 && errno == EEXIST) fd = open(file_, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) fd = OpenRegular(O_RDWR | O_CREAT, 0600);
     }
     if (fd >= 0) return fd;
     error = errno;
     if (error != EACCES && error != EPERM && error != EROFS) return -1;
-    fd = open(file_, O_RDONLY | O_CLOEXEC);
+    fd = OpenRegular(O_RDONLY);
     readOnly = fd >= 0;
     return fd;
 }
@@ -133,8 +154,9 @@ bool FlashImage::Open()
         if (fd >= 0 && !reading && !EraseWhenEmpty(fd)) {
             // Half an erased flash would pass for a settings file at the next open, which would
             // then go on without a word: the file this open made goes, one found empty is left
-            // empty. The reason kept is the fill's.
-            static_cast<void>(created ? unlink(file_) : ftruncate(fd, 0));
+            // empty. Only while the path still names the file made is it removed: one another
+            // program put in its place meanwhile is that program's. The reason kept is the fill's.
+            static_cast<void>(created && PathNamesFile(file_, fd) ? unlink(file_) : ftruncate(fd, 0));
             close(fd);
             fd = -1;
         }

@@ -7,7 +7,8 @@
 // imitated. The file is opened once and stays open, with an exclusive advisory lock (flock) on
 // it: a second emulator in the same folder finds it locked and leaves it alone. Only programs
 // that ask for the lock respect it. A fault seam lets a test stand in for a device that fails or
-// dies in the middle of a write or a sync.
+// dies in the middle of a write or a sync. Only a regular file is the flash: a folder, a device, a
+// named pipe or a socket where the path leads is not opened, so nothing of it is read or written.
 #pragma once
 
 #include <cstdint>
@@ -25,12 +26,14 @@ public:
     // exist, and locks it; a file found empty is filled with 32,768 bytes of 0xFF. An existing
     // file is never truncated. Where the system refuses writing to an existing file (no write
     // rights, a read-only file system), it is opened for reading only (ReadOnly, Error tells why).
-    // False when it cannot be opened, is locked by another process (InUse) or cannot be filled;
-    // Error tells why. A fill that fails removes the file this call made, or empties again the
-    // one it found empty, so that no part of an erased flash is left for the next open to take
-    // as settings. Through a symbolic link, the file the link names is opened or made, and a
-    // fill that fails leaves the link as it was. The file kept open is the one the path names
-    // once it is locked; one removed or replaced in between is left for the one there now.
+    // False when it cannot be opened, is locked by another process (InUse) or cannot be filled,
+    // and when it is no regular file (EISDIR for a folder, ENOTSUP for a device, a named pipe or
+    // a socket, none of which is opened); Error tells why. A fill that fails removes the file this
+    // call made, while the path still names it, or empties again the one it found empty, so that
+    // no part of an erased flash is left for the next open to take as settings. Through a
+    // symbolic link, the file the link names is opened or made, and a fill that fails leaves the
+    // link as it was. The file kept open is the one the path names once it is locked; one removed
+    // or replaced in between is left for the one there now.
     // Takes the kernel lock itself.
     static bool Open();
     // True while the file is open for reading only: every Write fails. Takes the kernel lock

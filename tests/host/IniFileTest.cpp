@@ -1,28 +1,52 @@
 // The INI file's reader and writer in a folder of its own: where the text lands through links,
 // that a write that cannot be done says why and leaves every file as it was, with nothing beside
 // them, that a node that is no regular file is neither read nor written over, and that writers of
-// one file take turns with its temporary file and remove one that a killed write left.
-#include <atomic>
+// one file take turns with its temporary file, give up on one held longer than a write takes and
+// remove one that a killed write left. The test stands in the writer's tries for the lock as the
+// program's own flock, so that it knows when the writer found the lock taken.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "host/IniFile.h"
 #include "tests/FileNodes.h"
 #include "tests/FileRefusals.h"
+
+namespace {
+
+// Told of every try for a lock that another holds, on the trying thread, which it may hold there.
+std::function<void(int fd)> onRefusal;
+
+}  // namespace
+
+extern "C" int flock(int fd, int operation) noexcept
+{
+    const int result = static_cast<int>(syscall(SYS_flock, fd, operation));
+    if (result != 0 && errno == EWOULDBLOCK && onRefusal) {
+        onRefusal(fd);
+        errno = EWOULDBLOCK;
+    }
+    return result;
+}
 
 namespace {
 
@@ -40,6 +64,7 @@ protected:
     }
     void TearDown() override
     {
+        onRefusal = nullptr;
         std::error_code ignored;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_, ignored))
             chmod(entry.path().c_str(), 0700);
@@ -67,6 +92,7 @@ protected:
 
     std::string folder_;
     std::string ini_;
+    std::string inTheWay_;
 };
 
 TEST_F(IniFileTest, TheTextReplacesTheFileAndALinkIsFollowedToTheFileItNames)
@@ -107,7 +133,7 @@ TEST_F(IniFileTest, TheTextReplacesTheFileAndALinkIsFollowedToTheFileItNames)
         const bool linked = fs::is_symlink(ini_);
 
         int error = 0;
-        EXPECT_TRUE(WriteIniFile(ini_, Text, error)) << std::strerror(error);
+        EXPECT_TRUE(WriteIniFile(ini_, Text, error, inTheWay_)) << std::strerror(error);
         EXPECT_EQ(Content(folder_ + "/" + c.written), Text);
         EXPECT_EQ(fs::is_symlink(ini_), linked) << "the link was replaced";
         EXPECT_EQ(Names(), names);
@@ -119,7 +145,7 @@ TEST_F(IniFileTest, AReplacedFileKeepsItsRights)
     Put(ini_, "old");
     ASSERT_EQ(chmod(ini_.c_str(), 0640), 0);
     int error = 0;
-    ASSERT_TRUE(WriteIniFile(ini_, Text, error)) << std::strerror(error);
+    ASSERT_TRUE(WriteIniFile(ini_, Text, error, inTheWay_)) << std::strerror(error);
     struct stat info{};
     ASSERT_EQ(stat(ini_.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -181,13 +207,14 @@ TEST_F(IniFileTest, AWriteThatCannotBeDoneSaysWhyAndChangesNothing)
             const WithoutRightsOverride rights;
             if (c.error == EFBIG) {
                 const FileSizeLimit full(4);
-                written = WriteIniFile(ini_, Text, error);
+                written = WriteIniFile(ini_, Text, error, inTheWay_);
             } else {
-                written = WriteIniFile(ini_, Text, error);
+                written = WriteIniFile(ini_, Text, error, inTheWay_);
             }
         }
         EXPECT_FALSE(written);
         EXPECT_EQ(error, c.error) << std::strerror(error);
+        EXPECT_EQ(inTheWay_, "") << "the temporary file was blamed";
         EXPECT_EQ(Names(), names);
         if (file) {
             EXPECT_EQ(Content(ini_), old);
@@ -231,7 +258,7 @@ TEST_F(IniFileTest, ANodeThatIsNoRegularFileIsNeitherReadNorWrittenOver)
         EXPECT_FALSE(ReadIniFile(ini_, text));
         EXPECT_EQ(text, "");
         int error = 0;
-        EXPECT_FALSE(WriteIniFile(ini_, Text, error));
+        EXPECT_FALSE(WriteIniFile(ini_, Text, error, inTheWay_));
         EXPECT_EQ(error, ENOTSUP) << std::strerror(error);
         EXPECT_EQ(NodeType(node), type) << "the node was replaced";
         EXPECT_EQ(Names(), names);
@@ -291,7 +318,7 @@ TEST_F(IniFileTest, ATemporaryFileAKilledWriteLeftIsGoneAfterTheNextWrite)
         {
             const WithoutRightsOverride rights;
             const FileSizeLimit full(c.full ? 4 : RLIM_INFINITY);
-            written = WriteIniFile(ini_, Text, error);
+            written = WriteIniFile(ini_, Text, error, inTheWay_);
         }
         EXPECT_EQ(written, !c.full) << std::strerror(error);
         EXPECT_EQ(Names(), names);
@@ -329,12 +356,28 @@ TEST_F(IniFileTest, AWriteWaitsForOthersThatHoldTheTemporaryFile)
     int other = hold();
     ASSERT_GE(other, 0);
 
-    std::atomic<bool> done{false};
+    // The writer is held at each refused try until the test has let it go on, so that its wait
+    // for the others spends none of its time while the test plays them.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<ino_t> refused;  // the file of each refused try
+    std::size_t released = 0;
+    bool done = false;
+    onRefusal = [&](int fd) {
+        struct stat info{};
+        fstat(fd, &info);
+        std::unique_lock<std::mutex> lock(mutex);
+        refused.push_back(info.st_ino);
+        changed.notify_all();
+        changed.wait(lock, [&] { return released >= refused.size(); });
+    };
     bool written = false;
     int error = 0;
     std::thread writer([&] {
-        written = WriteIniFile(ini_, Text, error);
+        written = WriteIniFile(ini_, Text, error, inTheWay_);
+        const std::lock_guard<std::mutex> lock(mutex);
         done = true;
+        changed.notify_all();
     });
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "the first other writer" : "the second other writer");
@@ -343,18 +386,98 @@ TEST_F(IniFileTest, AWriteWaitsForOthersThatHoldTheTemporaryFile)
             ADD_FAILURE() << "the temporary file could not be made again";
             break;
         }
-        // Until the writer waits for the lock, or has ended without waiting.
-        while (!done && !LockWaitedFor(held.st_ino)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_FALSE(done) << "the write went on while another held the temporary file";
+        {
+            // Until the writer has found the other's file locked, or waits in the system for its
+            // lock, or has ended without either.
+            std::unique_lock<std::mutex> lock(mutex);
+            auto found = [&] { return done || std::count(refused.begin(), refused.end(), held.st_ino) > 0; };
+            while (!changed.wait_for(lock, std::chrono::milliseconds(1), found) && !LockWaitedFor(held.st_ino)) {
+            }
+            EXPECT_FALSE(done) << "the write went on while another held the temporary file";
+        }
         EXPECT_EQ(rename(temporary.c_str(), ini_.c_str()), 0) << "the other's temporary file was taken";
         const int next = round == 0 ? hold() : -1;
         close(other);
         other = next;
+        const std::lock_guard<std::mutex> lock(mutex);
+        released = refused.size();
+        changed.notify_all();
     }
     writer.join();
     EXPECT_TRUE(written) << std::strerror(error);
     EXPECT_EQ(Content(ini_), Text);
     EXPECT_EQ(Names(), std::set<std::string>{"t7emu.ini"});
+}
+
+// A program that holds the temporary file far longer than a write takes, here for good: the write
+// gives up after its short wait, names the temporary file and leaves both files as they are.
+TEST_F(IniFileTest, AWriteGivesUpOnATemporaryFileHeldLongerThanAWriteTakes)
+{
+    Put(ini_, "old");
+    const std::string temporary = ini_ + ".new";
+    const int other = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    const std::set<std::string> names = Names();
+
+    std::promise<void> ended;
+    bool written = true;
+    int error = 0;
+    std::thread writer([&] {
+        written = WriteIniFile(ini_, Text, error, inTheWay_);
+        ended.set_value();
+    });
+    // The write gives up within seconds; this bound only ends a test whose write waits for ever.
+    const bool gaveUp = ended.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_TRUE(gaveUp) << "the write still waits for the other's lock after 60 s";
+    const std::set<std::string> after = Names();
+    const std::string content = Content(ini_);
+    close(other);
+    writer.join();
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, EWOULDBLOCK) << std::strerror(error);
+    EXPECT_EQ(inTheWay_, temporary);
+    EXPECT_EQ(content, "old");
+    EXPECT_EQ(after, names) << "the other's temporary file was taken";
+}
+
+// A node that is no regular file in the temporary file's place is not a write's leftover, so it is
+// not removed: the write is refused, names it and says why, and every file stays as it was.
+TEST_F(IniFileTest, ANodeInTheTemporaryFilesPlaceRefusesTheWriteAndIsNamed)
+{
+    struct Case {
+        const char* name;
+        bool (*make)(const std::string& path);
+        int error;
+    };
+    const Case cases[] = {
+        {"a named pipe", MakeNamedPipe, ENOTSUP},
+        {"a socket", MakeSocket, ENOTSUP},
+        {"a character device", MakeCharacterDevice, ENOTSUP},
+        {"a symbolic link", [](const std::string& path) { return symlink("t7emu.ini", path.c_str()) == 0; }, ENOTSUP},
+        {"a folder", [](const std::string& path) { return mkdir(path.c_str(), 0700) == 0; }, EISDIR},
+    };
+    const std::string temporary = ini_ + ".new";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        fs::create_directory(folder_);
+        Put(ini_, "old");
+        if (!c.make(temporary)) {
+            std::printf("%s: left out, this process may not make it (%s)\n", c.name, std::strerror(errno));
+            continue;
+        }
+        const unsigned type = NodeType(temporary);
+        const std::set<std::string> names = Names();
+
+        int error = 0;
+        EXPECT_FALSE(WriteIniFile(ini_, Text, error, inTheWay_));
+        EXPECT_EQ(error, c.error) << std::strerror(error);
+        EXPECT_EQ(inTheWay_, temporary);
+        EXPECT_EQ(NodeType(temporary), type) << "the node was replaced";
+        EXPECT_EQ(Content(ini_), "old");
+        EXPECT_EQ(Names(), names);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The record store and its settings file. Before the kernel runs the store's mutex passes
 // through, so the test thread uses the API on its own.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "services/RecordStore.h"
 #include "tests/ArenaHeld.h"
 #include "tests/CaseShard.h"
+#include "tests/FileNodes.h"
 #include "tests/FileRefusals.h"
 
 namespace {
@@ -940,6 +942,94 @@ TEST_F(DataStorageTest, AFileThatCannotBeOpenedOrReadIsToldAtTheLoadAndAtEachSav
         DataStorageReset();
     }
 }
+
+namespace {
+
+struct NodeCase {
+    const char* name;
+    bool (*make)(const std::string& path);
+    bool linked;  // t7emu.dat is a relative link to the node, else the node itself
+};
+
+void PrintTo(const NodeCase& c, std::ostream* out) { *out << c.name; }
+
+// The case's name in the test's name: "a link to a socket" as ALinkToASocket.
+std::string CaseName(const testing::TestParamInfo<NodeCase>& info)
+{
+    std::string name;
+    bool start = true;
+    for (const char* at = info.param.name; *at != 0; ++at) {
+        if (*at == ' ') {
+            start = true;
+            continue;
+        }
+        name += start ? static_cast<char>(std::toupper(static_cast<unsigned char>(*at))) : *at;
+        start = false;
+    }
+    return name;
+}
+
+}  // namespace
+
+class DataStorageNodeTest : public DataStorageTest, public testing::WithParamInterface<NodeCase> {
+protected:
+    void TearDown() override
+    {
+        unlink((directory_ + "/node").c_str());
+        DataStorageTest::TearDown();
+    }
+};
+
+// A named pipe, a socket or a device in the settings file's place, or where its link leads, is
+// never opened: nothing is read from it or written into it (a device would take the erased flash,
+// and a disk its first 32 KB). The load says so with the file's name and the reason, the store
+// runs on empty, and every save says it did not write the settings; the node stays as it was.
+TEST_P(DataStorageNodeTest, ANodeThatIsNoRegularFileIsToldAtTheLoadAndNeverOpened)
+{
+    const NodeCase& c = GetParam();
+    const std::string node = c.linked ? directory_ + "/node" : path_;
+    if (!c.make(node)) GTEST_SKIP() << "this process may not make it: " << std::strerror(errno);
+    if (c.linked) {
+        ASSERT_EQ(symlink("node", path_.c_str()), 0);
+    }
+    const unsigned type = NodeType(node);
+    NamedPipeReader reader(node);
+    ASSERT_EQ(reader.Reading(), type == S_IFIFO);
+    NodeOpenWatch watch(node);
+    ASSERT_TRUE(watch.Watching());
+    const std::string reason = std::strerror(ENOTSUP);
+
+    EXPECT_FALSE(FlashImage::Open()) << "the start's open";
+    EXPECT_EQ(FlashImage::Error(), ENOTSUP) << std::strerror(FlashImage::Error());
+    testing::internal::CaptureStderr();
+    DataStorageLoad();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "t7emu: settings will not be saved: cannot open " + path_ + ": " + reason + "\n");
+    int16_t records = -1;
+    DataStorageGetRecordCount(records);
+    EXPECT_EQ(records, 0);
+    EXPECT_EQ(Write(3, 0, {1, 2, 3}), DataStorageDone) << "the store does not run on";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DataStorageSave(), DataStorageNotFound);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "t7emu: the settings were not saved to " + path_ +
+                                                          ": it could not be read at the start (" + reason + ")\n");
+    EXPECT_TRUE(DataStorageLastSaveFailed());
+
+    EXPECT_EQ(watch.Opens(), 0) << "the node was opened";
+    EXPECT_EQ(reader.Bytes(), 0) << "bytes were written into the pipe";
+    EXPECT_EQ(NodeType(node), type) << "the node was replaced";
+    EXPECT_EQ(NodeType(path_), c.linked ? S_IFLNK : type) << "the link was replaced";
+    EXPECT_FALSE(FlashImage::IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, DataStorageNodeTest,
+                         testing::Values(NodeCase{"a named pipe", MakeNamedPipe, false},
+                                         NodeCase{"a link to a named pipe", MakeNamedPipe, true},
+                                         NodeCase{"a socket", MakeSocket, false},
+                                         NodeCase{"a link to a socket", MakeSocket, true},
+                                         NodeCase{"a character device", MakeCharacterDevice, false},
+                                         NodeCase{"a link to a character device", MakeCharacterDevice, true}),
+                         CaseName);
 
 // Every failed save says so with the file's name and the reason, and counts as failed until a save
 // writes the settings whole.

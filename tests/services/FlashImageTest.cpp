@@ -1,7 +1,9 @@
 // The settings file's open against what another start does to the file at the same moment: a
 // start that made the file and could not fill it removes it, and this open may have opened it
-// before that and lock it after. The test stands between the open and the lock as the program's
-// own flock, which FlashImage calls there, so that what comes between is the same at every run.
+// before that and lock it after; or another program puts its own file in the place of the one this
+// open made while it fills it. The test stands between the open and the lock as the program's own
+// flock, which FlashImage calls there, and before the fill as its pwrite, so that what comes
+// between is the same at every run.
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "services/FlashImage.h"
+#include "tests/FileRefusals.h"
 
 namespace {
 
@@ -24,6 +27,8 @@ namespace fs = std::filesystem;
 
 // Run once, at the next flock.
 std::function<void()> beforeLock;
+// Run once, at the next pwrite.
+std::function<void()> beforeWrite;
 
 }  // namespace
 
@@ -31,6 +36,12 @@ extern "C" int flock(int fd, int operation) noexcept
 {
     if (std::function<void()> step = std::exchange(beforeLock, nullptr)) step();
     return static_cast<int>(syscall(SYS_flock, fd, operation));
+}
+
+extern "C" ssize_t pwrite(int fd, const void* data, size_t length, off_t offset)
+{
+    if (std::function<void()> step = std::exchange(beforeWrite, nullptr)) step();
+    return syscall(SYS_pwrite64, fd, data, length, offset);
 }
 
 namespace {
@@ -61,6 +72,7 @@ protected:
     void TearDown() override
     {
         beforeLock = nullptr;
+        beforeWrite = nullptr;
         FlashImage::Close();
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
@@ -119,6 +131,33 @@ TEST_F(FlashImageTest, TheFileKeptOpenIsTheOneThePathNamesOnceLocked)
         std::copy(saved, saved + 4, expected.begin());
         EXPECT_TRUE(Content(path_) == expected) << "the save went where the path does not lead";
         EXPECT_EQ(fs::is_symlink(path_), c.linked);
+    }
+}
+
+// A file this open made and cannot fill (a full disk, after two sectors) is removed only while its
+// path still names it: a file another program put in its place during the fill stays as it is,
+// and through a link the link stays too.
+TEST_F(FlashImageTest, AFileMadeAndNotFilledIsRemovedOnlyWhileThePathStillNamesIt)
+{
+    const Bytes others(100, 0x33);
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "through a link to no file" : "no file");
+        FlashImage::Close();
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        const std::string file = linked ? folder_ + "/settings.dat" : path_;
+        if (linked) {
+            ASSERT_EQ(symlink("settings.dat", path_.c_str()), 0);
+        }
+        Put(folder_ + "/other.dat", others);
+        beforeWrite = [&] { rename((folder_ + "/other.dat").c_str(), file.c_str()); };
+        {
+            const FileSizeLimit full(2 * FlashSectorSize);
+            EXPECT_FALSE(FlashImage::Open());
+        }
+        EXPECT_EQ(FlashImage::Error(), EFBIG) << std::strerror(FlashImage::Error());
+        EXPECT_TRUE(Content(file) == others) << "the other program's file was removed or changed";
+        EXPECT_EQ(fs::is_symlink(path_), linked);
     }
 }
 

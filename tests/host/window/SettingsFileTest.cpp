@@ -1,7 +1,8 @@
 // The settings file as t7emu meets it in a user's folder: one it cannot open, or can only read, is
 // told on standard error at the start and again when the shutdown cannot save, which then ends
-// with a failure; a second t7emu in the folder of a running one ends at once with code 1 and
-// leaves the file alone; a link in its place leads to the file that keeps the settings.
+// with a failure; a node that is no regular file is not opened at all; a second t7emu in the
+// folder of a running one ends at once with code 1 and leaves the file alone; a link in its place
+// leads to the file that keeps the settings.
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/FileNodes.h"
 #include "tests/host/window/WindowDriver.h"
 
 namespace {
@@ -50,6 +52,73 @@ TEST(SettingsFile, OneThatCannotBeOpenedIsToldAtTheStartAndTheShutdownThatCannot
     EXPECT_NE(emulator.Errors().find("t7emu: the settings were not saved to " + settings + ": "), std::string::npos)
         << "standard error: " << emulator.Errors();
     EXPECT_EQ(rmdir(settings.c_str()), 0) << "the directory did not stay as it was";
+}
+
+// Runs t7emu with node, a file of its folder that make has made, in the settings file's place or
+// where its link leads: the start says the settings will not be saved and why, the window runs,
+// and SIGTERM ends it with code 1, as a shutdown that could not save does. Nothing opens the node
+// (a pipe would take the erased flash, a device the saves), which stays what it was.
+void RunOnNode(Emulator& emulator, const std::string& node)
+{
+    const std::string settings = emulator.File("t7emu.dat");
+    const unsigned type = NodeType(node);
+    NamedPipeReader reader(node);
+    NodeOpenWatch watch(node);
+    ASSERT_TRUE(watch.Watching());
+    const std::string reason = std::strerror(ENOTSUP);
+    emulator.CaptureErrors();
+    ASSERT_TRUE(emulator.Start()) << "the window does not run without its settings file";
+    // Its whole line, whatever reason it gives.
+    ASSERT_TRUE(PollUntil([&] {
+        const std::string errors = emulator.Errors();
+        const std::size_t told = errors.find("t7emu: settings will not be saved: ");
+        return told != std::string::npos && errors.find('\n', told) != std::string::npos;
+    }));
+    EXPECT_NE(emulator.Errors().find("t7emu: settings will not be saved: cannot open " + settings + ": " + reason + "\n"),
+              std::string::npos)
+        << "standard error: " << emulator.Errors();
+    EXPECT_TRUE(emulator.Running());
+
+    kill(emulator.Pid(), SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(emulator.WaitForEnd(status)) << "still running after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+    EXPECT_NE(emulator.Errors().find("t7emu: the settings were not saved to " + settings +
+                                     ": it could not be read at the start (" + reason + ")\n"),
+              std::string::npos)
+        << "standard error: " << emulator.Errors();
+    EXPECT_EQ(watch.Opens(), 0) << "the node was opened";
+    EXPECT_EQ(reader.Bytes(), 0) << "bytes were written into the pipe";
+    EXPECT_EQ(NodeType(node), type) << "the node was replaced";
+}
+
+TEST(SettingsFile, ANamedPipeOrSocketInItsPlaceIsToldAtTheStartAndNeverOpened)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
+    struct Case {
+        const char* name;
+        bool (*make)(const std::string& path);
+    };
+    for (const Case& c : {Case{"a named pipe", MakeNamedPipe}, Case{"a socket", MakeSocket}}) {
+        SCOPED_TRACE(c.name);
+        Emulator emulator;
+        ASSERT_TRUE(c.make(emulator.File("t7emu.dat")));
+        RunOnNode(emulator, emulator.File("t7emu.dat"));
+    }
+}
+
+// A device of the null device's numbers, so that nothing is lost where the old code wrote into it.
+TEST(SettingsFile, ALinkToADeviceIsToldAtTheStartAndTheDeviceNeverOpened)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
+    Emulator emulator;
+    const std::string device = emulator.File("device");
+    if (!MakeCharacterDevice(device)) GTEST_SKIP() << "this process may not make devices: " << std::strerror(errno);
+    ASSERT_EQ(symlink("device", emulator.File("t7emu.dat").c_str()), 0);
+    RunOnNode(emulator, device);
+    struct stat info{};
+    EXPECT_TRUE(lstat(emulator.File("t7emu.dat").c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+        << "the link was replaced";
 }
 
 TEST(SettingsFile, ASecondEmulatorInTheFolderEndsWithCode1BeforeItTouchesTheFile)

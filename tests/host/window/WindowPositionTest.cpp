@@ -1,17 +1,20 @@
 // The window position as the INI file holds it, when a stored position must be centred, and how
 // t7emu's shutdown writes it: through a link in the INI file's place, a write that fails told on
 // standard error without failing the end, the settings being saved, a node that is no file left
-// as it is, and nothing left beside the INI file.
+// as it is, another program's write waited for only briefly, and nothing left beside the INI file.
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,7 +102,8 @@ TEST(WindowPosition, AWriteThatFailsIsToldWithTheFileAndTheReasonAndTheEmulatorE
 
 // A named pipe, a socket or a device in the INI file's place, or where its link leads: the start
 // reads no position from it (a pipe would keep it waiting for a writer), the shutdown does not
-// replace it and says so, and the emulator ends with 0.
+// replace it and says so, and the emulator ends with 0. So too with a named pipe in the place of
+// the temporary file that the write goes to first, which the message names.
 TEST(WindowPosition, ANodeThatIsNoFileIsLeftAsItIsAndToldAndTheEmulatorEndsWith0)
 {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
@@ -117,6 +121,8 @@ TEST(WindowPosition, ANodeThatIsNoFileIsLeftAsItIsAndToldAndTheEmulatorEndsWith0
              MakeCharacterDevice(ini.substr(0, ini.rfind('/')) + "/device");
              symlink("device", ini.c_str());
          }},
+        {"a named pipe as the temporary file", "t7emu.ini.new", S_IFIFO,
+         [](const std::string& ini) { MakeNamedPipe(ini + ".new"); }},
     };
     const TemporaryFolder trial;
     const bool devices = MakeCharacterDevice(trial.Path() + "/device");
@@ -129,9 +135,37 @@ TEST(WindowPosition, ANodeThatIsNoFileIsLeftAsItIsAndToldAndTheEmulatorEndsWith0
         Emulator emulator;
         RunAndEnd(emulator, c.make);
         EXPECT_EQ(NodeType(emulator.File(c.node)), c.type) << "the node was replaced";
+        const std::string inTheWay = std::string(c.node) == "t7emu.ini.new" ? emulator.File(c.node) + ": " : "";
         EXPECT_EQ(emulator.Errors(), "t7emu: the window position was not saved to " + emulator.File("t7emu.ini") +
-                                         ": " + std::strerror(ENOTSUP) + "\n");
+                                         ": " + inTheWay + std::strerror(ENOTSUP) + "\n");
     }
+}
+
+// Another program holds the lock on the temporary file that the write goes to first, here for
+// good: the shutdown waits for it only as long as a write takes, then says which file is in the
+// way and ends with 0, the settings saved and the INI file as it was.
+TEST(WindowPosition, TheShutdownGivesUpOnATemporaryFileAnotherProgramHolds)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (test.sh starts Xvfb)";
+    Emulator emulator;
+    const std::string ini = emulator.File("t7emu.ini");
+    std::ofstream(ini) << "[MINE]\nkept=1\n";
+    const int other = open((ini + ".new").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    RunAndEnd(emulator, [](const std::string&) {});
+    close(other);
+    EXPECT_EQ(emulator.Errors(), "t7emu: the window position was not saved to " + ini + ": " + ini +
+                                     ".new: another program is writing it\n");
+    std::ifstream kept(ini);
+    std::stringstream text;
+    text << kept.rdbuf();
+    EXPECT_EQ(text.str(), "[MINE]\nkept=1\n");
+    // The shutdown's save puts the layout into the erased flash the start made.
+    std::ifstream settings(emulator.File("t7emu.dat"), std::ios::binary);
+    const std::string flash{std::istreambuf_iterator<char>(settings), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(flash.size(), 32768u);
+    EXPECT_NE(flash.find_first_not_of('\xFF'), std::string::npos) << "the settings were not saved";
 }
 
 // A shutdown killed while it wrote the position leaves the temporary file beside the INI file; the
