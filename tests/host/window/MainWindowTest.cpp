@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -220,33 +221,33 @@ TEST_F(MainWindow, TheLastFrameOfABurstIsWhatTheDisplayShows)
 }
 
 // An X server of the test's own, started without shared memory, as a display on another host
-// would be; DISPLAY names it while it runs.
+// would be; DISPLAY names it while it runs. The server picks a free display number itself and
+// tells it through a pipe, so two runs of this test at once never meet on one number.
 class ServerWithoutSharedMemory {
 public:
     ServerWithoutSharedMemory()
     {
-        int number = 150;
-        while (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0 ||
-               access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0)
-            ++number;
-        name_ = ":" + std::to_string(number);
+        int pipeEnds[2];
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
-            execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
-                   "-extension", "MIT-SHM", static_cast<char*>(nullptr));
+            fcntl(pipeEnds[1], F_SETFD, 0);
+            const std::string tellFd = std::to_string(pipeEnds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", tellFd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   "-noreset", "-extension", "MIT-SHM", static_cast<char*>(nullptr));
             _exit(127);
         }
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        if (pid_ > 0) {
-            PollUntil([&] {
-                if (waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;  // it could not start
-                return pid_ < 0 || access(socket.c_str(), F_OK) == 0;
-            });
-        }
-        started_ = pid_ > 0 && access(socket.c_str(), F_OK) == 0;
+        close(pipeEnds[1]);
+        // The number comes once the server listens; a server that could not start closes the pipe.
+        std::string number;
+        char c;
+        while (pid_ > 0 && read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(pipeEnds[0]);
+        started_ = pid_ > 0 && !number.empty();
+        name_ = ":" + number;
         const char* display = std::getenv("DISPLAY");
         previous_ = display != nullptr ? display : "";
-        setenv("DISPLAY", name_.c_str(), 1);
+        if (started_) setenv("DISPLAY", name_.c_str(), 1);
     }
     ~ServerWithoutSharedMemory()
     {
