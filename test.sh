@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every test under AddressSanitizer and UndefinedBehaviorSanitizer and runs it, repeats
-# the kernel and platform suites, then builds the kernel, platform and headless whole-firmware
-# (tests/host) suites under ThreadSanitizer and runs them. Ends with the time of each stage.
+# the kernel and platform suites, then builds the kernel, platform, headless whole-firmware
+# (tests/host) and window (tests/host/window) suites under ThreadSanitizer and runs them. Ends
+# with the time of each stage.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -55,11 +56,14 @@ stage "tests (ASan)" ctest --test-dir build/debug --output-on-failure -j"$jobs" 
 stage "kernel+platform x20" \
   ctest --test-dir build/debug --output-on-failure -j"$jobs" --timeout 120 -L '^(kernel|platform)$' --repeat until-fail:20
 
-# Under ThreadSanitizer: the kernel and platform suites, and the whole firmware headless, where
-# the task hand-off, the tick, audio and serial port threads meet. Only those programs are built.
-stage "configure (TSan)" configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DT7_SANITIZE=thread -DT7_TESTS='kernel;platform;host'
+# Under ThreadSanitizer: the kernel and platform suites, the whole firmware headless, where the
+# task hand-off, the tick, audio and serial port threads meet, and the window tests, where the
+# emulator's window thread meets them too (its wake-up, the display's conversion and paint).
+# Only those programs are built.
+stage "configure (TSan)" configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DT7_SANITIZE=thread \
+  -DT7_TESTS='kernel;platform;host;window'
 stage "build (TSan)" cmake --build build/tsan -j"$jobs"
 stage "tests (TSan)" env TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir build/tsan --output-on-failure -j"$jobs" --timeout 300 -L '^(kernel|platform|host)$'
+  ctest --test-dir build/tsan --output-on-failure -j"$jobs" --timeout 300 -L '^(kernel|platform|host|window)$'
 
 echo "All tests passed."
