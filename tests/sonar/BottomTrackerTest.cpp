@@ -784,6 +784,15 @@ std::vector<Shot> Then(std::vector<Shot> shots, const std::vector<Shot>& more)
     return shots;
 }
 
+// Rows first to last at level, then the rows given.
+std::vector<Row> Band(int first, int last, uint8_t level, std::vector<Row> more)
+{
+    std::vector<Row> rows;
+    for (int index = first; index <= last; ++index) rows.push_back({index, level});
+    rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+}
+
 // A fresh tracker over a 200 ft column locks a bottom at 40 ft (row 400) in the middle regime.
 std::vector<Shot> LockAt40()
 {
@@ -820,11 +829,38 @@ Script GivingUp(const char* name, int row, const char* at36)
                  1, {{row - 101, 200}}, {true, 2, 146, row, Track::Lock, depth}},
                 {"still locked through 17 misses", 13, {}, {true, 2, 94, row, Track::Lock, depth}},
                 {"the 18th acquires: down 12 again", 1, {}, {false, 2, 82, row, Track::Acquire, depth}},
-                {"acquiring through 36 misses", 18, {}, {false, 2, 10, row, Track::Acquire, depth}},
-                {at36, 1, {}, {false, 2, 6, row, Track::Acquire, depth}},
+                {"acquiring through 35 misses", 17, {}, {false, 2, 14, row, Track::Acquire, depth}},
+                {"the window's top has passed the surface, held at row 36 (18 ft): an echo at row 50, within 25 "
+                 "rows of it, is clutter: +50, and +4",
+                 1, {{50, 200}}, {false, 2, 68, row, Track::Acquire, depth}},
+                {at36, 1, {}, {false, 2, 56, row, Track::Acquire, depth}},
                 {"at 37 misses the window spans the whole depth: the search starts again in the shallow "
                  "regime, which moves on to the middle one",
                  1, {}, {false, 1, 150, 160, Track::Search, depth}},
+            }};
+}
+
+// A bottom locked in the middle regime on a 200 ft column and a range ending at 199 ft, then lost
+// until the tracker gives up on it (with 45 misses); the search then steps from the shallow regime to
+// the middle one, and next to the deep one only when the history does not hold a depth under 80 ft.
+Script SearchAfterGivingUp(const char* name, int row, const char* next, After afterNext)
+{
+    const float depth = 0.1f * static_cast<float>(row);
+    const std::vector<Row> bottom = {{row, 200}};
+    return {name,
+            200.0f,
+            199.0f,
+            {
+                {"the shallow search", 1, bottom, {false, 1, 150, 800, Track::Search, 0.0f}},
+                {"first hit in the middle regime", 1, bottom, {false, 1, 154, row, Track::Search, 0.0f}},
+                {"second hit", 1, bottom, {false, 1, 162, row, Track::Search, 0.0f}},
+                {"locked", 1, bottom, {true, 1, 170, row, Track::Lock, depth}},
+                {"still locked through 17 misses", 17, {}, {true, 1, 94, row, Track::Lock, depth}},
+                {"acquiring through 45 misses, down to the minimum 10", 28, {},
+                 {false, 1, 10, row, Track::Acquire, depth}},
+                {"with 45 misses the window spans the whole depth: the search starts again", 1, {},
+                 {false, 1, 150, 800, Track::Search, depth}},
+                {next, 1, {}, afterNext},
             }};
 }
 
@@ -930,6 +966,19 @@ const Script Scripts[] = {
          {"an echo at row 105 is the bottom, and not strong", 1, {{150, 179}, {105, 179}},
           {true, 0, 166, 105, Track::Lock, 14.4375f}},
      }},
+    {"AWindowReachingIntoTheSurfaceClutterStartsBelowIt",
+     200.0f,
+     200.0f,
+     {
+         {"first hit at 29.9 ft", 1, {{299, 200}}, {false, 0, 154, 299, Track::Search, 0.0f}},
+         {"second hit", 1, {{299, 200}}, {false, 0, 162, 299, Track::Search, 0.0f}},
+         {"locked, and past 25 ft the middle regime takes over", 1, {{299, 200}},
+          {true, 1, 170, 299, Track::Lock, 29.9f}},
+         {"11 pings without the bottom: down 12, then 4 a ping", 11, {}, {true, 1, 118, 299, Track::Lock, 29.9f}},
+         {"clutter down to row 108 holds the surface at row 199; the window, rows 108 to 681, starts there "
+          "and finds the bottom: +4",
+          1, Band(1, 108, 200, {{299, 200}}), {true, 1, 122, 299, Track::Lock, 29.9f}},
+     }},
     {"AnEchoJustBelowTheSurfaceIsClutterThatRaisesTheThresholdBy50",
      200.0f,
      150.0f,
@@ -953,6 +1002,11 @@ const Script Scripts[] = {
              "at 36 misses the window reaches 750 ft exactly, not past it"),
     GivingUp("AcquiringAt260FeetGivesUpOnceItsWindowTopIsAbove10Feet", 520,
              "at 36 misses the window's top is 10 ft exactly, not above it"),
+    SearchAfterGivingUp("OnAShortRangeTheSearchGoesDeepAfterABottomAt80Feet", 800,
+                        "80 ft is not under 80: on to the deep regime", {false, 2, 40, 4600, Track::Search, 80.0f}),
+    SearchAfterGivingUp("OnAShortRangeTheSearchSkipsTheDeepRegimeAfterABottomAt79Point9Feet", 799,
+                        "79.9 ft is: back to the shallow regime, the deep one skipped",
+                        {false, 0, 138, 150, Track::Search, 79.9f}),
 };
 
 class BottomTrackerScript : public BottomTrackerTest, public testing::WithParamInterface<Script> {};
