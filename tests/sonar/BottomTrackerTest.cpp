@@ -793,15 +793,19 @@ std::vector<Row> Band(int first, int last, uint8_t level, std::vector<Row> more)
     return rows;
 }
 
-// A fresh tracker over a 200 ft column locks a bottom at 40 ft (row 400) in the middle regime.
-std::vector<Shot> LockAt40()
+// A fresh tracker, its shallow search to 30 ft empty, finds a bottom at row (feetPerRow deep) in the
+// middle regime and locks it on the third hit; past 135 ft the deep regime takes over at the lock.
+std::vector<Shot> LockInTheMiddleRegime(int row, float feetPerRow)
 {
-    const std::vector<Row> bottom = {{400, 200}};
+    const float depth = feetPerRow * static_cast<float>(row);
+    const int middleStartRow = static_cast<int>(std::lround(80.0f / feetPerRow));
+    const std::vector<Row> bottom = {{row, 200}};
     return {
-        {"the shallow search ends at 30 ft", 1, bottom, {false, 1, 150, 800, Track::Search, 0.0f}},
-        {"first hit in the middle regime, strong: +4", 1, bottom, {false, 1, 154, 400, Track::Search, 0.0f}},
-        {"second hit: +8 after a rise", 1, bottom, {false, 1, 162, 400, Track::Search, 0.0f}},
-        {"third hit: locked", 1, bottom, {true, 1, 170, 400, Track::Lock, 40.0f}},
+        {"the shallow search ends at 30 ft: on to the middle regime, from its start at 80 ft", 1, bottom,
+         {false, 1, 150, middleStartRow, Track::Search, 0.0f}},
+        {"first hit in the middle regime, strong: +4", 1, bottom, {false, 1, 154, row, Track::Search, 0.0f}},
+        {"second hit: +8 after a rise", 1, bottom, {false, 1, 162, row, Track::Search, 0.0f}},
+        {"third hit: locked", 1, bottom, {true, depth > 135.0f ? 2 : 1, 170, row, Track::Lock, depth}},
     };
 }
 
@@ -812,32 +816,27 @@ std::vector<Shot> LockAt40()
 Script GivingUp(const char* name, int row, const char* at36)
 {
     const float depth = 0.5f * static_cast<float>(row);
-    const std::vector<Row> bottom = {{row, 200}};
     return {name,
             1000.0f,
             1000.0f,
-            {
-                {"the shallow search", 1, bottom, {false, 1, 150, 160, Track::Search, 0.0f}},
-                {"first hit in the middle regime", 1, bottom, {false, 1, 154, row, Track::Search, 0.0f}},
-                {"second hit", 1, bottom, {false, 1, 162, row, Track::Search, 0.0f}},
-                {"locked, and past 135 ft the deep regime takes over", 1, bottom,
-                 {true, 2, 170, row, Track::Lock, depth}},
-                {"3 pings without the bottom: the threshold down 12, then 4 a ping", 3, {},
-                 {true, 2, 150, row, Track::Lock, depth}},
-                {"the window has reached its limit, 50 ft above the bottom (and 100 ft below): an echo 50.5 ft "
-                 "above it is outside",
-                 1, {{row - 101, 200}}, {true, 2, 146, row, Track::Lock, depth}},
-                {"still locked through 17 misses", 13, {}, {true, 2, 94, row, Track::Lock, depth}},
-                {"the 18th acquires: down 12 again", 1, {}, {false, 2, 82, row, Track::Acquire, depth}},
-                {"acquiring through 35 misses", 17, {}, {false, 2, 14, row, Track::Acquire, depth}},
-                {"the window's top has passed the surface, held at row 36 (18 ft): an echo at row 50, within 25 "
-                 "rows of it, is clutter: +50, and +4",
-                 1, {{50, 200}}, {false, 2, 68, row, Track::Acquire, depth}},
-                {at36, 1, {}, {false, 2, 56, row, Track::Acquire, depth}},
-                {"at 37 misses the window spans the whole depth: the search starts again in the shallow "
-                 "regime, which moves on to the middle one",
-                 1, {}, {false, 1, 150, 160, Track::Search, depth}},
-            }};
+            Then(LockInTheMiddleRegime(row, 0.5f),
+                 {
+                     {"3 pings without the bottom: the threshold down 12, then 4 a ping", 3, {},
+                      {true, 2, 150, row, Track::Lock, depth}},
+                     {"the window has reached its limit, 50 ft above the bottom (and 100 ft below): an echo 50.5 ft "
+                      "above it is outside",
+                      1, {{row - 101, 200}}, {true, 2, 146, row, Track::Lock, depth}},
+                     {"still locked through 17 misses", 13, {}, {true, 2, 94, row, Track::Lock, depth}},
+                     {"the 18th acquires: down 12 again", 1, {}, {false, 2, 82, row, Track::Acquire, depth}},
+                     {"acquiring through 35 misses", 17, {}, {false, 2, 14, row, Track::Acquire, depth}},
+                     {"the window's top has passed the surface, held at row 36 (18 ft): an echo at row 50, within 25 "
+                      "rows of it, is clutter: +50, and +4",
+                      1, {{50, 200}}, {false, 2, 68, row, Track::Acquire, depth}},
+                     {at36, 1, {}, {false, 2, 56, row, Track::Acquire, depth}},
+                     {"at 37 misses the window spans the whole depth: the search starts again in the shallow "
+                      "regime, which moves on to the middle one",
+                      1, {}, {false, 1, 150, 160, Track::Search, depth}},
+                 })};
 }
 
 // A bottom locked in the middle regime on a 200 ft column and a range ending at 199 ft, then lost
@@ -846,22 +845,18 @@ Script GivingUp(const char* name, int row, const char* at36)
 Script SearchAfterGivingUp(const char* name, int row, const char* next, After afterNext)
 {
     const float depth = 0.1f * static_cast<float>(row);
-    const std::vector<Row> bottom = {{row, 200}};
     return {name,
             200.0f,
             199.0f,
-            {
-                {"the shallow search", 1, bottom, {false, 1, 150, 800, Track::Search, 0.0f}},
-                {"first hit in the middle regime", 1, bottom, {false, 1, 154, row, Track::Search, 0.0f}},
-                {"second hit", 1, bottom, {false, 1, 162, row, Track::Search, 0.0f}},
-                {"locked", 1, bottom, {true, 1, 170, row, Track::Lock, depth}},
-                {"still locked through 17 misses", 17, {}, {true, 1, 94, row, Track::Lock, depth}},
-                {"acquiring through 45 misses, down to the minimum 10", 28, {},
-                 {false, 1, 10, row, Track::Acquire, depth}},
-                {"with 45 misses the window spans the whole depth: the search starts again", 1, {},
-                 {false, 1, 150, 800, Track::Search, depth}},
-                {next, 1, {}, afterNext},
-            }};
+            Then(LockInTheMiddleRegime(row, 0.1f),
+                 {
+                     {"still locked through 17 misses", 17, {}, {true, 1, 94, row, Track::Lock, depth}},
+                     {"acquiring through 45 misses, down to the minimum 10", 28, {},
+                      {false, 1, 10, row, Track::Acquire, depth}},
+                     {"with 45 misses the window spans the whole depth: the search starts again", 1, {},
+                      {false, 1, 150, 800, Track::Search, depth}},
+                     {next, 1, {}, afterNext},
+                 })};
 }
 
 const Script Scripts[] = {
@@ -934,7 +929,7 @@ const Script Scripts[] = {
     {"AnEchoAtHalfTheDepthOfADeepWindowIsStrong",
      200.0f,
      200.0f,
-     Then(LockAt40(),
+     Then(LockInTheMiddleRegime(400, 0.1f),
           {
               {"window rows 330 to 540: a weak bottom, down 12", 1, {{400, 171}},
                {true, 1, 158, 400, Track::Lock, 40.0f}},
