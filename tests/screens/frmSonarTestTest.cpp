@@ -1,7 +1,9 @@
 // The sonar test screen over the test page and alone: the stage keys and what each stage run
 // stores and hands the engine, the digital check with its precedence and its dialog, the value
-// refresh with its units and blinking, the temperature captures, EXIT, the chart image the
-// screen registers (refused, drawn, released), and no settings reload that feeds on itself.
+// refresh with its units and blinking, the temperature captures, the tuning plot's echo average,
+// EXIT, the chart image the screen registers (refused, drawn, released), and no settings reload
+// that feeds on itself.
+#include <algorithm>
 #include <cctype>
 #include <iterator>
 #include <ostream>
@@ -407,6 +409,8 @@ TEST(SonarTest, ZinCapturesTheTemperaturesInsideTheStagesWindows)
         std::vector<int16_t> readings;
         const char* dialog;
         uint8_t calibrated;
+        // The pairs held before the press, when not as the capture above left them.
+        std::vector<int16_t> held = {};
     };
     const Case cases[] = {
         {"first digital stage", 1, false, 5, 99.0f, 10.0f, 0, {990, 100, -1, -1}, "", 0},
@@ -417,6 +421,12 @@ TEST(SonarTest, ZinCapturesTheTemperaturesInsideTheStagesWindows)
          "Must calibrate from first digital screen first", 0},
         {"second stage after the first", 1, true, 6, 6.5f, 102.9f, 0, {990, 100, 65, 1029}, "", 1},
         {"second stage refuses the first stage's probes", 1, true, 6, 99.0f, 10.0f, 1, {990, 100, -1, -1}, "", 0},
+        {"second stage refuses a warm probe above its window", 1, true, 6, 10.0f, 103.0f, 1, {990, 100, -1, -1}, "",
+         0},
+        {"second stage with the first stage's temperature 2 still missing", 1, false, 6, 10.0f, 99.0f, 0,
+         {990, -1, 100, 990}, "Must calibrate from first digital screen first", 0, {990, -1, -1, -1}},
+        {"second stage with the first stage's temperature 1 still missing", 1, false, 6, 10.0f, 99.0f, 0,
+         {-1, 100, 100, 990}, "Must calibrate from first digital screen first", 0, {-1, 100, -1, -1}},
         {"windows in Fahrenheit, readings in Celsius", 0, false, 5, 37.2f, -12.2f, 0, {372, -122, -1, -1}, "", 0},
     };
     ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
@@ -431,6 +441,7 @@ TEST(SonarTest, ZinCapturesTheTemperaturesInsideTheStagesWindows)
                 Refresh(*screen);
                 Press(*screen, ScreenEventZoomInPress);
             }
+            if (!c.held.empty()) std::copy(c.held.begin(), c.held.end(), std::begin(screen->readings));
             screen->stage = c.stage;
             SetReadings(With(0.0f, 0.0f, 0, c.celsius1, c.celsius2));
             Refresh(*screen);
@@ -453,6 +464,45 @@ TEST(SonarTest, ZinCapturesTheTemperaturesInsideTheStagesWindows)
                 Press(*screen, ScreenEventZoomInPress);
                 EXPECT_EQ(harness.TakeTones(), 1) << "every refused press has its tone";
             }
+            harness.TakeCalls();
+        }
+    }));
+}
+
+// The tuning plot's average takes the samples above 5 drawn from column 49 on: column k draws
+// sample k x 1280 / 316, so columns 48, 49, 50 and 315 draw samples 194, 198, 202 and 1275. The
+// first sample taken fills the average.
+TEST(SonarTest, TheTuningPlotAveragesTheEchoesAbove5FromColumn49On)
+{
+    struct Sample {
+        int index;
+        uint8_t value;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Sample> samples;
+        float average;
+    };
+    const Case cases[] = {
+        {"column 49 is the first", {{198, 100}}, 100.0f},
+        {"column 48 is left out", {{194, 50}, {198, 100}}, 100.0f},
+        {"the last column, 315", {{1275, 80}}, 80.0f},
+        {"a sample of 5 is left out, 6 is taken", {{198, 5}, {202, 6}}, 6.0f},
+        {"none taken: 0", {{194, 200}, {198, 5}}, 0.0f},
+    };
+    ASSERT_TRUE(RunScreenScript([&](ScreenHarness& harness) {
+        StorePlainUnits();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            AloneSonarTest alone(harness);
+            ASSERT_TRUE(alone.screen);
+            std::vector<uint8_t> ping(SonarTestSampleCount, 0);
+            for (const Sample& sample : c.samples) ping[sample.index] = sample.value;
+            SetReadings(SensorReadings{});
+            SetPing(ping);
+            Refresh(*alone.screen);
+            Painted(harness, *alone.screen);
+            EXPECT_FLOAT_EQ(alone.screen->echoAverage.AverageScaled(), c.average);
             harness.TakeCalls();
         }
     }));

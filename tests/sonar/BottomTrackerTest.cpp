@@ -1,7 +1,8 @@
 // The bottom tracker over digital columns built here: a bottom reported from its third hit, the
 // surface clutter it holds, the regimes it moves through, searches and restarts, the search depth
-// it plans for, the noise step's grades, thresholds and sensitivity, and random columns, windows
-// and column spans that must never read outside the column or the ping.
+// it plans for, scripts of columns that take its threshold, window and state ping by ping through
+// each rule of the bottom search, the noise step's grades, thresholds and sensitivity, and random
+// columns, windows and column spans that must never read outside the column or the ping.
 #include "sonar/BottomTracker.h"
 
 #include <algorithm>
@@ -10,7 +11,9 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -726,6 +729,314 @@ TEST_F(BottomTrackerTest, ANoisyCountRaisesTheChartThreshold)
         EXPECT_EQ(chartLine, c.chartLine);
     }
 }
+
+// Scripted columns. Each shot is a quiet column with single rows at chosen levels (and ping
+// samples likewise), pinged a number of times; every ping's result is checked, and after the last
+// the regime, its threshold and tracked row, the tracker's state and the reported depth. A 200 ft
+// column has rows of 0.1 ft, a 1000 ft one rows of 0.5 ft.
+struct Row {
+    int index;
+    uint8_t level;
+};
+
+enum class Track { Search, Acquire, Lock };
+
+const char* TrackName(Track track)
+{
+    switch (track) {
+    case Track::Search: return "searching";
+    case Track::Acquire: return "acquiring";
+    case Track::Lock: return "locked";
+    }
+    return "?";
+}
+
+struct After {
+    bool found;     // what each ping of the shot returned
+    int regime;
+    int threshold;  // the current regime's
+    int row;        // the current regime's tracked depth in rows: the row found last, or its start
+    Track track;
+    float reported;
+};
+
+struct Shot {
+    const char* note;
+    int times;
+    std::vector<Row> rows;
+    After after;
+    std::vector<Row> samples = {};
+    uint8_t noiseMaximum = 0;
+};
+
+struct Script {
+    const char* name;
+    float span;
+    float rangeEnd;
+    std::vector<Shot> shots;
+};
+
+void PrintTo(const Script& script, std::ostream* out) { *out << script.name; }
+
+std::vector<Shot> Then(std::vector<Shot> shots, const std::vector<Shot>& more)
+{
+    shots.insert(shots.end(), more.begin(), more.end());
+    return shots;
+}
+
+// Rows first to last at level, then the rows given.
+std::vector<Row> Band(int first, int last, uint8_t level, std::vector<Row> more)
+{
+    std::vector<Row> rows;
+    for (int index = first; index <= last; ++index) rows.push_back({index, level});
+    rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+}
+
+// A fresh tracker, its shallow search to 30 ft empty, finds a bottom at row (feetPerRow deep) in the
+// middle regime and locks it on the third hit; past 135 ft the deep regime takes over at the lock.
+std::vector<Shot> LockInTheMiddleRegime(int row, float feetPerRow)
+{
+    const float depth = feetPerRow * static_cast<float>(row);
+    const int middleStartRow = static_cast<int>(std::lround(80.0f / feetPerRow));
+    const std::vector<Row> bottom = {{row, 200}};
+    return {
+        {"the shallow search ends at 30 ft: on to the middle regime, from its start at 80 ft", 1, bottom,
+         {false, 1, 150, middleStartRow, Track::Search, 0.0f}},
+        {"first hit in the middle regime, strong: +4", 1, bottom, {false, 1, 154, row, Track::Search, 0.0f}},
+        {"second hit: +8 after a rise", 1, bottom, {false, 1, 162, row, Track::Search, 0.0f}},
+        {"third hit: locked", 1, bottom, {true, depth > 135.0f ? 2 : 1, 170, row, Track::Lock, depth}},
+    };
+}
+
+// A bottom locked on a 1000 ft column at row (past 135 ft: in the deep regime), then lost: after
+// 17 pings without it the tracker acquires in a window of d + (misses - 16) x 10 ft above and twice
+// that below the bottom, d = 50 ft here. It gives up once the window's top is above 10 ft and its
+// bottom past 750 ft; at 36 misses the window is 250 ft each way, at 37 misses 260 ft.
+Script GivingUp(const char* name, int row, const char* at36)
+{
+    const float depth = 0.5f * static_cast<float>(row);
+    return {name,
+            1000.0f,
+            1000.0f,
+            Then(LockInTheMiddleRegime(row, 0.5f),
+                 {
+                     {"3 pings without the bottom: the threshold down 12, then 4 a ping", 3, {},
+                      {true, 2, 150, row, Track::Lock, depth}},
+                     {"the window has reached its limit, 50 ft above the bottom (and 100 ft below): an echo 50.5 ft "
+                      "above it is outside",
+                      1, {{row - 101, 200}}, {true, 2, 146, row, Track::Lock, depth}},
+                     {"still locked through 17 misses", 13, {}, {true, 2, 94, row, Track::Lock, depth}},
+                     {"the 18th acquires: down 12 again", 1, {}, {false, 2, 82, row, Track::Acquire, depth}},
+                     {"acquiring through 35 misses", 17, {}, {false, 2, 14, row, Track::Acquire, depth}},
+                     {"the window's top has passed the surface, held at row 36 (18 ft): an echo at row 50, within 25 "
+                      "rows of it, is clutter: +50, and +4",
+                      1, {{50, 200}}, {false, 2, 68, row, Track::Acquire, depth}},
+                     {at36, 1, {}, {false, 2, 56, row, Track::Acquire, depth}},
+                     {"at 37 misses the window spans the whole depth: the search starts again in the shallow "
+                      "regime, which moves on to the middle one",
+                      1, {}, {false, 1, 150, 160, Track::Search, depth}},
+                 })};
+}
+
+// A bottom locked in the middle regime on a 200 ft column and a range ending at 199 ft, then lost
+// until the tracker gives up on it (with 45 misses); the search then steps from the shallow regime to
+// the middle one, and next to the deep one only when the history does not hold a depth under 80 ft.
+Script SearchAfterGivingUp(const char* name, int row, const char* next, After afterNext)
+{
+    const float depth = 0.1f * static_cast<float>(row);
+    return {name,
+            200.0f,
+            199.0f,
+            Then(LockInTheMiddleRegime(row, 0.1f),
+                 {
+                     {"still locked through 17 misses", 17, {}, {true, 1, 94, row, Track::Lock, depth}},
+                     {"acquiring through 45 misses, down to the minimum 10", 28, {},
+                      {false, 1, 10, row, Track::Acquire, depth}},
+                     {"with 45 misses the window spans the whole depth: the search starts again", 1, {},
+                      {false, 1, 150, 800, Track::Search, depth}},
+                     {next, 1, {}, afterNext},
+                 })};
+}
+
+const Script Scripts[] = {
+    {"ASearchLocksOnItsThirdHitAndALockedThresholdFalls",
+     200.0f,
+     200.0f,
+     {
+         {"a row at the threshold is no hit; the first row above it is, strong: +4", 1,
+          {{150, 150}, {200, 200}, {250, 200}}, {false, 0, 154, 200, Track::Search, 0.0f}},
+         {"second hit: +8 after a rise", 1, {{150, 150}, {200, 200}, {250, 200}},
+          {false, 0, 162, 200, Track::Search, 0.0f}},
+         {"third hit: locked, the history filled", 1, {{150, 150}, {200, 200}, {250, 200}},
+          {true, 0, 170, 200, Track::Lock, 20.0f}},
+         {"locked, window rows 150 to 300: its start is half its end, so a weak bottom at row 150 is an echo "
+          "at half the depth too, +8; the depth enters the history",
+          1, {{150, 171}}, {true, 0, 178, 150, Track::Lock, 19.375f}},
+         {"no echo: down 12 after a rise", 1, {}, {true, 0, 166, 150, Track::Lock, 19.375f}},
+         {"then down 4 a ping", 3, {}, {true, 0, 154, 150, Track::Lock, 19.375f}},
+         {"noise at level 170 passes the threshold: + 6, and 6 more while still not above it", 1, {},
+          {true, 0, 166, 150, Track::Lock, 19.375f}, {}, 160},
+         {"through 17 misses still locked", 12, {}, {true, 0, 118, 150, Track::Lock, 19.375f}},
+         {"the 18th acquires: down 12", 1, {}, {false, 0, 106, 150, Track::Acquire, 19.375f}},
+         {"down 4 a ping to the minimum 30, where an acquiring threshold stays", 21, {},
+          {false, 0, 30, 150, Track::Acquire, 19.375f}},
+         {"a first hit in the wide window: +4", 1, {{150, 200}}, {false, 0, 34, 150, Track::Acquire, 19.375f}},
+         {"it restarts the miss count, so the next window is rows 93 to 264 around it again", 1,
+          {{40, 200}, {150, 200}}, {false, 0, 42, 150, Track::Acquire, 19.375f}},
+         {"the third hit locks and fills the history again", 1, {{150, 200}},
+          {true, 0, 50, 150, Track::Lock, 15.0f}},
+     }},
+    {"AFirstHitHoldsTheSearchInItsRegimeWhileEightPingsCanStillConfirmIt",
+     200.0f,
+     200.0f,
+     {
+         {"first hit", 1, {{200, 200}}, {false, 0, 154, 200, Track::Search, 0.0f}},
+         {"four pings without it, six misses: the search stays", 4, {},
+          {false, 0, 106, 200, Track::Search, 0.0f}},
+         {"the seventh miss leaves one ping of eight for the two hits still needed: on to the middle regime", 1,
+          {}, {false, 1, 150, 800, Track::Search, 0.0f}},
+     }},
+    {"AStrongRowBelowTheWindowTakesBackASearchHitButNotALockedOne",
+     200.0f,
+     200.0f,
+     {
+         {"first hit", 1, {{200, 200}}, {false, 0, 154, 200, Track::Search, 0.0f}},
+         {"second hit", 1, {{200, 200}}, {false, 0, 162, 200, Track::Search, 0.0f}},
+         {"a weak third hit with a strong row below the window: taken back, the threshold down 12, up to the "
+          "row and 8 more",
+          1, {{200, 163}, {500, 200}}, {false, 0, 208, 200, Track::Search, 0.0f}},
+         {"the next hit is the third", 1, {{200, 250}}, {true, 0, 216, 200, Track::Lock, 20.0f}},
+         {"locked, a strong row below the window raises the threshold to it and the hit counts", 1,
+          {{205, 250}, {500, 250}}, {true, 0, 250, 205, Track::Lock, 20.0625f}},
+         {"so does a ping sample from the window's end (30.5 ft, sample 195) on", 1, {{205, 251}},
+          {true, 0, 254, 205, Track::Lock, 20.125f}, {{194, 255}, {1000, 254}}},
+         {"an echo at half the depth raises it by 8, to the maximum 255 at most", 1, {{205, 255}, {100, 255}},
+          {true, 0, 255, 205, Track::Lock, 20.1875f}},
+     }},
+    {"AnEmptySearchLowersEachRegimesThresholdToItsMinimumWhereTheShallowOneJumpsToItsMaximum",
+     200.0f,
+     200.0f,
+     {
+         {"the deep regime's third visit: 40 less 3 x 12", 11, {}, {false, 2, 4, 4600, Track::Search, 0.0f}},
+         {"its fourth and fifth: held at its minimum 3", 6, {}, {false, 2, 3, 4600, Track::Search, 0.0f}},
+         {"the shallow regime's ninth visit: 150 less 9 x 12", 10, {}, {false, 0, 42, 150, Track::Search, 0.0f}},
+         {"its tenth reaches its minimum 30: the threshold jumps to its maximum", 3, {},
+          {false, 0, 255, 150, Track::Search, 0.0f}},
+         {"the middle regime's eleventh visit", 4, {}, {false, 1, 18, 800, Track::Search, 0.0f}},
+         {"its twelfth and thirteenth: held at its minimum 10", 6, {}, {false, 1, 10, 800, Track::Search, 0.0f}},
+     }},
+    {"AnEchoAtHalfTheDepthOfADeepWindowIsStrong",
+     200.0f,
+     200.0f,
+     Then(LockInTheMiddleRegime(400, 0.1f),
+          {
+              {"window rows 330 to 540: a weak bottom, down 12", 1, {{400, 171}},
+               {true, 1, 158, 400, Track::Lock, 40.0f}},
+              {"an echo at row 165, half the window's start, is strong: +4 after a fall", 1,
+               {{400, 159}, {165, 200}}, {true, 1, 162, 400, Track::Lock, 40.0f}},
+              {"row 164 is above the half window", 1, {{400, 163}, {164, 200}},
+               {true, 1, 150, 400, Track::Lock, 40.0f}},
+              {"row 270, half the window's end, is strong", 1, {{400, 151}, {270, 200}},
+               {true, 1, 154, 400, Track::Lock, 40.0f}},
+              {"row 271 is below the half window", 1, {{400, 155}, {271, 200}},
+               {true, 1, 142, 400, Track::Lock, 40.0f}},
+              {"an echo at the threshold is not above it", 1, {{400, 143}, {200, 142}},
+               {true, 1, 138, 400, Track::Lock, 40.0f}},
+              {"no echo: down 4", 1, {}, {true, 1, 134, 400, Track::Lock, 40.0f}},
+              {"after a miss the window widens by 4% of the depth, to rows 314 to 572: an echo at row 315 is "
+               "the bottom",
+               1, {{315, 200}}, {true, 1, 138, 315, Track::Lock, 38.9375f}},
+          })},
+    {"AnEchoJustAboveAShallowWindowIsStrong",
+     200.0f,
+     200.0f,
+     {
+         {"first hit", 1, {{150, 200}}, {false, 0, 154, 150, Track::Search, 0.0f}},
+         {"the search looks around its first hit now, rows 93 to 264: an echo at row 40 is outside", 1,
+          {{40, 200}, {150, 200}}, {false, 0, 162, 150, Track::Search, 0.0f}},
+         {"third: locked at 15 ft", 1, {{150, 200}}, {true, 0, 170, 150, Track::Lock, 15.0f}},
+         {"window rows 105 to 240, above half its end: an echo at row 104, just above it, is strong", 1,
+          {{150, 171}, {104, 200}}, {true, 0, 178, 150, Track::Lock, 15.0f}},
+         {"an echo at row 105 is the bottom, and not strong", 1, {{150, 179}, {105, 179}},
+          {true, 0, 166, 105, Track::Lock, 14.4375f}},
+     }},
+    {"AWindowReachingIntoTheSurfaceClutterStartsBelowIt",
+     200.0f,
+     200.0f,
+     {
+         {"first hit at 29.9 ft", 1, {{299, 200}}, {false, 0, 154, 299, Track::Search, 0.0f}},
+         {"second hit", 1, {{299, 200}}, {false, 0, 162, 299, Track::Search, 0.0f}},
+         {"locked, and past 25 ft the middle regime takes over", 1, {{299, 200}},
+          {true, 1, 170, 299, Track::Lock, 29.9f}},
+         {"11 pings without the bottom: down 12, then 4 a ping", 11, {}, {true, 1, 118, 299, Track::Lock, 29.9f}},
+         {"clutter down to row 108 holds the surface at row 199; the window, rows 108 to 681, starts there "
+          "and finds the bottom: +4",
+          1, Band(1, 108, 200, {{299, 200}}), {true, 1, 122, 299, Track::Lock, 29.9f}},
+     }},
+    {"AnEchoJustBelowTheSurfaceIsClutterThatRaisesTheThresholdBy50",
+     200.0f,
+     150.0f,
+     {
+         {"surface at row 23: a weak echo at row 35, 12 rows below, is no hit: +50, down 12, and on to the "
+          "middle regime",
+          1, {{35, 151}}, {false, 1, 150, 800, Track::Search, 0.0f}},
+         {"on a range under 200 ft the search comes back to the shallow regime", 1, {},
+          {false, 0, 188, 150, Track::Search, 0.0f}},
+         {"a strong echo there: +50, and +4 after a fall", 1, {{35, 200}}, {false, 1, 138, 800, Track::Search, 0.0f}},
+         {"back in the shallow regime", 1, {}, {false, 0, 242, 150, Track::Search, 0.0f}},
+         {"above 205 the threshold goes to the maximum 255 instead, then down 12", 1, {{35, 243}},
+          {false, 1, 126, 800, Track::Search, 0.0f}},
+         {"back in the shallow regime again", 1, {}, {false, 0, 243, 150, Track::Search, 0.0f}},
+         {"an echo at row 36 is a hit", 1, {{36, 250}}, {false, 0, 247, 36, Track::Search, 0.0f}},
+         {"the window around it reaches the surface: an echo at row 35 there takes the hit back, and the "
+          "search moves on",
+          1, {{35, 248}}, {false, 1, 114, 800, Track::Search, 0.0f}},
+     }},
+    GivingUp("AcquiringAt250FeetGivesUpOnceItsWindowPasses750Feet", 500,
+             "at 36 misses the window reaches 750 ft exactly, not past it"),
+    GivingUp("AcquiringAt260FeetGivesUpOnceItsWindowTopIsAbove10Feet", 520,
+             "at 36 misses the window's top is 10 ft exactly, not above it"),
+    SearchAfterGivingUp("OnAShortRangeTheSearchGoesDeepAfterABottomAt80Feet", 800,
+                        "80 ft is not under 80: on to the deep regime", {false, 2, 40, 4600, Track::Search, 80.0f}),
+    SearchAfterGivingUp("OnAShortRangeTheSearchSkipsTheDeepRegimeAfterABottomAt79Point9Feet", 799,
+                        "79.9 ft is: back to the shallow regime, the deep one skipped",
+                        {false, 0, 138, 150, Track::Search, 79.9f}),
+};
+
+class BottomTrackerScript : public BottomTrackerTest, public testing::WithParamInterface<Script> {};
+
+TEST_P(BottomTrackerScript, FollowsThePings)
+{
+    const Script& script = GetParam();
+    SetSpan(script.span);
+    rangeEnd = script.rangeEnd;
+    int pings = 0;
+    for (const Shot& shot : script.shots) {
+        SCOPED_TRACE(testing::Message() << "\"" << shot.note << "\", through ping " << pings + shot.times);
+        std::fill(column.begin(), column.end(), uint8_t{0});
+        for (const Row& r : shot.rows) column[r.index] = r.level;
+        std::fill(ping.begin(), ping.end(), uint8_t{0});
+        for (const Row& s : shot.samples) ping[s.index] = s.level;
+        for (int i = 0; i < shot.times; ++i) {
+            ++pings;
+            ASSERT_EQ(Ping(shot.noiseMaximum), shot.after.found) << "ping " << pings;
+        }
+        const After& a = shot.after;
+        const Track track = tracker->Searching() ? Track::Search : tracker->Acquiring() ? Track::Acquire : Track::Lock;
+        EXPECT_EQ(tracker->RegimeIndex(), a.regime);
+        EXPECT_EQ(int{tracker->CurrentThreshold()}, a.threshold);
+        EXPECT_EQ(RowAt(tracker->CurrentDepth()), a.row);
+        EXPECT_STREQ(TrackName(track), TrackName(a.track));
+        EXPECT_FLOAT_EQ(reported, a.reported);
+        // Each shot starts from the state the ones before it left; past a wrong one the rest
+        // would only repeat the fault.
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, BottomTrackerScript, testing::ValuesIn(Scripts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Random digital columns (scenes with a bottom, clutter and noise that persist for a while, and
 // plain random bytes), ping samples, noise windows, column spans and sample sizes (0, negative,
