@@ -15,6 +15,13 @@ namespace {
 
 EventGeneratorLinks links;
 
+// The server once it has been made, for the interrupt paths (the tick and the serial port), which
+// never call Instance(): its first call makes the server under the guard of a function's static,
+// a lock the kernel knows nothing of, and the constructor takes the kernel lock. An interrupt
+// that came while a task was making the server, and waited at that guard holding the kernel lock,
+// would wait for ever for a task that waits for ever for the lock. Kernel lock.
+EventGeneratorServer* madeServer = nullptr;
+
 constexpr int DataStorageServerId = 6;
 constexpr int AudioServerId = 3;
 constexpr int GraphicsServerId = 10;
@@ -92,7 +99,24 @@ const EventGeneratorLinks& CurrentEventGeneratorLinks() { return links; }
 
 void EventGeneratorServer::ReceiveSerial(uint8_t* buffer, int32_t count, void*)
 {
-    UploadReceiverTake(Instance().upload, buffer, count, links.setSerialRate);
+    KernelLock();
+    EventGeneratorServer* server = madeServer;
+    KernelUnlock();
+    if (server == nullptr) {
+        ByteArrayRef dropped;
+        dropped.Adopt(buffer);
+        return;
+    }
+    UploadReceiverTake(server->upload, buffer, count, links.setSerialRate);
+}
+
+EventGeneratorServer::EventGeneratorServer()
+{
+    demoWatch.server = this;
+    sensorMonitor.server = this;
+    KernelLock();
+    madeServer = this;
+    KernelUnlock();
 }
 
 EventGeneratorServer& EventGeneratorServer::Instance()
@@ -107,10 +131,9 @@ void EventGeneratorServer::PostTick()
     // so an on-time tick allocates nothing; a tick that finds it still queued or being handled
     // makes a new one. One reference is kept for the program's life. Kernel lock.
     static Message* spare = nullptr;
-    EventGeneratorServer& server = Instance();
     MessageRef tick;
     KernelLock();
-    const MailboxAddress to = server.ownAddress;
+    const MailboxAddress to = madeServer != nullptr ? madeServer->ownAddress : MailboxAddress();
     if (to.index >= 0 && spare == nullptr) {
         spare = new EventGeneratorTickMessage();
         AddRef(spare);

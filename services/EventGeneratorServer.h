@@ -19,6 +19,10 @@
 // receiver alone. Once the tick has loaded the update page it stays up until POWER: the demo
 // watch and the demo start load no group over it. A header for this product also stops the chart
 // (and stores that); one for another product, after which nothing arrives, only shows the page.
+// The tick and the serial callback reach the server only once it has been made, never through the
+// first call of Instance(), which makes it: a tick before then posts nothing and a chunk is
+// dropped. An interrupt that waited for a task making it would hold the kernel lock the
+// constructor waits for.
 //
 // Limits: 50 timers and 45 subscribers; a timer start that does not fit reports false, a
 // subscriber that does not fit is ignored. The tick count is not expected to wrap (497 days).
@@ -107,7 +111,7 @@ public:
 
     // Interrupt path: sends a tick message to the own mailbox, the one kept for it when the task
     // has let it go, else a new one from the arena heap; sends nothing until the task has made
-    // its mailbox. Never switches tasks.
+    // its mailbox. Never makes the server, nor waits while a task makes it. Never switches tasks.
     static void PostTick();
 
     // The shared event timer that raises event 0. Take the server's mutex; task only.
@@ -130,7 +134,8 @@ public:
 
     // Serial port 1's receive callback: the chunk (a counted buffer of count bytes whose
     // reference the call takes over) goes to the upload receiver; context is unused. Runs on the
-    // port's thread inside its interrupt section; takes no mutex; never switches tasks.
+    // port's thread inside its interrupt section; takes no mutex; never switches tasks. A chunk
+    // that comes before the server has been made is dropped, as the server is not made here.
     static void ReceiveSerial(uint8_t* buffer, int32_t count, void* context);
 
     // Mutex: screens and views lock it to read or write the fields below.
@@ -177,11 +182,9 @@ public:
     void OnTimerExpired(int16_t id);
 
 private:
-    EventGeneratorServer()
-    {
-        demoWatch.server = this;
-        sensorMonitor.server = this;
-    }
+    // Made by the first call of Instance(); the last thing it does is to let the interrupt paths
+    // reach it (kernel lock).
+    EventGeneratorServer();
     struct DemoSteps;
     void RunDemoWatch(DemoSteps& steps);
     // Checks a complete block with no lock held, records the outcome in the receiver and clears

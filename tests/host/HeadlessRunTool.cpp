@@ -1,7 +1,9 @@
-// HeadlessRunTool: runs the firmware headless in virtual time from a fresh settings file and
-// writes the display's frame after a number of pings as a 16-grey PGM file (P5, maxval 15).
+// HeadlessRunTool: runs the firmware headless in virtual time from a fresh settings file, or a
+// copy of a given one, and writes the display's frame after a number of pings as a 16-grey PGM
+// file (P5, maxval 15).
 //
-//   HeadlessRunTool <file.pgm> [pings]   writes the frame after pings pings (300) to look at
+//   HeadlessRunTool [--settings <file.dat>] <file.pgm> [pings]
+//                                        writes the frame after pings pings (300) to look at
 //   HeadlessRunTool --write-golden       replaces the golden that HeadlessRunTest compares with
 //
 // A golden is only ever replaced by the second form, run by hand after the new frame has been
@@ -36,7 +38,14 @@ int Run(int argc, char** argv)
 {
     std::string path;
     uint32_t pings = GoldenPings;
-    if (argc == 2 && std::strcmp(argv[1], "--write-golden") == 0) {
+    HeadlessSettings settings;
+    const char* program = argv[0];
+    if (argc >= 3 && std::strcmp(argv[1], "--settings") == 0) {
+        settings.settingsFile = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
+    if (argc == 2 && settings.settingsFile.empty() && std::strcmp(argv[1], "--write-golden") == 0) {
         path = std::string(T7_GOLDEN_DIR) + "/headless-300.pgm";
     } else if ((argc == 2 || argc == 3) && std::strncmp(argv[1], "--", 2) != 0) {
         path = argv[1];
@@ -48,12 +57,13 @@ int Run(int argc, char** argv)
         }
     }
     if (path.empty()) {
-        std::fprintf(stderr, "usage: %s <file.pgm> [pings 1..100000] | --write-golden\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--settings <file.dat>] <file.pgm> [pings 1..100000] | --write-golden\n",
+                     program);
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
-    if (!StartHeadlessRun("")) {
-        std::fprintf(stderr, "cannot make the run's directory\n");
+    if (!StartHeadlessRun("", settings)) {
+        std::fprintf(stderr, "cannot make the run's directory or copy the settings file into it\n");
         return 1;
     }
     const bool ran = RunHeadlessPings(pings);
